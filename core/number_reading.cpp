@@ -1,0 +1,136 @@
+#include "core/number_reading.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace zarvo {
+namespace {
+
+bool isIgnored(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Walks the text past the ignored characters, one significant character at a time.
+class Cursor {
+public:
+  Cursor(std::string_view text, std::string_view localeDecimal)
+      : m_text(text), m_decimal(localeDecimal == "." ? std::string_view() : localeDecimal) {
+    skipIgnored();
+  }
+
+  bool atEnd() const { return m_pos >= m_text.size(); }
+  char peek() const { return m_text[m_pos]; }
+  void advance() {
+    ++m_pos;
+    skipIgnored();
+  }
+  // A decimal point at the cursor, the full stop or the locale's separator; consumed if there.
+  bool takeDecimalPoint() {
+    if (!atEnd() && peek() == '.') {
+      advance();
+      return true;
+    }
+    if (!m_decimal.empty() && m_text.substr(m_pos, m_decimal.size()) == m_decimal) {
+      m_pos += m_decimal.size();
+      skipIgnored();
+      return true;
+    }
+    return false;
+  }
+
+private:
+  void skipIgnored() {
+    while (m_pos < m_text.size() && isIgnored(m_text[m_pos])) {
+      ++m_pos;
+    }
+  }
+
+  std::string_view m_text;
+  std::string_view m_decimal;
+  std::size_t m_pos = 0;
+};
+
+void takeDigits(Cursor& cursor, std::string& out) {
+  while (!cursor.atEnd() && isDigit(cursor.peek())) {
+    out += cursor.peek();
+    cursor.advance();
+  }
+}
+
+} // namespace
+
+double readLeadingNumber(std::string_view text, std::string_view localeDecimal) {
+  Cursor cursor(text, localeDecimal);
+  std::string number;
+  bool negative = false;
+  if (!cursor.atEnd() && (cursor.peek() == '+' || cursor.peek() == '-')) {
+    negative = cursor.peek() == '-';
+    cursor.advance();
+  }
+  takeDigits(cursor, number);
+  if (cursor.takeDecimalPoint()) {
+    number += '.';
+    takeDigits(cursor, number);
+  }
+  const bool hasMantissa = number.find_first_of("0123456789") != std::string::npos;
+  if (!hasMantissa) {
+    return 0.0;
+  }
+  // The exponent counts only when digits follow the letter (and its sign); "1e" is 1.
+  if (!cursor.atEnd() && (cursor.peek() == 'e' || cursor.peek() == 'E' || cursor.peek() == 'd' ||
+                          cursor.peek() == 'D')) {
+    cursor.advance();
+    std::string exponent = "e";
+    if (!cursor.atEnd() && (cursor.peek() == '+' || cursor.peek() == '-')) {
+      exponent += cursor.peek();
+      cursor.advance();
+    }
+    const std::size_t before = exponent.size();
+    takeDigits(cursor, exponent);
+    if (exponent.size() > before) {
+      number += exponent;
+    }
+  }
+  double value = 0.0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone on a range error: tell overflow from underflow by the
+    // exponent's sign.
+    const bool tiny = number.find("e-") != std::string::npos;
+    value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  return negative ? -value : value;
+}
+
+std::string strForm(std::int64_t value) {
+  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
+}
+
+double roundAmount(double value) {
+  return std::floor(1000.0 * value + 0.5) / 1000.0;
+}
+double roundPrice(double value) {
+  return std::floor(100.0 * value + 0.5) / 100.0;
+}
+double roundPercentage(double value) {
+  return std::floor(10000.0 * value + 0.5) / 100.0;
+}
+
+float toSingle(double value) {
+  // Beyond the largest single (plus half its last step) the nearest single is infinity; the
+  // explicit branch keeps the conversion defined for every double.
+  constexpr double kOverflow = 0x1.ffffffp127;
+  if (value >= kOverflow) {
+    return std::numeric_limits<float>::infinity();
+  }
+  if (value <= -kOverflow) {
+    return -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
+
+} // namespace zarvo

@@ -1,0 +1,42 @@
+// The portfolio-wide state: what the whole program shares about the open portfolio.
+//
+// One object of it exists per program run (and per zrvtool command); it is passed by
+// reference to every operation that reads or changes it, so that a test can make a fresh one.
+// The names are the program's own: CurrentFile, lesatz, EvalFrom and so on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/card.h"
+#include "core/date.h"
+
+namespace zarvo {
+
+struct PortfolioState {
+  // Path of the open portfolio file; the empty text while none is open.
+  std::string CurrentFile;
+  // Record number of the highest card's head record (7 times its number); 0 for no card.
+  std::int32_t lesatz = 0;
+  // The one card in memory.
+  Card card;
+
+  // The evaluation period: from 1 January 100 (the current-year dividends chart moves it to
+  // 1 January of EvalUntil's year) until the main window's "Evaluate until" date.
+  Date EvalFrom = *Date::fromYmd(100, 1, 1);
+  Date EvalUntil = *Date::fromYmd(100, 1, 1);
+
+  // The shared answer text of input fields and dialogs; empty while an answer is awaited.
+  std::string inputResult;
+  // Caption of the window most recently opened among the main, summary, card, evaluation and
+  // chart windows; printouts use it as their heading.
+  std::string MainCaption;
+  // The currency symbol found at start-up.
+  std::string CurrencyUnit;
+
+  // Whether the summary window shows its info panel, and the list position it returns to.
+  bool infoPanelShown = false;
+  int summaryPos = 0;
+};
+
+} // namespace zarvo

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs everything Zarvo needs to build, run and test on Debian 12, with apt.
+# Packages already present are skipped; apt runs only when something is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config git
+  qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev
+  # tests, benchmarks, fuzzing, formatting
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
+  # a display and fonts for the windows under test, and tools to look at what they draw
+  xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: everything is present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo_cmd=()
+else
+  sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

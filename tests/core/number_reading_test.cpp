@@ -1,0 +1,91 @@
+#include "core/number_reading.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace zarvo {
+namespace {
+
+TEST(LeadingNumber, ReadsAsTheProgramDoes) {
+  struct Case {
+    const char* text;
+    const char* decimal;
+    double expected;
+  };
+  const Case cases[] = {
+      {"", ".", 0.0},
+      {"abc", ".", 0.0},
+      {"12.5", ".", 12.5},
+      {"  -12.5xyz", ".", -12.5},
+      {"+7", ".", 7.0},
+      {"1 2\t3\n4", ".", 1234.0}, // blanks, tabs and line feeds vanish wherever they stand
+      {"1\r2", ".", 1.0},         // a CR is no blank: it ends the number
+      {".5", ".", 0.5},
+      {"5.", ".", 5.0},
+      {"1.2.3", ".", 1.2},
+      {"1e3", ".", 1000.0},
+      {"1E-2", ".", 0.01},
+      {"2D2", ".", 200.0},
+      {"1e", ".", 1.0},
+      {"1e+", ".", 1.0},
+      {"- 5", ".", -5.0},
+      {"-", ".", 0.0},
+      {"--5", ".", 0.0},
+      {"1,5", ".", 1.0},       // without a comma locale the comma ends the number
+      {"1,5", ",", 1.5},       // with it, it is a decimal point
+      {"1.5", ",", 1.5},       // and the full stop still is
+      {"1.234,5", ",", 1.234}, // the first decimal point met stands
+      {"1,234.5", ",", 1.234},
+      {"12,5e1", ",", 125.0},
+      {"3\xC2\xB7"
+       "25",
+       "\xC2\xB7", 3.25}, // a separator of more than one byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.text << "\" with " << c.decimal);
+    EXPECT_EQ(readLeadingNumber(c.text, c.decimal), c.expected);
+  }
+}
+
+TEST(LeadingNumber, OverflowGivesInfinityAndUnderflowZero) {
+  EXPECT_EQ(readLeadingNumber("1e999"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(readLeadingNumber("-1e999"), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(readLeadingNumber("1e-999"), 0.0);
+}
+
+TEST(StrForm, BlankBeforeNonNegative) {
+  EXPECT_EQ(strForm(0), " 0");
+  EXPECT_EQ(strForm(18), " 18");
+  EXPECT_EQ(strForm(-3), "-3");
+}
+
+TEST(Rounding, FloorBasedIdioms) {
+  struct Case {
+    double (*round)(double);
+    double in;
+    double out;
+  };
+  const Case cases[] = {
+      {roundAmount, 1.2345, 1.235},      {roundAmount, -1.2345, -1.234}, // floor, also below zero
+      {roundAmount, -1.2346, -1.235},    {roundPrice, 12.345, 12.35},
+      {roundPrice, -12.345, -12.34},     {roundPercentage, 0.256, 25.6},
+      {roundPercentage, 0.12345, 12.35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_DOUBLE_EQ(c.round(c.in), c.out);
+  }
+}
+
+TEST(ToSingle, RoundsToNearestSingle) {
+  EXPECT_EQ(static_cast<double>(toSingle(1234.567)), 1234.5670166015625);
+  EXPECT_EQ(toSingle(1e300), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(toSingle(-1e300), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(toSingle(0x1.fffffefffp127), std::numeric_limits<float>::max());
+  EXPECT_TRUE(std::isnan(toSingle(std::nan(""))));
+}
+
+} // namespace
+} // namespace zarvo
