@@ -1,9 +1,9 @@
 #include "cli/zrvtool.h"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #include "core/regional_settings.h"
 #include "platform/qt_regional_settings.h"
@@ -19,53 +19,58 @@ struct Invocation {
   const RegionalSettings& settings;
 };
 
-using Command = std::function<int(Invocation&)>;
+using Handler = std::function<int(Invocation&)>;
 
-// Commands join this table as the program grows them.
-const std::map<std::string, Command>& commands() {
-  static const std::map<std::string, Command> table;
+struct Command {
+  const char* name;
+  const char* synopsis; // the arguments after the name, as the usage text shows them
+  const char* summary;
+  Handler handler;
+};
+
+// Commands join this table as the program grows them; the usage text is made from it.
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table;
   return table;
 }
 
+const Command* findCommand(const std::string& name) {
+  for (const Command& command : commands()) {
+    if (name == command.name) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
 int usageError(std::ostream& err, const std::string& message) {
-  err << "zrvtool: " << message << "\n" << usageText();
+  err << "zrvtool: " << message << "\n"
+      << "usage: zrvtool [--locale NAME] COMMAND ARGS...\n"
+      << "Try 'zrvtool --help' for the commands.\n";
   return kUsageError;
 }
 
 } // namespace
 
-const char* usageText() {
-  return "usage: zrvtool [--locale NAME] COMMAND ARGS...\n"
-         "\n"
-         "Reads and writes Zarvo portfolio files (.ZRV) with the program's own rules.\n"
-         "\n"
-         "options:\n"
-         "  --locale NAME   regional settings to use, such as en_US, de_DE, en_GB, sv_SE\n"
-         "                  (default: the system's)\n"
-         "  --help          show this text\n"
-         "\n"
-         "commands:\n"
-         "  new FILE                        create an empty portfolio file\n"
-         "  check FILE                      validate a portfolio file\n"
-         "  list FILE [--json]              the portfolio summary\n"
-         "  show FILE CARD [--until DATE] [--json]\n"
-         "                                  one card as the card window shows it\n"
-         "  yield FILE CARD [--sale DATE PRICE] [--json]\n"
-         "                                  the yield per annum of a card\n"
-         "  stats FILE [--until DATE] [--json]\n"
-         "                                  the sum statistics\n"
-         "  value FILE PRICES [--until DATE] [--json]\n"
-         "                                  the total value at the given prices\n"
-         "  pie FILE investment|earnings|dividends [--until DATE] [--json]\n"
-         "                                  a pie chart's ranking and legend\n"
-         "  yeardev FILE [--until DATE] [--json]\n"
-         "                                  the one-year development\n"
-         "  copy FILE CARD                  a card's clipboard text\n"
-         "  paste FILE                      a new card from clipboard text on standard input\n"
-         "  delete FILE CARD                remove a card\n"
-         "  export FILE [--format csv|json] every card with its lines and totals\n"
-         "\n"
-         "Dates are YYYY-MM-DD. Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+std::string usageText() {
+  std::ostringstream text;
+  text << "usage: zrvtool [--locale NAME] COMMAND ARGS...\n"
+          "\n"
+          "Reads and writes Zarvo portfolio files (.ZRV) with the program's own rules.\n"
+          "\n"
+          "options:\n"
+          "  --locale NAME   regional settings to use, such as en_US, de_DE, en_GB, sv_SE\n"
+          "                  (default: the system's)\n"
+          "  --help          show this text\n"
+          "\n"
+          "commands:\n";
+  for (const Command& command : commands()) {
+    text << "  " << command.name << ' ' << command.synopsis << "\n"
+         << "      " << command.summary << "\n";
+  }
+  text << "\n"
+          "Dates are YYYY-MM-DD. Exit status: 0 success, 1 refused or failed, 2 usage error.\n";
+  return text.str();
 }
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -89,18 +94,18 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   if (i >= args.size()) {
     return usageError(err, "no command given");
   }
-  const std::string& name = args[i];
-  const auto found = commands().find(name);
-  if (found == commands().end()) {
-    return usageError(err, "unknown command '" + name + "'");
-  }
   std::unique_ptr<RegionalSettings> settings = makeRegionalSettings(localeName);
   if (!settings) {
     return usageError(err, "unknown locale '" + localeName + "'");
   }
+  const std::string& name = args[i];
+  const Command* command = findCommand(name);
+  if (command == nullptr) {
+    return usageError(err, "unknown command '" + name + "'");
+  }
   Invocation invocation{
       {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()}, in, out, err, *settings};
-  return found->second(invocation);
+  return command->handler(invocation);
 }
 
 } // namespace zarvo::cli

@@ -17,6 +17,6 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         std::ostream& err);
 
 // The usage text, as printed by --help and after a usage error.
-const char* usageText();
+std::string usageText();
 
 } // namespace zarvo::cli
