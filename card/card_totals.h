@@ -1,0 +1,55 @@
+// The loaded card's line count, per-line averages and totals.
+//
+// This is the one place where these figures are made: every editing command, the yield, the
+// paste, the card loading and every evaluation walk run Sub_totals after changing or reading
+// lines, and everything that shows or stores a total takes it from the card as left here.
+//
+// Precision: the arithmetic is done in double, and each of the four sums is a 32-bit field, so
+// it is rounded to single precision after every single addition, exactly as the stored figures
+// have always been made. Rounding only once at the end would give other bits for large or
+// finely divided amounts, and the file, the summary and the evaluations would then disagree
+// with each other. cardTotal is one expression over the four sums: added in double in the
+// order carry, purchases, sales, dividends, and rounded once when stored.
+//
+// Damaged files can hold what no command produces; the choices for those cases:
+// - A kind word in place 19 (beyond the 18 lines) is reported as a consistency error; the
+//   count stays at 18, so place 19 is never totalled, shown or saved.
+// - The shares held are summed in 32 bits, where no card can overflow. When the sum leaves
+//   the range of the 16-bit sumanz it is clamped to the nearest limit (-32768 or 32767) and
+//   reported, never wrapped: a wrapped count could turn a held position into a complete one
+//   (65536 shares into 0) or into a negative one, and the card would then be shown, saved and
+//   evaluated as something it is not. The effective average price divides by the true sum.
+// - A purchase, sale or dividend/fee line with number 0 gets the average 0 instead of an
+//   infinite or undefined quotient, so that combining or showing such a line stays finite.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/card.h"
+
+namespace zarvo {
+
+// The consistency error of a kind word found in place 19 while counting. The UI beeps and
+// shows it with the exclamation icon.
+inline constexpr std::string_view kZendOverflowError = "Card-Error:  zend >= 19";
+
+// Sets zend to the number of used lines counted from line 1 up to the first place that holds
+// no kind word. Returns kZendOverflowError when place 19 holds one (zend is then 18).
+std::optional<std::string_view> Sub_countlines(Card& card);
+
+// What Sub_totals found wrong with a card that only a damaged file can hold.
+struct TotalsFindings {
+  // kZendOverflowError from the count, to be shown after a beep.
+  std::optional<std::string_view> consistencyError;
+  // The shares held lay outside the 16-bit range; sumanz holds the nearest limit.
+  bool sharesClamped = false;
+
+  bool sound() const { return !consistencyError && !sharesClamped; }
+};
+
+// Counts the lines, then recomputes the average of every line 1 to 18, the four sums,
+// cardTotal, sumanz and effAvgPrice. Leaves the lines' numbers, dates and amounts alone.
+TotalsFindings Sub_totals(Card& card);
+
+} // namespace zarvo

@@ -1,0 +1,184 @@
+#include "card/card_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/number_reading.h"
+#include "core/value_format.h"
+
+namespace zarvo {
+
+namespace {
+
+// The blanks before "ESC" line the key up in the menu; they belong to the captions.
+constexpr std::string_view kCloseCaption = "Clo&se Card           ESC,";
+constexpr std::string_view kCloseAskingCaption = "Clo&se Card ...       ESC,";
+constexpr std::string_view kYieldCaption = "Calculate &Yield";
+constexpr std::string_view kYieldAskingCaption = "Calculate &Yield ...";
+
+constexpr double kRatioLimit = 99999.99;
+
+bool isChanged(const Card& card) {
+  return card.changed != 0;
+}
+
+// The rows to fill: zend as counted, kept within the table for a card nobody counted.
+int shownLines(const Card& card) {
+  return std::clamp(static_cast<int>(card.zend), 0, kMaxLines);
+}
+
+bool isFee(const CardLine& line) {
+  return line.kind == LineKind::DividendFee && line.lineTotal < 0;
+}
+
+std::string cardNumberText(const Card& card) {
+  std::string number = std::to_string(card.cardNumber());
+  return isChanged(card) ? "* " + number : number;
+}
+
+CardRowCells rowCells(const CardLine& line, const RegionalSettings& settings) {
+  CardRowCells cells;
+  cells.lblVg = std::string(kindWord(line.kind));
+  if (line.kind != LineKind::CarryOver) {
+    cells.lblAn = std::to_string(line.number);
+    cells.lblDa = formatShortDate(MakeDate(line.day, line.month, line.year, settings), settings);
+    if (!isFee(line)) {
+      cells.lblDu = FormatValue(line.average, Pattern::Thousandths, settings);
+    }
+  }
+  cells.lblZG = FormatValue(line.lineTotal, Pattern::Fixed, settings);
+  return cells;
+}
+
+void fillTotals(const Card& card, const RegionalSettings& settings,
+                std::array<std::string, kTotalsCells>& lblS) {
+  const auto cell = [&lblS](int i) -> std::string& {
+    return lblS[static_cast<std::size_t>(i - 1)];
+  };
+  const auto fixed = [&settings](double value) {
+    return FormatValue(value, Pattern::Fixed, settings);
+  };
+
+  cell(1) = fixed(card.sumCarry);
+  cell(2) = fixed(card.sumPurchases);
+  cell(3) = fixed(card.sumSales);
+  cell(4) = fixed(card.sumDividends);
+  cell(5) = "SHARES TOTAL:";
+  cell(6) = std::to_string(card.sumanz);
+  if (card.sumanz != 0) {
+    cell(7) = "effect. avrg. price";
+    cell(8) = FormatValue(card.effAvgPrice, Pattern::Thousandths, settings);
+  }
+  cell(9) = fixed(card.cardTotal);
+
+  if (card.saleDay > 0) {
+    cell(10) = "BALANCE with sale on";
+    cell(11) =
+        formatShortDate(MakeDate(card.saleDay, card.saleMonth, card.saleYear, settings), settings);
+    cell(12) = "for";
+    cell(13) = fixed(card.salePrice);
+    cell(14) = "/share";
+    cell(15) = fixed(saleBalance(card));
+    cell(17) = "P/S-RATIO and YIELD p.a. would be";
+    cell(18) = fixed(priceRatio(card));
+    cell(19) = "%";
+    cell(20) = fixed(card.yieldPa);
+    cell(21) = "%";
+  } else if (card.saleDay == -1) {
+    cell(10) = "YIELD p.a.";
+    cell(15) = fixed(card.yieldPa);
+    cell(16) = "%";
+  }
+}
+
+bool yieldOffered(const Card& card) {
+  if (card.zend <= 0) {
+    return false;
+  }
+  return !(card.zend == 1 && card.line(1).kind == LineKind::CarryOver);
+}
+
+bool combinable(const CardLine& a, const CardLine& b) {
+  return (a.kind == LineKind::Purchase && b.kind == LineKind::Sale) ||
+         (a.kind == LineKind::CarryOver && b.kind == LineKind::DividendFee);
+}
+
+std::vector<CombineItem> combineItems(const Card& card) {
+  std::vector<CombineItem> items;
+  const int lines = shownLines(card);
+  for (int a = 1; a < lines; ++a) {
+    for (int b = a + 1; b <= lines; ++b) {
+      if (combinable(card.line(a), card.line(b))) {
+        items.push_back({a, b, strForm(a) + " with " + strForm(b)});
+      }
+    }
+  }
+  return items;
+}
+
+CardCommands commandsFor(const Card& card, ClipboardContent clipboard) {
+  CardCommands commands;
+  commands.closeCaption = std::string(isChanged(card) ? kCloseAskingCaption : kCloseCaption);
+  commands.yieldCaption = std::string(card.sumanz == 0 ? kYieldCaption : kYieldAskingCaption);
+  commands.yieldEnabled = yieldOffered(card);
+  commands.addLineEnabled = card.zend < kMaxLines;
+  commands.lineItemsOffered = shownLines(card);
+  commands.combineItems = combineItems(card);
+  commands.deleteCardEnabled = card.satz != 0;
+  switch (clipboard) {
+  case ClipboardContent::Text:
+    commands.pasteEnabled = true;
+    break;
+  case ClipboardContent::NoText:
+    commands.pasteEnabled = false;
+    break;
+  }
+  return commands;
+}
+
+} // namespace
+
+std::string doubleAmpersands(std::string_view title) {
+  std::string shown;
+  shown.reserve(title.size() + 4);
+  for (const char c : title) {
+    shown += c;
+    if (c == '&') {
+      shown += '&';
+    }
+  }
+  return shown;
+}
+
+double saleBalance(const Card& card) {
+  return static_cast<double>(card.cardTotal) + card.sumanz * static_cast<double>(card.salePrice);
+}
+
+double priceRatio(const Card& card) {
+  const double price = card.effAvgPrice;
+  if (price >= 0) {
+    return kRatioLimit;
+  }
+  return std::floor((card.salePrice + price) / std::fabs(price) * 10000.0 + 0.5) / 100.0;
+}
+
+CardView Sub_showcard(const Card& card, std::string_view currentFile,
+                      const RegionalSettings& settings, ClipboardContent clipboard) {
+  CardView view;
+  view.commands = commandsFor(card, clipboard);
+  view.lblT = doubleAmpersands(card.title);
+  view.lblsz = cardNumberText(card);
+  view.lblpd = std::string(currentFile);
+  for (int i = 1; i <= shownLines(card); ++i) {
+    view.rows[static_cast<std::size_t>(i - 1)] = rowCells(card.line(i), settings);
+  }
+  fillTotals(card, settings, view.totals);
+  return view;
+}
+
+CardView Sub_showcard(const PortfolioState& state, const RegionalSettings& settings,
+                      ClipboardContent clipboard) {
+  return Sub_showcard(state.card, state.CurrentFile, settings, clipboard);
+}
+
+} // namespace zarvo

@@ -1,0 +1,100 @@
+// What the card window shows for the loaded card, as texts and flags.
+//
+// Sub_showcard turns the card and its totals into every text the card window writes on each
+// display: the head row, the five cells of the 18 line rows, the 21 cells of the TOTALS area
+// (with the yield rows), and the captions and availability of the card commands, including
+// the items of the "Com&bine 2 lines" submenu. The window only copies these into its labels
+// and menu items, and zrvtool prints the same texts, so the two can never disagree about what
+// a card looks like.
+//
+// It uses the totals as they stand: callers run Sub_totals first whenever lines changed.
+//
+// Texts are UTF-8 except the title, which stays in the stored Windows-1252 bytes; the window
+// decodes it at its edge like every title. Doubling "&" in the bytes is safe because the
+// ampersand is the same single byte in both encodings.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/card.h"
+#include "core/portfolio_state.h"
+#include "core/regional_settings.h"
+
+namespace zarvo {
+
+inline constexpr int kTotalsCells = 21;
+
+// The cells of one line row, named after the window's cell arrays.
+struct CardRowCells {
+  std::string lblVg; // "Particulars": the kind word
+  std::string lblAn; // "Number": the number of shares
+  std::string lblDa; // "Date": the line date in the short date form, "?" when it is no date
+  std::string lblDu; // "Average": per-share amount, "0.000"
+  std::string lblZG; // "Line Total": the amount, "Fixed"
+
+  friend bool operator==(const CardRowCells&, const CardRowCells&) = default;
+};
+
+// One item of the "Com&bine 2 lines" submenu: lines first and second may be combined. The
+// submenu's fixed first item (empty caption, does nothing) is the window's own and not listed.
+struct CombineItem {
+  int first = 0;
+  int second = 0;
+  std::string caption; // Str form of first, " with ", Str form of second: " 1 with  3"
+
+  friend bool operator==(const CombineItem&, const CombineItem&) = default;
+};
+
+// Captions and availability of the card commands after a display.
+struct CardCommands {
+  std::string closeCaption; // "&Close Card" item
+  std::string yieldCaption; // "Calculate &Yield" item
+  bool yieldEnabled = false;
+  bool addLineEnabled = false;
+  // Items 1 to lineItemsOffered of "&Edit Line ..." and of "&Delete Line" are offered, the
+  // others not.
+  int lineItemsOffered = 0;
+  std::vector<CombineItem> combineItems;
+  bool deleteCardEnabled = false;
+  bool pasteEnabled = false;
+};
+
+// Whether the clipboard holds text, which decides "&Paste to a new card".
+enum class ClipboardContent { Text, NoText };
+
+struct CardView {
+  std::string lblT;  // the title with every "&" doubled, Windows-1252 bytes
+  std::string lblsz; // the card number, "* " before it while the card is changed
+  std::string lblpd; // CurrentFile
+  std::array<CardRowCells, kMaxLines> rows{};
+  std::array<std::string, kTotalsCells> totals{};
+  CardCommands commands;
+
+  // The numbering of the window: rows 1 to 18, lblS elements 1 to 21.
+  const CardRowCells& row(int i) const { return rows[static_cast<std::size_t>(i - 1)]; }
+  const std::string& lblS(int i) const { return totals[static_cast<std::size_t>(i - 1)]; }
+};
+
+// The card window's texts for card, with the path of the open file and the clipboard state.
+CardView Sub_showcard(const Card& card, std::string_view currentFile,
+                      const RegionalSettings& settings, ClipboardContent clipboard);
+// The same for the loaded card of the portfolio.
+CardView Sub_showcard(const PortfolioState& state, const RegionalSettings& settings,
+                      ClipboardContent clipboard);
+
+// The title as a label shows it literally: every "&" doubled, so none is taken as an access
+// key. The edited title is shown through this too.
+std::string doubleAmpersands(std::string_view title);
+
+// The figures of the yield rows that are computed only for showing a hypothetical sale, in
+// double: the balance cardTotal + sumanz * salePrice, and the price ratio, the gain of the
+// sale price over the effective average price in percent with two decimals, or 99999.99 when
+// the effective average price is not a cost (0 or more).
+double saleBalance(const Card& card);
+double priceRatio(const Card& card);
+
+} // namespace zarvo
