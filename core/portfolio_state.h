@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/card.h"
 #include "core/date.h"
+#include "core/file_system.h"
 
 namespace zarvo {
 
@@ -18,6 +20,10 @@ struct PortfolioState {
   std::string CurrentFile;
   // Record number of the highest card's head record (7 times its number); 0 for no card.
   std::int32_t lesatz = 0;
+  // The open portfolio file (file handle 1): open while a portfolio is open, except between
+  // the close and the reopen inside a save or a removal. Owning it here makes the state
+  // movable but not copyable.
+  std::unique_ptr<RecordFile> file;
   // The one card in memory.
   Card card;
 

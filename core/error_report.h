@@ -1,0 +1,27 @@
+// The common error report, and the failures the program numbers itself.
+//
+// A routine that meets a run-time failure tells the user which routine failed and why, in one
+// message: the routine's prefix ("Sub_speichern:  Error"), a blank, the error number, ",  '",
+// the error text and "'". Most failures come from the system with its own number and text;
+// the ones the program finds itself (a damaged file, a title it must not store) are numbered
+// here, above every number the system uses, so that a report never names the wrong cause.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace zarvo {
+
+// The text of the report: prefix + " " + number + ",  '" + text + "'".
+std::string errorReportText(std::string_view prefix, const Error& error);
+
+// The program's own error numbers.
+inline constexpr int kErrorIncompleteWrite = 1001;  // the system took part of a write
+inline constexpr int kErrorNoPortfolioOpen = 1002;  // an operation needs the open file
+inline constexpr int kErrorDamagedFile = 1003;      // the file contradicts its own layout
+inline constexpr int kErrorNotACardPosition = 1004; // satz is not a card's head record
+inline constexpr int kErrorDeletedMarkTitle = 1005; // a title that would read as deleted
+
+} // namespace zarvo

@@ -1,0 +1,227 @@
+#include "core/portfolio_check.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "core/card.h"
+#include "core/date.h"
+#include "core/file_format.h"
+
+namespace zarvo {
+namespace {
+
+constexpr std::size_t kCardSize = kRecordsPerCard * kRecordSize;
+
+std::string dateText(int day, int month, int year) {
+  return std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
+}
+
+std::string codeText(char code) {
+  const auto byte = static_cast<unsigned char>(code);
+  if (byte > 0x20 && byte < 0x7F) {
+    return std::string("'") + code + "'";
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 0x0F];
+}
+
+// The order of lines of the same date: purchase, dividend/fee, sale.
+int sameDateRank(LineKind kind) {
+  switch (kind) {
+  case LineKind::Purchase:
+    return 0;
+  case LineKind::DividendFee:
+    return 1;
+  case LineKind::Sale:
+    return 2;
+  case LineKind::None:
+  case LineKind::CarryOver:
+    break;
+  }
+  return -1;
+}
+
+std::string lowerKindWord(LineKind kind) {
+  switch (kind) {
+  case LineKind::Purchase:
+    return "purchase";
+  case LineKind::Sale:
+    return "sale";
+  case LineKind::DividendFee:
+    return "dividend/fee";
+  case LineKind::CarryOver:
+    return "carry-over";
+  case LineKind::None:
+    break;
+  }
+  return "empty";
+}
+
+struct DatedLine {
+  int place;
+  Date date;
+  LineKind kind;
+};
+
+void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots,
+                    std::vector<std::string>& problems) {
+  const std::string card = "card " + std::to_string(cardNumber) + ": ";
+  int emptySince = 0;
+  int carryOvers = 0;
+  std::optional<DatedLine> previous;
+  for (int place = 1; place <= kMaxLines; ++place) {
+    const LineSlot& slot = slots[static_cast<std::size_t>(place - 1)];
+    const std::string line = card + "line " + std::to_string(place) + ": ";
+    if (slot.code == ' ') {
+      if (emptySince == 0) {
+        emptySince = place;
+      }
+      continue;
+    }
+    if (emptySince != 0) {
+      problems.push_back(line + "used after the empty line " + std::to_string(emptySince));
+      emptySince = 0;
+    }
+    const LineKind kind = kindFromFileCode(slot.code);
+    switch (kind) {
+    case LineKind::None:
+      problems.push_back(line + "unknown kind code " + codeText(slot.code));
+      continue;
+    case LineKind::CarryOver:
+      ++carryOvers;
+      if (carryOvers > 1) {
+        problems.push_back(line + "a second carry-over line (a card has at most one)");
+      } else if (place != 1) {
+        problems.push_back(line + "the carry-over line is not line 1");
+      }
+      continue;
+    case LineKind::Purchase:
+    case LineKind::Sale:
+    case LineKind::DividendFee:
+      break;
+    }
+    if (slot.number < 1) {
+      problems.push_back(line + "number of shares " + std::to_string(slot.number) +
+                         " is outside 1 to 32767");
+    }
+    const std::optional<Date> date = Date::fromYmd(slot.year, slot.month, slot.day);
+    if (!date) {
+      problems.push_back(line + "impossible date " + dateText(slot.day, slot.month, slot.year));
+      continue;
+    }
+    if (previous) {
+      if (*date < previous->date) {
+        problems.push_back(
+            line + "dated " + dateText(date->day(), date->month(), date->year()) +
+            ", before line " + std::to_string(previous->place) + " of " +
+            dateText(previous->date.day(), previous->date.month(), previous->date.year()));
+      } else if (*date == previous->date && sameDateRank(kind) < sameDateRank(previous->kind)) {
+        problems.push_back(line + "a " + lowerKindWord(kind) + " after a " +
+                           lowerKindWord(previous->kind) +
+                           " of the same date (the order is purchase, dividend/fee, sale)");
+      }
+    }
+    previous = DatedLine{place, *date, kind};
+  }
+}
+
+} // namespace
+
+Result<CheckReport> checkPortfolio(RecordFile& file) {
+  CheckReport report;
+  std::vector<std::string>& problems = report.problems;
+  Result<std::int64_t> lengthRead = file.length();
+  if (!lengthRead.ok()) {
+    return lengthRead.error();
+  }
+  const std::int64_t length = lengthRead.value();
+  if (length == 0) {
+    problems.push_back("the file is empty");
+    return report;
+  }
+  if (length % static_cast<std::int64_t>(kRecordSize) != 0) {
+    problems.push_back("the file size " + std::to_string(length) +
+                       " bytes is not a whole number of 40-byte records");
+  }
+
+  Record record6{};
+  Result<std::size_t> got = file.readAt(recordOffset(6), record6);
+  if (!got.ok()) {
+    return got.error();
+  }
+  if (!hasPortfolioSignature(record6)) {
+    problems.push_back("record 6 does not start with \"initok\": this is no Zarvo portfolio file");
+    return report;
+  }
+  Record record1{};
+  got = file.readAt(recordOffset(1), record1);
+  if (!got.ok()) {
+    return got.error();
+  }
+  const std::int32_t lesatz = decodeCountRecord(record1).lesatz;
+  const std::string highest =
+      "record 1: the highest card's record number " + std::to_string(lesatz);
+  if (lesatz < 0) {
+    problems.push_back(highest + " is negative");
+  } else if (lesatz % kRecordsPerCard != 0) {
+    problems.push_back(highest + " is not a multiple of 7");
+  } else {
+    const std::int64_t expected = fileSizeForLesatz(lesatz);
+    if (expected > length) {
+      problems.push_back(highest + " (card " + std::to_string(lesatz / kRecordsPerCard) +
+                         ") lies beyond the end of the file: " + std::to_string(expected) +
+                         " bytes needed, " + std::to_string(length) + " found");
+    } else if (expected < length) {
+      problems.push_back("the file size " + std::to_string(length) +
+                         " bytes does not match record 1, whose highest card " +
+                         std::to_string(lesatz / kRecordsPerCard) + " needs " +
+                         std::to_string(expected) + " bytes");
+    }
+  }
+
+  const std::int64_t lastHead = length / static_cast<std::int64_t>(kRecordSize);
+  for (std::int64_t satz = kRecordsPerCard; satz <= lesatz && satz <= lastHead;
+       satz += kRecordsPerCard) {
+    std::array<std::uint8_t, kCardSize> bytes{};
+    got = file.readAt(recordOffset(static_cast<std::int32_t>(satz)), bytes);
+    if (!got.ok()) {
+      return got.error();
+    }
+    if (bytes[0] == kDeletedMark) {
+      continue;
+    }
+    ++report.cardCount;
+    const int cardNumber = static_cast<int>(satz / kRecordsPerCard);
+    const std::size_t present = got.value();
+    if (present < kCardSize) {
+      problems.push_back("card " + std::to_string(cardNumber) + ": " +
+                         std::to_string((kCardSize - present + kRecordSize - 1) / kRecordSize) +
+                         " of its 7 records are missing at the end of the file");
+    }
+    std::array<LineSlot, 18> slots{};
+    for (std::size_t g = 0; g < static_cast<std::size_t>(kLineGroupsPerCard); ++g) {
+      Record record{};
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((g + 1) * kRecordSize), kRecordSize,
+                  record.begin());
+      const LineGroupRecord group = decodeLineGroupRecord(record);
+      for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
+        if ((g + 1) * kRecordSize + (s + 1) * kLineSlotSize <= present) {
+          slots[g * kLineSlotsPerRecord + s] = group.slots[s];
+        }
+      }
+    }
+    checkCardLines(cardNumber, slots, problems);
+  }
+  return report;
+}
+
+Result<CheckReport> checkPortfolioFile(FileSystem& fs, const std::string& path) {
+  Result<std::unique_ptr<RecordFile>> opened = fs.open(path, OpenMode::ReadOnly);
+  if (!opened.ok()) {
+    return opened.error();
+  }
+  return checkPortfolio(*opened.value());
+}
+
+} // namespace zarvo

@@ -1,0 +1,34 @@
+// Checking a portfolio file for damage, without changing it.
+//
+// The program itself reads a damaged file without harm but also without a word: a card past
+// the end is skipped, a line with an unknown code or an impossible date is left out. The
+// check says what is wrong, one line of text per problem, in terms a user can act on: the
+// header block, the count of cards in record 1 against the file's size, and each card's
+// lines against the rules the card window keeps (known kinds, real dates, share numbers,
+// dates ascending with purchase, dividend/fee, sale on the same day, no gaps, at most one
+// carry-over line and that one first).
+//
+// Dates are checked against the calendar itself, not through the regional settings, so the
+// verdict on a file is the same on every machine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/result.h"
+
+namespace zarvo {
+
+struct CheckReport {
+  std::vector<std::string> problems; // empty for a sound file
+  int cardCount = 0;                 // card positions not deleted, as the summary counts them
+};
+
+// Reads the file at path (opened for reading only) and names every problem found. Fails only
+// when the file cannot be opened or read.
+Result<CheckReport> checkPortfolioFile(FileSystem& fs, const std::string& path);
+// The same for a file already open.
+Result<CheckReport> checkPortfolio(RecordFile& file);
+
+} // namespace zarvo

@@ -1,0 +1,180 @@
+// The operations that read and write the open portfolio file.
+//
+// The file is worked on in place while a portfolio is open: its handle stays open in the
+// PortfolioState, every card access is a positioned read or write of whole 40-byte records,
+// and nothing is cached between operations, so every list, card and evaluation reads the file
+// afresh. The operations keep the program's own names (Sub_valdatei, Sub_readcard,
+// Sub_speichern, ...), so that the rules they follow can be found by name.
+//
+// What they guard against, beyond the byte layout:
+// - A card is never lost to a failure half-way. A save writes the card's seven records in one
+//   write and, for a card appended at the end, raises the count in record 1 only after they
+//   are on the disk; a save that fails puts back what it overwrote. Shrinking the file writes
+//   a complete copy, puts it on the disk and gives it the portfolio file's name in one step,
+//   so the portfolio file is at every moment either the old file or the new one.
+// - A damaged file (a count that is negative or points past the end, records missing at the
+//   end, codes and dates no card has) is read without harm and is not written to unless the
+//   user saves or removes a card.
+//
+// Failures come back as FileReport values that tell the user interface which message box to
+// show: a refusal, the common error report with the routine's prefix, or a consistency error
+// (shown after a beep). The operations without an error handler of their own (reading a
+// card, the walk) give a plain Error to the command that called them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/date.h"
+#include "core/file_format.h"
+#include "core/file_system.h"
+#include "core/portfolio_state.h"
+#include "core/regional_settings.h"
+#include "core/result.h"
+
+namespace zarvo {
+
+// The prefixes of the error reports. Removing a card and shrinking the file have no report of
+// their own in the program's tradition; they get one all the same, because a failure there
+// must never go unseen.
+inline constexpr std::string_view kValdateiPrefix = "Sub_valdatei:  Error";
+inline constexpr std::string_view kNewdatPrefix = "Sub_newdat:  Error "; // ends with a blank
+inline constexpr std::string_view kSpeichernPrefix = "Sub_speichern:  Error";
+inline constexpr std::string_view kMarkdeletedPrefix = "Sub_markdeleted:  Error";
+inline constexpr std::string_view kCompactPrefix = "Sub_compact:  Error";
+
+// Shown after a beep when a card to be removed lies beyond the highest card.
+inline constexpr std::string_view kSatzBeyondLesatzText = "File-Error:  satz& > lesatz&";
+
+// The three files Sub_valdatei refuses to open or create.
+enum class Refusal { AlreadyExists, NotAPortfolioFile, NotFound };
+
+// "already exists !", "exists, but is no Zarvo portfolio file !", "not found !".
+std::string_view refusalText(Refusal refusal);
+
+enum class FileReportKind {
+  Refusal,          // exclamation icon: the path, the character 13, the refusal text
+  ErrorReport,      // exclamation icon: the common error report of a routine
+  ConsistencyError, // a beep, then the exclamation icon
+};
+
+struct FileReport {
+  FileReportKind kind = FileReportKind::ErrorReport;
+  std::string prefix;                  // ErrorReport: the routine's prefix
+  Error error;                         // ErrorReport: the failure
+  Refusal refusal = Refusal::NotFound; // Refusal: which one
+  std::string message;                 // Refusal and ConsistencyError: the whole text
+
+  static FileReport errorReport(std::string_view prefix, Error error);
+  static FileReport refused(std::string_view path, Refusal refusal);
+  static FileReport consistencyError(std::string_view text);
+
+  // The text of the message box, for every kind.
+  std::string text() const;
+};
+
+using FileStatus = Result<std::monostate, FileReport>;
+
+enum class CreateFlag { Open, Create };
+
+// Opens state.CurrentFile as a portfolio file (Open) or creates it (Create), with the open
+// file in state.file and state.lesatz read from record 1 on success. Any handle open before
+// is closed first. A refusal leaves the file untouched; opening a name that does not exist
+// leaves no file behind, and an existing empty file is removed (Create writes it anew).
+// CurrentFile is used exactly as given, letter case included, and is left as it is whatever
+// the outcome. On failure no file is open.
+FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag);
+
+// Writes the header block of a new portfolio file on state.file, which must be open on an
+// empty file, puts it on the disk and sets lesatz to 0. On failure the handle is closed and
+// the half-made file removed.
+FileStatus Sub_newdat(PortfolioState& state, FileSystem& fs);
+
+// Which loads keep a card whose only line is the carry-over line. Reading a card drops the
+// carry-over line when no dated line inside the window follows it; for a card that has
+// nothing but the carry-over this drops it for every window, and saving the card afterwards
+// would lose it. The loads that open a card to show or edit it keep it; the evaluations,
+// which ask what a position was worth at a date, keep the rule as it is.
+enum class CarryOverRule { AsStored, KeepSoleCarryOver };
+
+// Loads the card whose head record is state.card.satz into state.card: the title as stored
+// (26 bytes), the stored yieldPa (saleDay -1 when it is not 0), the lines dated from..until
+// (both inclusive) in place order, and lastPurchaseDate from the last purchase line in place
+// order. sumanz, effAvgPrice, cardTotal, saleDay and changed are reset; the other totals are
+// left for the totals calculation. Line group records missing at the end of the file read as
+// empty slots; a head record that is not wholly in the file is a failure.
+Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Date from, Date until,
+                    CarryOverRule rule);
+
+// Saves state.card at state.card.satz, finding a position first for a card never saved
+// (satz 0). On success the card has its satz, state.lesatz counts it, yieldPa of the card is
+// 0 when shares are still held, and the file has been synced and reopened. On failure the
+// error report comes back, state.inputResult is " 2" (the save counts as cancelled), the card
+// in memory is as it was and the file is put back as it was as far as the disk allows. A
+// title starting with byte 255 is refused before anything is written: the file would take
+// the card for a deleted one.
+FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs);
+
+// Where a never-saved card goes: the lowest deleted card's place, or a new place after the
+// highest card (appends; the save then writes the raised lesatz into record 1 once the card's
+// records are on the disk). Reads record 1 into state.lesatz and writes nothing. A file whose
+// count cannot be trusted (negative, no card position, beyond the end of the file) is a
+// failure rather than a guess.
+struct FreeSlot {
+  std::int32_t satz = 0;
+  bool appends = false;
+  CountRecord count; // record 1 as read
+};
+Result<FreeSlot> Sub_freeslot(PortfolioState& state);
+
+// Removes the card at state.card.satz: marks it deleted, syncs and reopens the file, lowers
+// lesatz past deleted cards at the end and shrinks the file to the new highest card. The
+// lowered lesatz is written as part of the shrunk copy, so a shrink that fails leaves the
+// file exactly as the marking left it, with lesatz and file size agreeing.
+// removed tells whether the card is gone from the file: the caller closes the card only then.
+// A report can come with either answer: a refusal (a position beyond lesatz, nothing
+// written), a failure before the mark was on the disk (the mark is taken back), or a failure
+// after it (the card is removed, but the file could not be trimmed or reopened).
+struct RemovalOutcome {
+  bool removed = false;
+  std::optional<FileReport> report;
+};
+RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs);
+
+// Rewrites the portfolio file so that it ends after record state.lesatz + 6, with lesatz in
+// record 1, by way of a copy under temporaryNameFor(CurrentFile). Does nothing when
+// CurrentFile is empty. On failure the portfolio file is as it was and the copy is removed.
+FileStatus Sub_compact(PortfolioState& state, FileSystem& fs);
+
+// The name of the copy made while shrinking: the path with its last character replaced by
+// "~" (DATA1.ZRV gives DATA1.ZR~). A name that ends with "~" already gets another "~"
+// appended instead, because the rule would name the portfolio file itself.
+std::string temporaryNameFor(std::string_view path);
+
+// The head record at satz. slotEmpty is set for a deleted card and for a head record that
+// is not wholly in the file (a damaged file's missing card), which every reader skips.
+struct CardPeek {
+  bool slotEmpty = false;
+  CardHeadRecord head;
+};
+Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz);
+
+// The walk over all card positions: satz = 7, 14, ... up to and including state.lesatz,
+// skipping the positions Sub_peekcard finds empty, calling visit for every other. Positions
+// beyond the end of the file are not visited, however large a damaged lesatz is. The visitor
+// sets state.card.satz itself before loading the card; it stops the walk by returning Stop.
+enum class WalkStep { Continue, Stop };
+using CardVisitor = std::function<WalkStep(std::int32_t satz, const CardHeadRecord& head)>;
+Status walkCards(const PortfolioState& state, const CardVisitor& visit);
+
+// Closes the portfolio file's handle and opens CurrentFile on it again, as the main window
+// does when it comes back to the file state. Never creates a file; on failure none is open.
+Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs);
+
+// Closing the portfolio: CurrentFile becomes the empty text and the file is closed.
+void closePortfolio(PortfolioState& state);
+
+} // namespace zarvo

@@ -1,0 +1,189 @@
+#include "core/posix_file_system.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/error_report.h"
+
+namespace zarvo {
+namespace {
+
+Error systemError(int number) {
+  return Error{number, std::system_category().message(number)};
+}
+
+Error lastSystemError() {
+  return systemError(errno);
+}
+
+int openFlags(OpenMode mode) {
+  switch (mode) {
+  case OpenMode::ReadWriteCreate:
+    return O_RDWR | O_CREAT;
+  case OpenMode::ReadWriteExisting:
+    return O_RDWR;
+  case OpenMode::ReadOnly:
+    return O_RDONLY;
+  case OpenMode::CreateEmpty:
+    return O_RDWR | O_CREAT | O_TRUNC;
+  }
+  return O_RDONLY;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  if (slash == 0) {
+    return "/";
+  }
+  return path.substr(0, slash);
+}
+
+class PosixRecordFile final : public RecordFile {
+public:
+  explicit PosixRecordFile(int fd) : m_fd(fd) {}
+  ~PosixRecordFile() override { ::close(m_fd); }
+  PosixRecordFile(const PosixRecordFile&) = delete;
+  PosixRecordFile& operator=(const PosixRecordFile&) = delete;
+
+  Result<std::size_t> readAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pread(m_fd, bytes.data() + done, bytes.size() - done,
+                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return lastSystemError();
+      }
+      if (n == 0) {
+        break; // the end of the file
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return done;
+  }
+
+  Status writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+      if (n < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        return lastSystemError();
+      }
+      if (n == 0) {
+        return Error{kErrorIncompleteWrite, "the system took only part of the data written"};
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return okStatus();
+  }
+
+  Result<std::int64_t> length() override {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+      return lastSystemError();
+    }
+    return static_cast<std::int64_t>(st.st_size);
+  }
+
+  Status truncate(std::int64_t newLength) override {
+    while (::ftruncate(m_fd, static_cast<off_t>(newLength)) != 0) {
+      if (errno != EINTR) {
+        return lastSystemError();
+      }
+    }
+    return okStatus();
+  }
+
+  Status sync() override {
+    if (::fsync(m_fd) != 0) {
+      return lastSystemError();
+    }
+    return okStatus();
+  }
+
+private:
+  int m_fd;
+};
+
+} // namespace
+
+Result<std::unique_ptr<RecordFile>> PosixFileSystem::open(const std::string& path, OpenMode mode) {
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return lastSystemError();
+  }
+  return std::unique_ptr<RecordFile>(std::make_unique<PosixRecordFile>(fd));
+}
+
+Status PosixFileSystem::remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) {
+    return lastSystemError();
+  }
+  return okStatus();
+}
+
+Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    return lastSystemError();
+  }
+  return okStatus();
+}
+
+Status PosixFileSystem::syncFolder(const std::string& path) {
+  const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return lastSystemError();
+  }
+  const int result = ::fsync(fd);
+  const int number = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder and say so with EINVAL; their entries are as safe
+  // as the system makes them, and refusing every save there would help nobody.
+  if (result != 0 && number != EINVAL) {
+    return systemError(number);
+  }
+  return okStatus();
+}
+
+Result<FileInfo> PosixFileSystem::info(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return lastSystemError();
+  }
+  FileInfo result;
+  result.size = static_cast<std::int64_t>(st.st_size);
+  const auto sinceEpoch =
+      std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+  result.lastModified = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
+  return result;
+}
+
+Result<bool> PosixFileSystem::exists(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    return true;
+  }
+  if (errno == ENOENT || errno == ENOTDIR) {
+    return false;
+  }
+  return lastSystemError();
+}
+
+} // namespace zarvo

@@ -1,0 +1,228 @@
+// A file system that makes a chosen call fail, for the tests of the portfolio operations.
+//
+// It passes every call on to another file system (the real one, on a temporary folder) and
+// logs it. Armed with a call kind and a count, it lets the n-th call of that kind since the
+// log was last cleared fail instead, with an injected error, the way a full disk or a
+// vanished drive would make it fail. A failing write can first write part of its data, as a
+// disk filling up half-way through does.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/file_system.h"
+
+namespace zarvo {
+
+enum class FsCall {
+  Exists,
+  Open,
+  Remove,
+  Rename,
+  SyncFolder,
+  Info,
+  Read,
+  Write,
+  Length,
+  Truncate,
+  Sync,
+};
+
+inline const char* fsCallName(FsCall call) {
+  switch (call) {
+  case FsCall::Exists:
+    return "exists";
+  case FsCall::Open:
+    return "open";
+  case FsCall::Remove:
+    return "remove";
+  case FsCall::Rename:
+    return "rename";
+  case FsCall::SyncFolder:
+    return "syncFolder";
+  case FsCall::Info:
+    return "info";
+  case FsCall::Read:
+    return "read";
+  case FsCall::Write:
+    return "write";
+  case FsCall::Length:
+    return "length";
+  case FsCall::Truncate:
+    return "truncate";
+  case FsCall::Sync:
+    return "sync";
+  }
+  return "?";
+}
+
+inline constexpr FsCall kAllFsCalls[] = {
+    FsCall::Exists,     FsCall::Open,     FsCall::Remove, FsCall::Rename,
+    FsCall::SyncFolder, FsCall::Info,     FsCall::Read,   FsCall::Write,
+    FsCall::Length,     FsCall::Truncate, FsCall::Sync,
+};
+
+struct FsCallRecord {
+  FsCall call;
+  std::string path;
+  std::int64_t offset = 0; // reads and writes
+  std::size_t size = 0;    // reads and writes: bytes asked for
+  bool failed = false;
+};
+
+class FaultyFileSystem final : public FileSystem {
+public:
+  explicit FaultyFileSystem(FileSystem& inner) : m_inner(inner) {}
+
+  static Error injectedError() { return Error{5, "injected failure"}; }
+
+  // The nth call of this kind (1 for the first) counted since the last clearLog() fails.
+  // Several calls can be armed; each fails once.
+  void failNth(FsCall call, int nth) { m_armed.push_back({call, nth}); }
+  // A failing write writes this many bytes of its data before it fails.
+  void setPartialWrite(std::size_t bytes) { m_partialWrite = bytes; }
+
+  void clearLog() {
+    m_log.clear();
+    m_armed.clear();
+    m_partialWrite = 0;
+  }
+  const std::vector<FsCallRecord>& log() const { return m_log; }
+  int count(FsCall call) const {
+    int n = 0;
+    for (const FsCallRecord& record : m_log) {
+      n += record.call == call ? 1 : 0;
+    }
+    return n;
+  }
+  // The log index of the first call that was made to fail, if one was.
+  std::optional<std::size_t> faultIndex() const {
+    for (std::size_t i = 0; i < m_log.size(); ++i) {
+      if (m_log[i].failed) {
+        return i;
+      }
+    }
+    return std::nullopt;
+  }
+
+  Result<std::unique_ptr<RecordFile>> open(const std::string& path, OpenMode mode) override;
+  Status remove(const std::string& path) override {
+    if (enter(FsCall::Remove, path)) {
+      return injectedError();
+    }
+    return m_inner.remove(path);
+  }
+  Status rename(const std::string& from, const std::string& to) override {
+    if (enter(FsCall::Rename, from + " -> " + to)) {
+      return injectedError();
+    }
+    return m_inner.rename(from, to);
+  }
+  Status syncFolder(const std::string& path) override {
+    if (enter(FsCall::SyncFolder, path)) {
+      return injectedError();
+    }
+    return m_inner.syncFolder(path);
+  }
+  Result<FileInfo> info(const std::string& path) override {
+    if (enter(FsCall::Info, path)) {
+      return injectedError();
+    }
+    return m_inner.info(path);
+  }
+  Result<bool> exists(const std::string& path) override {
+    if (enter(FsCall::Exists, path)) {
+      return injectedError();
+    }
+    return m_inner.exists(path);
+  }
+
+  // Logs a call and tells whether it is to fail.
+  bool enter(FsCall call, const std::string& path, std::int64_t offset = 0, std::size_t size = 0) {
+    FsCallRecord record{call, path, offset, size, false};
+    const int nth = count(call) + 1;
+    for (auto it = m_armed.begin(); it != m_armed.end(); ++it) {
+      if (it->first == call && it->second == nth) {
+        record.failed = true;
+        m_armed.erase(it);
+        break;
+      }
+    }
+    m_log.push_back(record);
+    return record.failed;
+  }
+  std::size_t partialWrite() const { return m_partialWrite; }
+
+private:
+  FileSystem& m_inner;
+  std::vector<FsCallRecord> m_log;
+  std::vector<std::pair<FsCall, int>> m_armed;
+  std::size_t m_partialWrite = 0;
+};
+
+class FaultyRecordFile final : public RecordFile {
+public:
+  FaultyRecordFile(FaultyFileSystem& owner, std::unique_ptr<RecordFile> inner, std::string path)
+      : m_owner(owner), m_inner(std::move(inner)), m_path(std::move(path)) {}
+
+  Result<std::size_t> readAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    if (m_owner.enter(FsCall::Read, m_path, offset, bytes.size())) {
+      return FaultyFileSystem::injectedError();
+    }
+    return m_inner->readAt(offset, bytes);
+  }
+  Status writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
+    if (m_owner.enter(FsCall::Write, m_path, offset, bytes.size())) {
+      const std::size_t partial = std::min(m_owner.partialWrite(), bytes.size());
+      if (partial > 0) {
+        (void)m_inner->writeAt(offset, bytes.first(partial));
+      }
+      return FaultyFileSystem::injectedError();
+    }
+    return m_inner->writeAt(offset, bytes);
+  }
+  Result<std::int64_t> length() override {
+    if (m_owner.enter(FsCall::Length, m_path)) {
+      return FaultyFileSystem::injectedError();
+    }
+    return m_inner->length();
+  }
+  Status truncate(std::int64_t newLength) override {
+    if (m_owner.enter(FsCall::Truncate, m_path, newLength)) {
+      return FaultyFileSystem::injectedError();
+    }
+    return m_inner->truncate(newLength);
+  }
+  Status sync() override {
+    if (m_owner.enter(FsCall::Sync, m_path)) {
+      return FaultyFileSystem::injectedError();
+    }
+    return m_inner->sync();
+  }
+
+private:
+  FaultyFileSystem& m_owner;
+  std::unique_ptr<RecordFile> m_inner;
+  std::string m_path;
+};
+
+inline Result<std::unique_ptr<RecordFile>> FaultyFileSystem::open(const std::string& path,
+                                                                  OpenMode mode) {
+  if (enter(FsCall::Open, path)) {
+    return injectedError();
+  }
+  Result<std::unique_ptr<RecordFile>> opened = m_inner.open(path, mode);
+  if (!opened.ok()) {
+    return opened;
+  }
+  return std::unique_ptr<RecordFile>(
+      std::make_unique<FaultyRecordFile>(*this, std::move(opened.value()), path));
+}
+
+} // namespace zarvo
