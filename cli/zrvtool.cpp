@@ -5,19 +5,13 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/invocation.h"
+#include "core/posix_file_system.h"
 #include "core/regional_settings.h"
 #include "platform/qt_regional_settings.h"
 
 namespace zarvo::cli {
 namespace {
-
-struct Invocation {
-  std::vector<std::string> args; // the command's own arguments, after its name
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
-  const RegionalSettings& settings;
-};
 
 using Handler = std::function<int(Invocation&)>;
 
@@ -30,7 +24,11 @@ struct Command {
 
 // Commands join this table as the program grows them; the usage text is made from it.
 const std::vector<Command>& commands() {
-  static const std::vector<Command> table;
+  static const std::vector<Command> table = {
+      {"new", "FILE", "create an empty portfolio file", newCommand},
+      {"check", "FILE", "validate a portfolio file; changes nothing", checkCommand},
+      {"delete", "FILE CARD", "remove a card, trimming and shrinking the file", deleteCommand},
+  };
   return table;
 }
 
@@ -103,8 +101,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   if (command == nullptr) {
     return usageError(err, "unknown command '" + name + "'");
   }
+  PosixFileSystem fs;
   Invocation invocation{
-      {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()}, in, out, err, *settings};
+      {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()}, in, out, err, *settings, fs};
   return command->handler(invocation);
 }
 

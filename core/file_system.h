@@ -58,7 +58,8 @@ public:
   virtual Result<std::unique_ptr<RecordFile>> open(const std::string& path, OpenMode mode) = 0;
   virtual Status remove(const std::string& path) = 0;
   // Gives the file at from the name to in one step: a file already named to is replaced, and
-  // at every moment the name to stands either for the old file or for the new one.
+  // at every moment the name to stands either for the old file or for the new one. The file
+  // put in place takes over the permissions of the one it replaces.
   virtual Status rename(const std::string& from, const std::string& to) = 0;
   // Puts the entries of the folder holding path (a rename, a new file) on the disk.
   virtual Status syncFolder(const std::string& path) = 0;

@@ -195,9 +195,10 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
     const int cardNumber = static_cast<int>(satz / kRecordsPerCard);
     const std::size_t present = got.value();
     if (present < kCardSize) {
-      problems.push_back("card " + std::to_string(cardNumber) + ": " +
-                         std::to_string((kCardSize - present + kRecordSize - 1) / kRecordSize) +
-                         " of its 7 records are missing at the end of the file");
+      const std::size_t missing = (kCardSize - present + kRecordSize - 1) / kRecordSize;
+      problems.push_back("card " + std::to_string(cardNumber) + ": " + std::to_string(missing) +
+                         " of its 7 records " + (missing == 1 ? "is" : "are") +
+                         " missing at the end of the file");
     }
     std::array<LineSlot, 18> slots{};
     for (std::size_t g = 0; g < static_cast<std::size_t>(kLineGroupsPerCard); ++g) {

@@ -139,6 +139,12 @@ Status PosixFileSystem::remove(const std::string& path) {
 }
 
 Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  // The file put in place takes over the permissions of the one it replaces: a portfolio the
+  // user keeps private must stay private after it was shrunk by way of a fresh copy.
+  struct stat replaced {};
+  if (::stat(to.c_str(), &replaced) == 0 && ::chmod(from.c_str(), replaced.st_mode & 07777) != 0) {
+    return lastSystemError();
+  }
   if (::rename(from.c_str(), to.c_str()) != 0) {
     return lastSystemError();
   }

@@ -3,6 +3,12 @@
 set -uo pipefail
 tool=$1 case=$2 scratch=$3
 rm -rf "$scratch" && mkdir -p "$scratch" && cp -r "$case"/. "$scratch"/ || exit 1
+# Shared portfolio files named in `fixtures` are copied in beside the case's own files.
+if [ -f "$case/fixtures" ]; then
+  while read -r name; do
+    [ -n "$name" ] && { cp "$case/../../fixtures/$name" "$scratch/" || exit 1; }
+  done <"$case/fixtures"
+fi
 cd "$scratch" || exit 1
 mapfile -t args < args
 stdin=/dev/null

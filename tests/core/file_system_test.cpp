@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "core/portfolio_fixtures.h"
 
 namespace zarvo {
@@ -24,6 +26,22 @@ protected:
   TempFolder folder;
   PosixFileSystem fs;
 };
+
+// Shrinking a portfolio puts a fresh copy in place of the file; a file the user made private
+// must not come back readable by others.
+TEST_F(PosixFileSystemTest, RenameOverAFileKeepsItsPermissions) {
+  const std::string portfolio = folder.file("P.ZRV");
+  const std::string copy = folder.file("P.ZR~");
+  writeWholeFile(portfolio, Bytes(40, 0x41));
+  writeWholeFile(copy, Bytes(40, 0x42));
+  ASSERT_EQ(::chmod(portfolio.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(copy.c_str(), 0644), 0);
+  ASSERT_TRUE(fs.rename(copy, portfolio).ok());
+  struct stat info {};
+  ASSERT_EQ(::stat(portfolio.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(readWholeFile(portfolio), Bytes(40, 0x42));
+}
 
 TEST_F(PosixFileSystemTest, ReadingAtTheEndIsShortNotAFailure) {
   const std::string path = folder.file("f");

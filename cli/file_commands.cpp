@@ -1,0 +1,127 @@
+// zrvtool new, check and delete: creating, validating and removing, through the same file
+// operations as the program's File menu and "Delete Card".
+#include <ostream>
+
+#include "cli/invocation.h"
+#include "cli/zrvtool.h"
+#include "core/error_report.h"
+#include "core/portfolio_check.h"
+
+namespace zarvo::cli {
+
+int commandUsage(Invocation& call, const std::string& synopsis) {
+  call.err << "zrvtool: usage: zrvtool " << synopsis << "\n";
+  return kUsageError;
+}
+
+std::optional<int> parseCardNumber(const std::string& text) {
+  if (text.empty() || text.size() > 9) {
+    return std::nullopt;
+  }
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+int reportFailure(Invocation& call, const FileReport& report) {
+  std::string text = report.text();
+  for (char& c : text) {
+    if (c == '\r') {
+      c = '\n';
+    }
+  }
+  call.err << text << "\n";
+  return kFailure;
+}
+
+int reportFailure(Invocation& call, const Error& error) {
+  call.err << "zrvtool: " << error.text << " (error " << error.number << ")\n";
+  return kFailure;
+}
+
+bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& path) {
+  state.CurrentFile = path;
+  const FileStatus opened = Sub_valdatei(state, call.fs, CreateFlag::Open);
+  if (!opened.ok()) {
+    reportFailure(call, opened.error());
+    return false;
+  }
+  return true;
+}
+
+int newCommand(Invocation& call) {
+  if (call.args.size() != 1) {
+    return commandUsage(call, "new FILE");
+  }
+  PortfolioState state;
+  state.CurrentFile = call.args[0];
+  const FileStatus created = Sub_valdatei(state, call.fs, CreateFlag::Create);
+  if (!created.ok()) {
+    return reportFailure(call, created.error());
+  }
+  closePortfolio(state);
+  return kSuccess;
+}
+
+int checkCommand(Invocation& call) {
+  if (call.args.size() != 1) {
+    return commandUsage(call, "check FILE");
+  }
+  const Result<CheckReport> checked = checkPortfolioFile(call.fs, call.args[0]);
+  if (!checked.ok()) {
+    call.err << call.args[0] << ": " << checked.error().text << "\n";
+    return kFailure;
+  }
+  const CheckReport& report = checked.value();
+  if (report.problems.empty()) {
+    call.out << "ok, " << report.cardCount << (report.cardCount == 1 ? " card" : " cards") << "\n";
+    return kSuccess;
+  }
+  for (const std::string& problem : report.problems) {
+    call.out << problem << "\n";
+  }
+  return kFailure;
+}
+
+int deleteCommand(Invocation& call) {
+  if (call.args.size() != 2) {
+    return commandUsage(call, "delete FILE CARD");
+  }
+  const std::optional<int> card = parseCardNumber(call.args[1]);
+  if (!card) {
+    return commandUsage(call, "delete FILE CARD (CARD is a card number, 1 or more)");
+  }
+  PortfolioState state;
+  if (!openPortfolio(call, state, call.args[0])) {
+    return kFailure;
+  }
+  const std::int32_t satz = headRecordOfCard(*card);
+  // The program removes only a card it has loaded, so a deleted position is never asked
+  // for there; here it would only set the mark again, so it is refused.
+  if (satz <= state.lesatz) {
+    const Result<CardPeek> peek = Sub_peekcard(state, satz);
+    if (!peek.ok()) {
+      return reportFailure(call, peek.error());
+    }
+    if (peek.value().slotEmpty) {
+      call.err << "card " << *card << " not found !\n";
+      return kFailure;
+    }
+  }
+  state.card.satz = satz;
+  const RemovalOutcome outcome = Sub_markdeleted(state, call.fs);
+  if (outcome.report) {
+    reportFailure(call, *outcome.report);
+  }
+  return outcome.removed && !outcome.report ? kSuccess : kFailure;
+}
+
+} // namespace zarvo::cli

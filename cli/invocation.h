@@ -1,0 +1,42 @@
+// What every zrvtool command is handed, and the small helpers they share.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/file_system.h"
+#include "core/portfolio_file.h"
+#include "core/regional_settings.h"
+
+namespace zarvo::cli {
+
+struct Invocation {
+  std::vector<std::string> args; // the command's own arguments, after its name
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  const RegionalSettings& settings;
+  FileSystem& fs;
+};
+
+// Prints a usage error for the command and returns the usage exit status.
+int commandUsage(Invocation& call, const std::string& synopsis);
+
+// A card number as typed: digits only, 1 or more; nothing for any other text.
+std::optional<int> parseCardNumber(const std::string& text);
+
+// Prints the program's message for a failed file operation and returns the failure status.
+// The message box's line break (the character 13) becomes a line feed on a terminal.
+int reportFailure(Invocation& call, const FileReport& report);
+int reportFailure(Invocation& call, const Error& error);
+
+// Opens FILE as the program's File, Open does; on a refusal or error prints it.
+bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& path);
+
+int newCommand(Invocation& call);
+int checkCommand(Invocation& call);
+int deleteCommand(Invocation& call);
+
+} // namespace zarvo::cli
