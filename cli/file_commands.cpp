@@ -1,5 +1,6 @@
 // zrvtool new, check and delete: creating, validating and removing, through the same file
 // operations as the program's File menu and "Delete Card".
+#include <cstdio>
 #include <ostream>
 
 #include "cli/invocation.h"
@@ -29,6 +30,60 @@ std::optional<int> parseCardNumber(const std::string& text) {
     return std::nullopt;
   }
   return value;
+}
+
+std::optional<Date> parseIsoDate(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+    return std::nullopt;
+  }
+  int parts[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8};
+  const std::size_t lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    for (std::size_t k = 0; k < lengths[p]; ++k) {
+      const char c = text[starts[p] + k];
+      if (c < '0' || c > '9') {
+        return std::nullopt;
+      }
+      parts[p] = parts[p] * 10 + (c - '0');
+    }
+  }
+  return Date::fromYmd(parts[0], parts[1], parts[2]);
+}
+
+std::string isoDate(Date date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+  return text;
+}
+
+std::optional<std::string> isoDate(const std::optional<Date>& date) {
+  if (!date) {
+    return std::nullopt;
+  }
+  return isoDate(*date);
+}
+
+bool openCard(Invocation& call, PortfolioState& state, const std::string& path, int card) {
+  if (!openPortfolio(call, state, path)) {
+    return false;
+  }
+  const std::int32_t satz = headRecordOfCard(card);
+  bool exists = satz <= state.lesatz;
+  if (exists) {
+    const Result<CardPeek> peek = Sub_peekcard(state, satz);
+    if (!peek.ok()) {
+      reportFailure(call, peek.error());
+      return false;
+    }
+    exists = !peek.value().slotEmpty;
+  }
+  if (!exists) {
+    call.err << "card " << card << " not found !\n";
+    return false;
+  }
+  state.card.satz = satz;
+  return true;
 }
 
 int reportFailure(Invocation& call, const FileReport& report) {

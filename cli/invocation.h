@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/date.h"
 #include "core/file_system.h"
 #include "core/portfolio_file.h"
 #include "core/regional_settings.h"
@@ -27,6 +28,16 @@ int commandUsage(Invocation& call, const std::string& synopsis);
 // A card number as typed: digits only, 1 or more; nothing for any other text.
 std::optional<int> parseCardNumber(const std::string& text);
 
+// A date argument, YYYY-MM-DD; nothing for any other text or an impossible date.
+std::optional<Date> parseIsoDate(const std::string& text);
+std::string isoDate(Date date);
+std::optional<std::string> isoDate(const std::optional<Date>& date);
+
+// Opens FILE and makes sure card number CARD exists in it (not deleted, not beyond the highest
+// card); prints the program's message and returns false otherwise. On success state.card.satz
+// is the card's position.
+bool openCard(Invocation& call, PortfolioState& state, const std::string& path, int card);
+
 // Prints the program's message for a failed file operation and returns the failure status.
 // The message box's line break (the character 13) becomes a line feed on a terminal.
 int reportFailure(Invocation& call, const FileReport& report);
@@ -38,5 +49,6 @@ bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& p
 int newCommand(Invocation& call);
 int checkCommand(Invocation& call);
 int deleteCommand(Invocation& call);
+int showCommand(Invocation& call);
 
 } // namespace zarvo::cli

@@ -27,6 +27,8 @@ const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"new", "FILE", "create an empty portfolio file", newCommand},
       {"check", "FILE", "validate a portfolio file; changes nothing", checkCommand},
+      {"show", "FILE CARD [--until DATE] [--json]", "one card as the card window shows it",
+       showCommand},
       {"delete", "FILE CARD", "remove a card, trimming and shrinking the file", deleteCommand},
   };
   return table;

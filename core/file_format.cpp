@@ -199,7 +199,7 @@ bool isDeletedCard(const Record& headRecord) {
 Record encodeLineGroupRecord(const LineGroupRecord& group) {
   Record record{};
   for (std::size_t i = 0; i < kLineSlotsPerRecord; ++i) {
-    storeSlot(record, i * kLineSlotSize, group.slots[i]);
+    storeSlot(record, i * kLineSlotSize, group.lineSlots[i]);
   }
   record[kLineGroupReservedOffset] = group.reserved;
   return record;
@@ -208,7 +208,7 @@ Record encodeLineGroupRecord(const LineGroupRecord& group) {
 LineGroupRecord decodeLineGroupRecord(const Record& record) {
   LineGroupRecord group;
   for (std::size_t i = 0; i < kLineSlotsPerRecord; ++i) {
-    group.slots[i] = loadSlot(record, i * kLineSlotSize);
+    group.lineSlots[i] = loadSlot(record, i * kLineSlotSize);
   }
   group.reserved = record[kLineGroupReservedOffset];
   return group;

@@ -132,7 +132,7 @@ struct LineSlot {
 inline constexpr std::uint8_t kLineGroupReservedByte = 0x00;
 
 struct LineGroupRecord {
-  std::array<LineSlot, kLineSlotsPerRecord> slots{};
+  std::array<LineSlot, kLineSlotsPerRecord> lineSlots{};
   std::uint8_t reserved = kLineGroupReservedByte;
 
   friend bool operator==(const LineGroupRecord&, const LineGroupRecord&) = default;

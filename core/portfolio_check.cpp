@@ -208,7 +208,7 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
       const LineGroupRecord group = decodeLineGroupRecord(record);
       for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
         if ((g + 1) * kRecordSize + (s + 1) * kLineSlotSize <= present) {
-          slots[g * kLineSlotsPerRecord + s] = group.slots[s];
+          slots[g * kLineSlotsPerRecord + s] = group.lineSlots[s];
         }
       }
     }

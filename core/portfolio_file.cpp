@@ -88,8 +88,8 @@ CardBytes encodeCard(const Card& card) {
       // An empty place is written as a blank code and zeros, whatever numbers a load that
       // left a line out may still have kept there.
       if (line.used()) {
-        group.slots[s] = LineSlot{fileCode(line.kind), line.number, line.day,
-                                  line.month,          line.year,   toSingle(line.lineTotal)};
+        group.lineSlots[s] = LineSlot{fileCode(line.kind), line.number, line.day,
+                                      line.month,          line.year,   toSingle(line.lineTotal)};
       }
     }
     const Record record = encodeLineGroupRecord(group);
@@ -449,7 +449,7 @@ Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Dat
     for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
       const auto slotEnd = static_cast<std::size_t>(start) + (s + 1) * kLineSlotSize;
       if (slotEnd <= present) {
-        slots[static_cast<std::size_t>(g) * kLineSlotsPerRecord + s] = group.slots[s];
+        slots[static_cast<std::size_t>(g) * kLineSlotsPerRecord + s] = group.lineSlots[s];
       }
     }
   }

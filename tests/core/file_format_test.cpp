@@ -182,7 +182,7 @@ TEST(FileFormat, CardWithTwoLinesFillsTwoSlotsAndLeavesSixteenEmpty) {
   for (std::size_t g = 0; g < 6; ++g) {
     SCOPED_TRACE(g + 1);
     LineGroupRecord group;
-    std::copy_n(lines.begin() + static_cast<std::ptrdiff_t>(3 * g), 3, group.slots.begin());
+    std::copy_n(lines.begin() + static_cast<std::ptrdiff_t>(3 * g), 3, group.lineSlots.begin());
     const Record expected = recordOf(g == 0 ? kTwoLineFirstGroup : kEmptyGroup);
     EXPECT_EQ(encodeLineGroupRecord(group), expected);
     EXPECT_EQ(decodeLineGroupRecord(expected), group);
@@ -191,12 +191,12 @@ TEST(FileFormat, CardWithTwoLinesFillsTwoSlotsAndLeavesSixteenEmpty) {
 
 TEST(LineGroupRecord, AmountKeepsTheFloat32ValueOfTheFile) {
   LineGroupRecord group;
-  group.slots[1].lineTotal = static_cast<float>(1234.567);
+  group.lineSlots[1].lineTotal = static_cast<float>(1234.567);
   const Record record = encodeLineGroupRecord(group);
   // Second slot, bytes 9 to 12 of it.
   const std::array<std::uint8_t, 4> stored = {record[22], record[23], record[24], record[25]};
   EXPECT_EQ(stored, (std::array<std::uint8_t, 4>{0x25, 0x52, 0x9A, 0x44}));
-  EXPECT_EQ(static_cast<double>(decodeLineGroupRecord(record).slots[1].lineTotal),
+  EXPECT_EQ(static_cast<double>(decodeLineGroupRecord(record).lineSlots[1].lineTotal),
             1234.5670166015625);
 }
 
@@ -261,9 +261,9 @@ TEST(FileFormat, EncodeThenDecodeGivesTheFieldsBack) {
   EXPECT_EQ(decodeCountRecord(encodeCountRecord(count)), count);
 
   LineGroupRecord group;
-  group.slots[0] = {'U', 0, 0, 0, 0, -4711.25f};
-  group.slots[1] = {'D', 32767, 31, 12, 9999, 0.01f};
-  group.slots[2] = {'\xC4', -1, -32768, 13, 100, -3.4e38f};
+  group.lineSlots[0] = {'U', 0, 0, 0, 0, -4711.25f};
+  group.lineSlots[1] = {'D', 32767, 31, 12, 9999, 0.01f};
+  group.lineSlots[2] = {'\xC4', -1, -32768, 13, 100, -3.4e38f};
   group.reserved = 0xAB;
   EXPECT_EQ(decodeLineGroupRecord(encodeLineGroupRecord(group)), group);
 }

@@ -265,8 +265,8 @@ TEST_F(PortfolioFileTest, FirstCardIsCardOneInA520ByteFile) {
   const Record group1 = *recordAt(bytes, 8);
   EXPECT_TRUE(std::equal(std::begin(firstSlot), std::end(firstSlot), group1.begin()));
   const LineGroupRecord decoded = decodeLineGroupRecord(group1);
-  EXPECT_EQ(decoded.slots[1], (LineSlot{'V', 4, 6, 2, 1996, 1234.567f}));
-  EXPECT_EQ(decoded.slots[2], LineSlot{});
+  EXPECT_EQ(decoded.lineSlots[1], (LineSlot{'V', 4, 6, 2, 1996, 1234.567f}));
+  EXPECT_EQ(decoded.lineSlots[2], LineSlot{});
   for (std::int32_t r = 9; r <= 13; ++r) {
     EXPECT_EQ(decodeLineGroupRecord(*recordAt(bytes, r)), LineGroupRecord{});
   }
@@ -333,7 +333,7 @@ TEST_F(PortfolioFileTest, LineTotalIsStoredAsTheNearestFloat) {
   ASSERT_TRUE(
       saveNew(makeCard("T", {cardLine(LineKind::DividendFee, 1, 1, 1, 2000, 1234.567)})).ok());
   const LineGroupRecord group = decodeLineGroupRecord(*recordAt(*fileBytes(), 8));
-  EXPECT_EQ(static_cast<double>(group.slots[0].lineTotal), 1234.5670166015625);
+  EXPECT_EQ(static_cast<double>(group.lineSlots[0].lineTotal), 1234.5670166015625);
   ASSERT_TRUE(load(1).ok());
   EXPECT_EQ(state.card.line(1).lineTotal, 1234.5670166015625);
 }
@@ -352,7 +352,7 @@ TEST_F(PortfolioFileTest, SavingAnExistingCardRewritesOnlyItsRecords) {
   EXPECT_TRUE(std::equal(after.begin(), after.begin() + recordOffset(14), kThreeCards.begin()));
   EXPECT_TRUE(std::equal(after.begin() + recordOffset(21), after.end(),
                          kThreeCards.begin() + recordOffset(21)));
-  EXPECT_EQ(decodeLineGroupRecord(*recordAt(after, 15)).slots[1],
+  EXPECT_EQ(decodeLineGroupRecord(*recordAt(after, 15)).lineSlots[1],
             (LineSlot{'V', 5, 1, 3, 1996, 900.0f}));
 }
 
@@ -363,8 +363,8 @@ TEST_F(PortfolioFileTest, EmptyPlacesAreStoredAsZerosWhateverTheyHeld) {
   card.line(2) = cardLine(LineKind::None, 5, 1, 2, 1995, 55.5);
   ASSERT_TRUE(saveNew(card).ok());
   const LineGroupRecord group = decodeLineGroupRecord(*recordAt(*fileBytes(), 8));
-  EXPECT_EQ(group.slots[0].code, 'K');
-  EXPECT_EQ(group.slots[1], LineSlot{});
+  EXPECT_EQ(group.lineSlots[0].code, 'K');
+  EXPECT_EQ(group.lineSlots[1], LineSlot{});
 }
 
 TEST_F(PortfolioFileTest, ATitleStartingWithByte255IsRefused) {

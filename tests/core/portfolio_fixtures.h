@@ -89,7 +89,7 @@ public:
       for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
         const std::size_t place = static_cast<std::size_t>(g) * kLineSlotsPerRecord + s;
         if (place < lines.size()) {
-          group.slots[s] = lines[place];
+          group.lineSlots[s] = lines[place];
         }
       }
       append(bytes, encodeLineGroupRecord(group));

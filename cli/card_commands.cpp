@@ -1,0 +1,180 @@
+// zrvtool show: one card as the card window shows it.
+#include <iomanip>
+#include <ostream>
+#include <sstream>
+
+#include "card/card_totals.h"
+#include "card/card_view.h"
+#include "cli/invocation.h"
+#include "cli/json.h"
+#include "cli/zrvtool.h"
+#include "core/number_reading.h"
+#include "core/value_format.h"
+#include "core/windows1252.h"
+
+namespace zarvo::cli {
+namespace {
+
+// The options after FILE and CARD: --until DATE and --json.
+struct ShowOptions {
+  std::optional<Date> until;
+  bool json = false;
+};
+
+std::optional<ShowOptions> parseShowOptions(const std::vector<std::string>& args) {
+  ShowOptions options;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      options.json = true;
+    } else if (args[i] == "--until" && i + 1 < args.size()) {
+      options.until = parseIsoDate(args[++i]);
+      if (!options.until) {
+        return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string padLeft(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+std::string padRight(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string trimTrailingBlanks(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void printCardText(std::ostream& out, const PortfolioState& state, const CardView& view) {
+  const std::string unit = state.CurrencyUnit;
+  out << "Zarvo-Card - " << state.CurrentFile << "\n"
+      << "Card " << view.lblsz << "   " << trimTrailingBlanks(windows1252ToUtf8(state.card.title))
+      << "\n\n";
+  out << padLeft("Line", 4) << "  " << padRight("Particulars", 13) << padLeft("Number", 7)
+      << padLeft("Date", 12) << padLeft("Average (" + unit + ")", 16)
+      << padLeft("Line Total (" + unit + ")", 18) << "\n";
+  for (int i = 1; i <= state.card.zend; ++i) {
+    const CardRowCells& row = view.row(i);
+    out << padLeft(std::to_string(i), 4) << "  " << padRight(row.lblVg, 13) << padLeft(row.lblAn, 7)
+        << padLeft(row.lblDa, 12) << padLeft(row.lblDu, 16) << padLeft(row.lblZG, 18) << "\n";
+  }
+  const char* captions[4] = {
+      "Profit/loss from 'carry-over' lines:", "Total payments for purchases:",
+      "Total receipts from sales:", "Dividends/fees:"};
+  out << "\n";
+  for (int i = 1; i <= 4; ++i) {
+    out << padRight(i == 1 ? "TOTALS:" : "", 10) << padRight(captions[i - 1], 46)
+        << padLeft(view.lblS(i), 16) << "\n";
+  }
+  // The rows below the line hold several cells each; empty cells are left out.
+  const int rows[3][2] = {{5, 9}, {10, 16}, {17, 21}};
+  for (const auto& range : rows) {
+    std::string line;
+    for (int k = range[0]; k <= range[1]; ++k) {
+      if (!view.lblS(k).empty()) {
+        line += (line.empty() ? "" : "  ") + view.lblS(k);
+      }
+    }
+    if (!line.empty()) {
+      out << line << "\n";
+    }
+  }
+}
+
+void printCardJson(std::ostream& out, const PortfolioState& state, const CardView& view,
+                   const RegionalSettings& settings) {
+  const Card& card = state.card;
+  JsonWriter json;
+  json.beginObject();
+  json.key("card").integer(card.cardNumber());
+  json.key("title").string(windows1252ToUtf8(card.title));
+  json.key("zend").integer(card.zend);
+  json.key("lines").beginArray();
+  for (int i = 1; i <= card.zend; ++i) {
+    const CardLine& line = card.line(i);
+    json.beginObject();
+    json.key("kind").string(kindWord(line.kind));
+    json.key("number").integer(line.number);
+    json.key("date").optionalString(
+        line.kind == LineKind::CarryOver
+            ? std::nullopt
+            : isoDate(MakeDate(line.day, line.month, line.year, settings)));
+    json.key("lineTotal").single(toSingle(line.lineTotal));
+    json.key("average").real(line.average);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("sumCarry").single(card.sumCarry);
+  json.key("sumPurchases").single(card.sumPurchases);
+  json.key("sumSales").single(card.sumSales);
+  json.key("sumDividends").single(card.sumDividends);
+  json.key("cardTotal").single(card.cardTotal);
+  json.key("sumanz").integer(card.sumanz);
+  json.key("effAvgPrice").single(card.effAvgPrice);
+  json.key("yieldPa").single(card.yieldPa);
+  json.key("lastPurchaseDate").optionalString(isoDate(card.lastPurchaseDate));
+  json.key("cells").beginArray();
+  for (int i = 1; i <= kMaxLines; ++i) {
+    const CardRowCells& row = view.row(i);
+    json.beginArray();
+    for (const std::string* cell : {&row.lblVg, &row.lblAn, &row.lblDa, &row.lblDu, &row.lblZG}) {
+      json.string(*cell);
+    }
+    json.endArray();
+  }
+  json.endArray();
+  json.key("totals").beginArray();
+  for (int i = 1; i <= kTotalsCells; ++i) {
+    json.string(view.lblS(i));
+  }
+  json.endArray();
+  json.endObject();
+  out << json.text() << "\n";
+}
+
+} // namespace
+
+int showCommand(Invocation& call) {
+  const char* synopsis = "show FILE CARD [--until DATE] [--json]";
+  if (call.args.size() < 2) {
+    return commandUsage(call, synopsis);
+  }
+  const std::optional<int> cardNumber = parseCardNumber(call.args[1]);
+  const std::optional<ShowOptions> options = parseShowOptions(call.args);
+  if (!cardNumber || !options) {
+    return commandUsage(call, synopsis);
+  }
+  PortfolioState state;
+  state.CurrencyUnit = detectCurrencyUnit(call.settings).unit;
+  if (!openCard(call, state, call.args[0], *cardNumber)) {
+    return kFailure;
+  }
+  // Without a date the card loads as the card window loads it; with one, as the evaluations
+  // load it at that date.
+  const Date from = *Date::fromYmd(100, 1, 1);
+  const Status loaded =
+      options->until
+          ? Sub_readcard(state, call.settings, from, *options->until, CarryOverRule::AsStored)
+          : Sub_readcard(state, call.settings, from, *Date::fromYmd(9999, 12, 31),
+                         CarryOverRule::KeepSoleCarryOver);
+  if (!loaded.ok()) {
+    return reportFailure(call, loaded.error());
+  }
+  if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
+    call.err << *findings.consistencyError << "\n";
+  }
+  const CardView view = Sub_showcard(state, call.settings, ClipboardContent::NoText);
+  if (options->json) {
+    printCardJson(call.out, state, view, call.settings);
+  } else {
+    printCardText(call.out, state, view);
+  }
+  return kSuccess;
+}
+
+} // namespace zarvo::cli

@@ -1,0 +1,137 @@
+// The File menu's dialogs: how they are set up, which names the portfolio filter lists on a
+// case-sensitive file system, and what the program's chooser hands back.
+#include "ui_test_support.h"
+
+#include "ui/file_dialogs.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zarvo;
+using namespace zarvo::ui;
+using namespace zarvo::ui::testing;
+
+Q_DECLARE_METATYPE(zarvo::ui::PortfolioDialogKind)
+
+namespace {
+
+void touch(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+// The names the dialog's file list shows in its current folder.
+QStringList listedNames(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+  QAbstractItemModel* model = view->model();
+  const QModelIndex root = view->rootIndex();
+  QStringList names;
+  for (int row = 0; row < model->rowCount(root); ++row) {
+    names << model->index(row, 0, root).data().toString();
+  }
+  names.sort();
+  return names;
+}
+
+} // namespace
+
+class FileDialogsTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void dialogsAreSetUpForTheirCommand_data() {
+    QTest::addColumn<PortfolioDialogKind>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("acceptMode");
+    QTest::addColumn<QString>("proposed");
+
+    QTest::newRow("new") << PortfolioDialogKind::Create << "Create New Portfolio File"
+                         << int(QFileDialog::AcceptSave) << "";
+    QTest::newRow("open") << PortfolioDialogKind::Open << "Open Portfolio File"
+                          << int(QFileDialog::AcceptOpen) << "DATA1.ZRV";
+  }
+
+  void dialogsAreSetUpForTheirCommand() {
+    QFETCH(PortfolioDialogKind, kind);
+    QFETCH(QString, title);
+    QFETCH(int, acceptMode);
+    QFETCH(QString, proposed);
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    configurePortfolioDialog(dialog, kind);
+    QCOMPARE(dialog.windowTitle(), title);
+    QCOMPARE(int(dialog.acceptMode()), acceptMode);
+    QCOMPARE(dialog.nameFilters(), QStringList({"Portfolio Files (*.ZRV *.zrv)", "All Files (*)"}));
+    QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Portfolio Files (*.ZRV *.zrv)"));
+    QCOMPARE(dialog.defaultSuffix(), QStringLiteral("ZRV"));
+    // Existence and overwriting are checked by the portfolio file operations, with their own
+    // messages.
+    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+    QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(), proposed);
+  }
+
+  void portfolioFilterListsBothSpellingsOfTheExtension() {
+    QTemporaryDir dir;
+    for (const char* name : {"UPPER.ZRV", "lower.zrv", "notes.txt", "README"}) {
+      touch(dir.filePath(QString::fromLatin1(name)));
+    }
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    configurePortfolioDialog(dialog, PortfolioDialogKind::Open);
+    dialog.setDirectory(dir.path());
+    dialog.show();
+    QTRY_COMPARE(listedNames(dialog), QStringList({"UPPER.ZRV", "lower.zrv"}));
+
+    dialog.selectNameFilter(QStringLiteral("All Files (*)"));
+    QTRY_COMPARE(listedNames(dialog),
+                 QStringList({"README", "UPPER.ZRV", "lower.zrv", "notes.txt"}));
+  }
+
+  void newFileNamesGetTheDefaultSuffix_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("no suffix") << "/home/u/depot"
+                               << "/home/u/depot.ZRV";
+    QTest::newRow("own suffix") << "/home/u/depot.zrv"
+                                << "/home/u/depot.zrv";
+    QTest::newRow("a dot in the folder only") << "/home/u.v/depot"
+                                              << "/home/u.v/depot.ZRV";
+  }
+
+  void newFileNamesGetTheDefaultSuffix() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, path);
+    QCOMPARE(withPortfolioSuffix(chosen), path);
+  }
+
+  void theChooserGivesTheTypedPathOrNothing() {
+    FileDialogChooser chooser;
+
+    whenModalOpens([](QWidget* modal) {
+      auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      name->setText(QStringLiteral("Fresh"));
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    const std::optional<QString> created = chooser.choose(PortfolioDialogKind::Create, nullptr);
+
+    whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    const std::optional<QString> cancelled = chooser.choose(PortfolioDialogKind::Open, nullptr);
+
+    QVERIFY(created);
+    QVERIFY(QFileInfo(*created).isAbsolute());
+    QCOMPARE(QFileInfo(*created).fileName(), QStringLiteral("Fresh.ZRV"));
+    QCOMPARE(cancelled, std::nullopt);
+  }
+};
+
+QTEST_MAIN(FileDialogsTest)
+#include "file_dialogs_test.moc"

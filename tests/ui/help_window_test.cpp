@@ -1,0 +1,162 @@
+// The help window's pages: switching, reading without changing, closing; and the page texts'
+// shape (CR LF lines, the headings' indentation, the closing disclaimer).
+#include "ui_test_support.h"
+
+#include "ui/help_texts.h"
+#include "ui/help_window.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace zarvo;
+using namespace zarvo::ui;
+
+namespace {
+
+const QString kToCommands = QStringLiteral("SEE ALSO:  Commands and Menus ...");
+const QString kToIntroduction = QStringLiteral("SEE ALSO:  Introduction ...");
+
+QStringList linesOf(HelpPage page) {
+  const QString text = QString::fromStdString(helpPageText(page));
+  QStringList lines = text.split(QStringLiteral("\r\n"));
+  return lines;
+}
+
+} // namespace
+
+class HelpWindowTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void opensOnTheRequestedPage_data() {
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("1") << "1" << kToCommands
+                       << "                    HELP for  Zarvo for Windows  -  INTRODUCTION";
+    QTest::newRow("2") << "2" << kToIntroduction
+                       << "          HELP for  Zarvo for Windows  -  COMMANDS AND MENUS";
+    QTest::newRow("no page") << "3"
+                             << ""
+                             << "";
+  }
+
+  void opensOnTheRequestedPage() {
+    QFETCH(QString, request);
+    QFETCH(QString, button);
+    QFETCH(QString, heading);
+
+    PortfolioState state;
+    state.MainCaption = "Zarvo-Card - X";
+    state.inputResult = request.toStdString();
+    HelpWindow window(state, nullptr);
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Zarvo-Help"));
+    QCOMPARE(window.seeAlsoButton().text(), button);
+    QCOMPARE(window.pageView().document()->firstBlock().text(), heading);
+    QCOMPARE(window.pageView().textCursor().position(), 0);
+    QCOMPARE(window.focusWidget(), &window.pageView());
+    QCOMPARE(state.MainCaption, std::string("Zarvo-Card - X"));
+  }
+
+  void seeAlsoSwitchesPagesBackAndForth() {
+    PortfolioState state;
+    state.inputResult = "1";
+    HelpWindow window(state, nullptr);
+    window.show();
+    const QString introduction = window.pageView().toPlainText();
+
+    QTest::mouseClick(&window.seeAlsoButton(), Qt::LeftButton);
+    QCOMPARE(state.inputResult, std::string("2"));
+    QCOMPARE(window.seeAlsoButton().text(), kToIntroduction);
+    QVERIFY(window.pageView().toPlainText().contains(QStringLiteral("COMMANDS AND MENUS")));
+
+    QTest::mouseClick(&window.seeAlsoButton(), Qt::LeftButton);
+    QCOMPARE(state.inputResult, std::string("1"));
+    QCOMPARE(window.seeAlsoButton().text(), kToCommands);
+    QCOMPARE(window.pageView().toPlainText(), introduction);
+  }
+
+  void typingChangesNothingAndLeftRightDoNotMove() {
+    PortfolioState state;
+    state.inputResult = "2";
+    HelpWindow window(state, nullptr);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QPlainTextEdit& view = window.pageView();
+    const QString before = view.toPlainText();
+
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Down);
+    const int position = view.textCursor().position();
+    QVERIFY(position > 0);
+    QTest::keyClicks(&view, QStringLiteral("typed"));
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right}) {
+      QTest::keyClick(&view, key);
+    }
+    QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(view.toPlainText(), before);
+    QCOMPARE(view.textCursor().position(), position);
+    QVERIFY(window.isVisible());
+  }
+
+  void closingEmptiesTheAnswer_data() {
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Close") << false;
+    QTest::newRow("Esc") << true;
+  }
+
+  void closingEmptiesTheAnswer() {
+    QFETCH(bool, byEsc);
+    PortfolioState state;
+    state.inputResult = "1";
+    HelpWindow window(state, nullptr);
+    window.show();
+    if (byEsc) {
+      QTest::keyClick(&window.pageView(), Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(&window.closeButton(), Qt::LeftButton);
+    }
+    QVERIFY(!window.isVisible());
+    QCOMPARE(state.inputResult, std::string());
+  }
+
+  void pagesAreLinesEndedByCarriageReturnAndLineFeed() {
+    for (HelpPage page : {HelpPage::Introduction, HelpPage::CommandsAndMenus}) {
+      const QString text = QString::fromStdString(helpPageText(page));
+      QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+      QCOMPARE(text.count(QLatin1Char('\n')), text.count(QStringLiteral("\r\n")));
+      QCOMPARE(text.count(QLatin1Char('\r')), text.count(QStringLiteral("\r\n")));
+    }
+  }
+
+  void introductionEndsWithTheDisclaimerInCapitals() {
+    QStringList lines = linesOf(HelpPage::Introduction);
+    QCOMPARE(lines.takeLast(), QString()); // after the last CR LF
+    const QString disclaimer = lines.takeLast();
+    QCOMPARE(disclaimer, disclaimer.toUpper());
+    QVERIFY(disclaimer.contains(QStringLiteral("WARRANTY")));
+    QVERIFY(disclaimer.contains(QStringLiteral("DAMAGES")));
+    // Two blank lines stand between the last list entry and the disclaimer.
+    QCOMPARE(lines.mid(lines.size() - 3),
+             QStringList({QStringLiteral("        prices published in today's newspaper)"),
+                          QString(), QString()}));
+  }
+
+  void pagesKeepTheirIndentedHeadings() {
+    const QStringList introduction = linesOf(HelpPage::Introduction);
+    QCOMPARE(introduction.at(1), QString(20, QLatin1Char(' ')) + QString(42, QLatin1Char('=')));
+    const QStringList commands = linesOf(HelpPage::CommandsAndMenus);
+    QCOMPARE(commands.at(1), QString(10, QLatin1Char(' ')) + QString(51, QLatin1Char('=')));
+    QVERIFY(commands.contains(QStringLiteral("CLIPBOARD MENU:")));
+    QCOMPARE(commands.at(commands.size() - 2),
+             QStringLiteral("With this menu, card data may be copied and pasted."));
+  }
+};
+
+QTEST_MAIN(HelpWindowTest)
+#include "help_window_test.moc"

@@ -1,0 +1,415 @@
+// The main window driven with real key presses and menu commands: its two states, the File
+// menu on real files in a temporary folder, the "Evaluate until" field and the new-card
+// command.
+#include "ui_test_support.h"
+
+#include "ui/date_field.h"
+#include "ui/help_window.h"
+#include "ui/info_window.h"
+#include "ui/main_window.h"
+#include "ui/new_card_dialog.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace zarvo;
+using namespace zarvo::ui;
+using namespace zarvo::ui::testing;
+
+Q_DECLARE_METATYPE(zarvo::ui::MainCommand)
+
+namespace {
+
+constexpr std::array kAllCommands = {
+    MainCommand::Summary,         MainCommand::NewCard,     MainCommand::SumStatistics,
+    MainCommand::InvestmentPie,   MainCommand::EarningsPie, MainCommand::DividendsPie,
+    MainCommand::YearDevelopment, MainCommand::TotalValue,
+};
+
+QColor textColour(const QWidget& widget) {
+  return widget.palette().color(QPalette::WindowText);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+private:
+  std::unique_ptr<TestServices> m_services;
+  std::unique_ptr<MainWindow> m_window;
+  std::unique_ptr<QTemporaryDir> m_dir;
+
+  MainWindow& window() { return *m_window; }
+  PortfolioState& state() { return m_services->state; }
+  QString pathIn(const QString& name) const { return m_dir->filePath(name); }
+
+  void verifyNoFileState() {
+    QCOMPARE(window().fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+    QCOMPARE(textColour(window().fileNameLine()), QColor(255, 0, 0));
+    QCOMPARE(window().fileInfoLine().text(), QString());
+    QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - "));
+    QCOMPARE(state().MainCaption, std::string("Zarvo - "));
+    for (MainCommand command : kAllCommands) {
+      QVERIFY2(!window().button(command).isEnabled(),
+               qPrintable(window().button(command).objectName()));
+    }
+    QVERIFY(!window().evalUntilField().isEnabled());
+    QVERIFY(!window().action("mnuDS").isEnabled());
+    QVERIFY(!state().file);
+  }
+
+  // Creates a new portfolio file through the File menu, as the user would.
+  void createPortfolio(const QString& path) {
+    m_services->chooser.answers.push_back(path);
+    window().action("mnuDN").trigger();
+  }
+
+private slots:
+  void init() {
+    m_services = std::make_unique<TestServices>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<MainWindow>(m_services->services());
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+  }
+
+  void cleanup() {
+    m_window.reset();
+    m_services.reset();
+    m_dir.reset();
+  }
+
+  void opensInTheNoFileStateWithUsableMenus() {
+    verifyNoFileState();
+    for (const char* item : {"mnuDN", "mnuDO", "mnuBe", "mnuH1", "mnuH2", "mnuIn"}) {
+      QVERIFY2(window().action(item).isEnabled(), item);
+    }
+    QCOMPARE(window().evalUntilField().text(), QStringLiteral("30.06.1995"));
+  }
+
+  void newPortfolioCreatesTheFileAndShowsIt() {
+    const QString path = pathIn(QStringLiteral("Depot.ZRV"));
+    createPortfolio(path);
+
+    QCOMPARE(m_services->chooser.asked, std::vector{PortfolioDialogKind::Create});
+    QVERIFY(m_services->messages.messages.empty());
+    QCOMPARE(QFileInfo(path).size(), 240);
+    QCOMPARE(window().fileNameLine().text(), path);
+    QCOMPARE(textColour(window().fileNameLine()), QColor(Qt::black));
+    const QString changed =
+        QLocale::system().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
+    QCOMPARE(window().fileInfoLine().text(),
+             QStringLiteral("240 Bytes, last changed on ") + changed);
+    QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - ") + path);
+    QCOMPARE(state().MainCaption, "Zarvo - " + path.toStdString());
+    QCOMPARE(state().CurrentFile, path.toStdString());
+    QVERIFY(state().file);
+    for (MainCommand command : kAllCommands) {
+      QVERIFY(window().button(command).isEnabled());
+    }
+    QVERIFY(window().evalUntilField().isEnabled());
+    QVERIFY(window().action("mnuDS").isEnabled());
+    QCOMPARE(QApplication::focusWidget(), &window().button(MainCommand::Summary));
+  }
+
+  void openShowsAnExistingPortfolioUnderItsOwnSpelling() {
+    // On a case-sensitive file system the upper-case spelling would name no file.
+    const QString path = pathIn(QStringLiteral("data1.zrv"));
+    createPortfolio(path);
+    window().action("mnuDS").trigger();
+
+    m_services->chooser.answers.push_back(path);
+    window().action("mnuDO").trigger();
+    QVERIFY(m_services->messages.messages.empty());
+    QCOMPARE(state().CurrentFile, path.toStdString());
+    QCOMPARE(window().fileNameLine().text(), path);
+    QVERIFY(window().button(MainCommand::Summary).isEnabled());
+    QVERIFY(!QFileInfo::exists(pathIn(QStringLiteral("DATA1.ZRV"))));
+  }
+
+  void refusedFilesAreReportedAndLeaveTheNoFileState_data() {
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QByteArray>("content"); // empty: no file of that name
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<bool>("fileLeft");
+
+    QTest::newRow("new on a file with content")
+        << true << QByteArray("some other program's data") << "already exists !" << true;
+    QTest::newRow("open on a missing name") << false << QByteArray() << "not found !" << false;
+    QTest::newRow("open on a file that is no portfolio")
+        << false << QByteArray(240, 'x') << "exists, but is no Zarvo portfolio file !" << true;
+  }
+
+  void refusedFilesAreReportedAndLeaveTheNoFileState() {
+    QFETCH(bool, create);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, refusal);
+    QFETCH(bool, fileLeft);
+
+    const QString path = pathIn(QStringLiteral("REFUSED.ZRV"));
+    if (!content.isEmpty()) {
+      writeFile(path, content);
+    }
+    m_services->chooser.answers.push_back(path);
+    window().action(create ? "mnuDN" : "mnuDO").trigger();
+
+    const auto& shown = m_services->messages.messages;
+    QCOMPARE(shown.size(), 1u);
+    QCOMPARE(shown.front().kind, MessageKind::Refusal);
+    QCOMPARE(shown.front().text, path + QLatin1Char('\r') + refusal);
+    verifyNoFileState();
+    QCOMPARE(QFileInfo::exists(path), fileLeft);
+    if (fileLeft) {
+      QCOMPARE(readFile(path), content);
+    }
+  }
+
+  void aRefusalAfterAnOpenFileLeavesNoFileOpen() {
+    createPortfolio(pathIn(QStringLiteral("A.ZRV")));
+    m_services->chooser.answers.push_back(pathIn(QStringLiteral("MISSING.ZRV")));
+    window().action("mnuDO").trigger();
+    QCOMPARE(m_services->messages.messages.size(), 1u);
+    verifyNoFileState();
+  }
+
+  void cancellingTheFileDialogShowsNothingAndChangesNothing() {
+    const QString path = pathIn(QStringLiteral("KEPT.ZRV"));
+    createPortfolio(path);
+    m_services->chooser.answers.push_back(std::nullopt);
+    window().action("mnuDN").trigger();
+    m_services->chooser.answers.push_back(std::nullopt);
+    window().action("mnuDO").trigger();
+
+    QVERIFY(m_services->messages.messages.empty());
+    QCOMPARE(state().CurrentFile, path.toStdString());
+    QVERIFY(state().file);
+    QCOMPARE(window().fileNameLine().text(), path);
+  }
+
+  void closePortfolioReturnsToTheNoFileState() {
+    createPortfolio(pathIn(QStringLiteral("CLOSED.ZRV")));
+    window().action("mnuDS").trigger();
+    QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - "));
+    QCOMPARE(state().CurrentFile, std::string());
+    verifyNoFileState();
+  }
+
+  void exitClosesTheFile() {
+    createPortfolio(pathIn(QStringLiteral("EXIT.ZRV")));
+    window().action("mnuBe").trigger();
+    QVERIFY(!state().file);
+  }
+
+  void tabRunsThroughTheCommandsAndTheDateField() {
+    createPortfolio(pathIn(QStringLiteral("TABS.ZRV")));
+    const std::array<QWidget*, 9> order = {
+        &window().button(MainCommand::Summary),
+        &window().button(MainCommand::NewCard),
+        &window().button(MainCommand::SumStatistics),
+        &window().button(MainCommand::InvestmentPie),
+        &window().button(MainCommand::EarningsPie),
+        &window().button(MainCommand::DividendsPie),
+        &window().button(MainCommand::YearDevelopment),
+        &window().button(MainCommand::TotalValue),
+        &window().evalUntilField(),
+    };
+    QCOMPARE(QApplication::focusWidget(), order[0]);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), order[i]);
+    }
+  }
+
+  void dateFieldKeys_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("evalUntil");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("focus");
+
+    const QDate before(1995, 6, 30);
+    QTest::newRow("a day February lacks is silently replaced")
+        << "31.02.1995" << int(Qt::Key_Return) << before << "30.06.1995"
+        << "txtetd";
+    QTest::newRow("text that is no date is silently replaced")
+        << "soon" << int(Qt::Key_Enter) << before << "30.06.1995"
+        << "txtetd";
+    QTest::newRow("a date is taken and moves on to the sum statistics")
+        << "15.03.1994" << int(Qt::Key_Return) << QDate(1994, 3, 15) << "15.03.1994"
+        << "cmdAkSt";
+    QTest::newRow("a short date is written out again")
+        << "1.1.95" << int(Qt::Key_Return) << QDate(1995, 1, 1) << "01.01.1995"
+        << "cmdAkSt";
+    QTest::newRow("Up puts the date back and goes to the total value")
+        << "15.03.1994" << int(Qt::Key_Up) << before << "30.06.1995"
+        << "cmdGesT";
+    QTest::newRow("Down puts the date back and goes to the summary")
+        << "15.03.1994" << int(Qt::Key_Down) << before << "30.06.1995"
+        << "cmdAUe";
+    QTest::newRow("Tab leaves the date as it was and the text as typed")
+        << "15.03.1994" << int(Qt::Key_Tab) << before << "15.03.1994"
+        << "";
+  }
+
+  void dateFieldKeys() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QDate, evalUntil);
+    QFETCH(QString, shown);
+    QFETCH(QString, focus);
+
+    createPortfolio(pathIn(QStringLiteral("DATES.ZRV")));
+    DateField& field = window().evalUntilField();
+    field.setFocus(Qt::TabFocusReason);
+    field.clear();
+    QTest::keyClicks(&field, typed);
+    QTest::keyClick(&field, static_cast<Qt::Key>(key));
+
+    const Date until = state().EvalUntil;
+    QCOMPARE(QDate(until.year(), until.month(), until.day()), evalUntil);
+    QCOMPARE(field.text(), shown);
+    if (!focus.isEmpty()) {
+      QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+  }
+
+  void dateFieldIsYellowWithTheCaretAtTheEndWhileFocused() {
+    createPortfolio(pathIn(QStringLiteral("YELLOW.ZRV")));
+    DateField& field = window().evalUntilField();
+    window().button(MainCommand::TotalValue).setFocus();
+    QCOMPARE(field.palette().color(QPalette::Base), QColor(Qt::white));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &field);
+    QCOMPARE(field.palette().color(QPalette::Base), QColor(255, 255, 0));
+    QCOMPARE(field.cursorPosition(), field.text().size());
+    QVERIFY(!field.hasSelectedText());
+
+    QTest::keyClick(&field, Qt::Key_Down);
+    QCOMPARE(field.palette().color(QPalette::Base), QColor(Qt::white));
+  }
+
+  void newCardDialogAnswers_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QByteArray>("title");
+
+    QTest::newRow("a title and Enter")
+        << "Siemens AG" << int(Qt::Key_Return) << true << QByteArray("Siemens AG");
+    QTest::newRow("blanks are a title")
+        << "   " << int(Qt::Key_Return) << true << QByteArray("   ");
+    QTest::newRow("an empty title is no card")
+        << "" << int(Qt::Key_Return) << false << QByteArray();
+    QTest::newRow("Esc is no card") << "Siemens AG" << int(Qt::Key_Escape) << false << QByteArray();
+  }
+
+  void newCardDialogAnswers() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(bool, started);
+    QFETCH(QByteArray, title);
+
+    createPortfolio(pathIn(QStringLiteral("CARDS.ZRV")));
+    // Whatever card was in memory before must not show through in the new one.
+    state().card.satz = 14;
+    state().card.line(1).kind = LineKind::Purchase;
+    state().card.line(1).number = 10;
+    QSignalSpy spy(&window(), &MainWindow::newCardStarted);
+
+    bool sawDialog = false;
+    whenModalOpens([&](QWidget* modal) {
+      sawDialog = qobject_cast<NewCardDialog*>(modal) != nullptr;
+      QWidget* field = modal->focusWidget();
+      QTest::keyClicks(field, typed);
+      QTest::keyClick(field, static_cast<Qt::Key>(key));
+    });
+    QTest::mouseClick(&window().button(MainCommand::NewCard), Qt::LeftButton);
+
+    QVERIFY(sawDialog);
+    QCOMPARE(spy.count(), started ? 1 : 0);
+    QCOMPARE(QByteArray::fromStdString(state().card.title), title);
+    if (started) {
+      QCOMPARE(state().card.satz, 0);
+      QCOMPARE(state().card.changed, 1);
+      QVERIFY(!state().card.line(1).used());
+      QCOMPARE(state().card.line(1).number, 0);
+    } else {
+      QVERIFY(window().isEnabled());
+      // The main window becomes active again once the dialog has gone.
+      QTRY_COMPARE(QApplication::focusWidget(), &window().button(MainCommand::NewCard));
+    }
+  }
+
+  void helpMenusOpenTheirPage_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("byF1");
+    QTest::addColumn<int>("page");
+    QTest::newRow("F1") << "mnuH1" << true << int(HelpPage::Introduction);
+    QTest::newRow("Introduction") << "mnuH1" << false << int(HelpPage::Introduction);
+    QTest::newRow("Commands and Menus") << "mnuH2" << false << int(HelpPage::CommandsAndMenus);
+  }
+
+  void helpMenusOpenTheirPage() {
+    QFETCH(QString, item);
+    QFETCH(bool, byF1);
+    QFETCH(int, page);
+
+    std::optional<HelpPage> shown;
+    std::string captionWhileOpen;
+    whenModalOpens([&](QWidget* modal) {
+      if (auto* help = qobject_cast<HelpWindow*>(modal)) {
+        shown = help->page();
+        captionWhileOpen = state().MainCaption;
+      }
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    if (byF1) {
+      QTest::keyClick(&window(), Qt::Key_F1);
+    } else {
+      window().action(item.toStdString()).trigger();
+    }
+    QCOMPARE(shown, std::optional(static_cast<HelpPage>(page)));
+    QCOMPARE(captionWhileOpen, std::string("Zarvo - "));
+    QCOMPARE(state().inputResult, std::string());
+  }
+
+  void infoMenuShowsTheInfoWindow() {
+    bool sawInfo = false;
+    whenModalOpens([&](QWidget* modal) {
+      sawInfo = qobject_cast<InfoWindow*>(modal) != nullptr;
+      QTest::keyClick(modal, Qt::Key_Return);
+    });
+    window().action("mnuIn").trigger();
+    QVERIFY(sawInfo);
+    QCOMPARE(state().MainCaption, std::string("Zarvo - "));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

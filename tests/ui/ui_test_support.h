@@ -1,0 +1,109 @@
+// What the window tests share: a presenter that records message boxes instead of showing
+// them, a file chooser that answers from a list, a way to act on a modal window once it is
+// open, and a fresh set of services with a pinned clock and a German-style locale.
+#pragma once
+
+// The file operations come before any Qt header (a record type has a member named "slots").
+#include "core/portfolio_file.h"
+
+#include "core/clock.h"
+#include "core/fixed_regional_settings.h"
+#include "core/portfolio_state.h"
+#include "core/posix_file_system.h"
+#include "ui/file_dialogs.h"
+#include "ui/message_box.h"
+#include "ui/services.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarvo::ui::testing {
+
+class RecordingPresenter final : public MessagePresenter {
+public:
+  void beep() override { events.push_back("beep"); }
+  MessageAnswer present(const Message& message) override {
+    events.push_back("box");
+    messages.push_back(message);
+    if (onPresent) {
+      onPresent(message);
+    }
+    return answer;
+  }
+
+  std::vector<std::string> events;
+  std::vector<Message> messages;
+  MessageAnswer answer = MessageAnswer::Ok;
+  std::function<void(const Message&)> onPresent;
+};
+
+class ScriptedChooser final : public PortfolioFileChooser {
+public:
+  std::optional<QString> choose(PortfolioDialogKind kind, QWidget*) override {
+    asked.push_back(kind);
+    if (answers.empty()) {
+      return std::nullopt;
+    }
+    std::optional<QString> next = answers.front();
+    answers.pop_front();
+    return next;
+  }
+
+  std::deque<std::optional<QString>> answers;
+  std::vector<PortfolioDialogKind> asked;
+};
+
+// Runs action on the modal window as soon as one is open (a modal exec() has started), while
+// the caller's code goes on into that exec(). Gives up after a few seconds so that a test that
+// never opens the window fails instead of hanging.
+inline void whenModalOpens(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal || clock->elapsed() > 5000) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      if (modal) {
+        action(modal);
+      }
+    }
+  });
+  timer->start(10);
+}
+
+// Types the text one character at a time, as key presses that carry the character; unlike
+// QTest::keyClicks this also works for characters beyond ASCII.
+inline void typeText(QWidget* widget, const QString& text) {
+  for (const QChar character : text) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+  }
+}
+
+struct TestServices {
+  PortfolioState state;
+  FixedClock clock{*Date::fromYmd(1995, 6, 30)};
+  FixedRegionalSettings regional = FixedRegionalSettings::germanStyle();
+  PosixFileSystem fileSystem;
+  RecordingPresenter messages;
+  ScriptedChooser chooser;
+
+  TestServices() {
+    state.EvalUntil = clock.today();
+    state.MainCaption = "Zarvo - ";
+  }
+  Services services() { return {state, clock, regional, fileSystem, messages, chooser}; }
+};
+
+} // namespace zarvo::ui::testing

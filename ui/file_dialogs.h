@@ -1,0 +1,46 @@
+// The file dialogs of the File menu: "Create New Portfolio File" and "Open Portfolio File".
+//
+// Neither dialog insists that the file exists or asks before overwriting one: the portfolio
+// file operations check that themselves and say why they refuse a file. The filter lists the
+// upper- and lower-case extension, since on a case-sensitive file system users name their
+// files "data1.zrv" as often as "DATA1.ZRV"; "All Files" is "*" because a name without a dot
+// is a file as well.
+//
+// The main window asks through the PortfolioFileChooser interface, so that tests can answer
+// without a modal dialog; the program's chooser opens a QFileDialog set up by
+// configurePortfolioDialog.
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace zarvo::ui {
+
+enum class PortfolioDialogKind { Create, Open };
+
+inline constexpr char kPortfolioFilesFilter[] = "Portfolio Files (*.ZRV *.zrv)";
+inline constexpr char kAllFilesFilter[] = "All Files (*)";
+inline constexpr char kPortfolioSuffix[] = "ZRV";
+
+void configurePortfolioDialog(QFileDialog& dialog, PortfolioDialogKind kind);
+
+// A new file's name without a suffix gets ".ZRV", as the dialog does for a typed name; some
+// desktops' own dialogs leave that to the program.
+QString withPortfolioSuffix(const QString& path);
+
+class PortfolioFileChooser {
+public:
+  virtual ~PortfolioFileChooser() = default;
+  // The chosen path, or nothing when the user cancelled.
+  virtual std::optional<QString> choose(PortfolioDialogKind kind, QWidget* parent) = 0;
+};
+
+class FileDialogChooser final : public PortfolioFileChooser {
+public:
+  std::optional<QString> choose(PortfolioDialogKind kind, QWidget* parent) override;
+};
+
+} // namespace zarvo::ui

@@ -1,0 +1,74 @@
+#include "ui/window_style.h"
+
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+namespace zarvo::ui {
+
+QString programFamily() {
+  for (const char* family : {"Liberation Sans", "Arial", "Arimo"}) {
+    const QString name = QString::fromLatin1(family);
+    if (QFontDatabase::hasFamily(name)) {
+      return name;
+    }
+  }
+  return QApplication::font().family();
+}
+
+void useProgramFont() {
+  QFont font = QApplication::font();
+  font.setFamily(programFamily());
+  QApplication::setFont(font);
+}
+
+QFont programFont(double pointSize, FontWeight weight) {
+  QFont font = QApplication::font();
+  font.setFamily(programFamily());
+  font.setPointSizeF(pointSize);
+  font.setBold(weight == FontWeight::Bold);
+  return font;
+}
+
+void setBackground(QWidget& widget, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, colour);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
+
+void setTextColour(QWidget& widget, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::Text, colour);
+  widget.setPalette(palette);
+}
+
+void setFieldBackground(QWidget& field, const QColor& colour) {
+  QPalette palette = field.palette();
+  palette.setColor(QPalette::Base, colour);
+  field.setPalette(palette);
+}
+
+void useFixedDialogFrame(QWidget& window) {
+  window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::MSWindowsFixedSizeDialogHint);
+}
+
+QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text, double left,
+                  double top, double width, double height, const QFont& font,
+                  Qt::Alignment alignment) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(objectName));
+  label->setFont(font);
+  label->setAlignment(alignment);
+  label->setTextFormat(Qt::PlainText);
+  placeChild(*label, left, top, width, height);
+  return label;
+}
+
+} // namespace zarvo::ui

@@ -1,0 +1,43 @@
+// The look the program's windows share: background colours, fonts, dialog frames.
+//
+// Fonts keep the point sizes of the layouts (9.75 and 8.25 points, 12 points for panel
+// titles). The layouts were measured for a narrow sans-serif face: captions fill their
+// buttons, and the help pages underline their headings with a row of "=" as long as the
+// heading. A face with the widths of Arial keeps those proportions, so the program prefers
+// one where the system has it and otherwise takes the system's default sans-serif.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QLabel;
+class QWidget;
+
+namespace zarvo::ui {
+
+inline const QColor kInputYellow{255, 255, 0};
+
+enum class FontWeight { Regular, Bold };
+
+// The family every window uses; useProgramFont makes it the application's default.
+QString programFamily();
+void useProgramFont();
+
+QFont programFont(double pointSize, FontWeight weight);
+
+// Fills the widget's background with the colour; labels and panels on it stay transparent.
+void setBackground(QWidget& widget, const QColor& colour);
+// Sets the colour of a label's or field's text.
+void setTextColour(QWidget& widget, const QColor& colour);
+// Sets the background colour behind a text field's text.
+void setFieldBackground(QWidget& field, const QColor& colour);
+
+// A fixed dialog frame with a caption but no system menu, no minimise and no maximise box.
+void useFixedDialogFrame(QWidget& window);
+
+// A label at a twips rectangle with the given text, font and alignment.
+QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text, double left,
+                  double top, double width, double height, const QFont& font,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+
+} // namespace zarvo::ui
