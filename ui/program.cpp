@@ -7,6 +7,7 @@
 #include "core/posix_file_system.h"
 #include "core/value_format.h"
 #include "platform/qt_regional_settings.h"
+#include "ui/card_road.h"
 #include "ui/file_dialogs.h"
 #include "ui/info_window.h"
 #include "ui/main_window.h"
@@ -34,6 +35,7 @@ void Program::start() {
   state.EvalUntil = m_services.clock.today();
 
   m_main = std::make_unique<MainWindow>(m_services);
+  installCardRoad(*m_main, m_services);
   m_main->show();
 
   state.infoPanelShown = false;

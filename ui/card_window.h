@@ -1,0 +1,137 @@
+// The card window: one card of the open portfolio as a fixed grid of 18 line rows with the
+// TOTALS block beneath, and every card command in its menu bar, in the same Card menu as a
+// pop-up on the right mouse button, and on shortcut keys.
+//
+// The window owns no figures. What its cells and menu items say comes whole from a CardView,
+// which the card layer makes from the loaded card; showCard only copies those texts into the
+// labels and those flags into the menu items, so that the window and zrvtool can never
+// disagree about a card. The labels follow the old caption rule of the layouts: a caption
+// marks an access key with "&" and writes a literal ampersand as "&&". A label shows the
+// caption with that rule applied and keeps the caption itself in its "caption" property, so
+// that whatever reads the window's labels later (a printout) sees the same text as the
+// layout.
+//
+// Two yellow input boxes lie hidden in the window: txtIn, which is laid over the cell being
+// typed into, and txtT over the title. While neither is open the window itself has the
+// keyboard: every key sets the availability of "&Paste to a new card" again from the
+// clipboard, and Esc closes the card as "&Close Card" does.
+#pragma once
+
+#include "card/card_view.h"
+#include "ui/services.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+
+namespace zarvo::ui {
+
+// The six cell arrays of a line row, named after their controls.
+enum class CardColumn {
+  No, // lblNo: the row number
+  Vg, // lblVg: "Particulars"
+  An, // lblAn: "Number"
+  Da, // lblDa: "Date"
+  Du, // lblDu: "Average"
+  ZG, // lblZG: "Line Total"
+};
+inline constexpr std::size_t kCardColumnCount = 6;
+
+// Whether the clipboard holds text now, as the card commands need to know it.
+ClipboardContent systemClipboardContent();
+
+// The text a label shows for a caption: "&&" is one ampersand, and an "&" before any other
+// character only marks it as the access key and is not shown.
+QString shownCaption(const QString& caption);
+
+// The caption the label was given, with its access-key marks; its text is shownCaption of it.
+QString captionOf(const QLabel& label);
+
+class CardWindow final : public QMainWindow {
+  Q_OBJECT
+public:
+  // Loads the window: its caption and MainCaption become "Zarvo-Card - " + CurrentFile, the
+  // column headings take CurrencyUnit, and the window is placed by CenterOnScreen. The cells
+  // stay empty until a card is shown.
+  explicit CardWindow(Services services);
+  ~CardWindow() override;
+
+  // Writes the view into the cells and applies its command captions and availability.
+  void showCard(const CardView& view);
+  // showCard for the loaded card as it stands; callers run Sub_totals first when lines
+  // changed.
+  void displayCard();
+
+  // "&Close Card", also Esc: an unchanged card is forgotten and the window closes after
+  // closed() has been sent.
+  void closeCard();
+
+  QLabel& label(std::string_view designName);
+  // Row 1 to 18 of a cell array.
+  QLabel& cell(CardColumn column, int row);
+  // Element 1 to 21 of the TOTALS cells.
+  QLabel& lblS(int i);
+  // A menu item by its design name; the items of the line submenus are "mnuZk(1)" to
+  // "mnuZk(18)" and "mnuZl(1)" to "mnuZl(18)".
+  QAction& action(std::string_view designName);
+  // A menu or submenu by its design name: "mnuKb", "mnuZkh", "mnuZvh", "mnuKlh", ...
+  QMenu& menu(std::string_view designName);
+  // The current items of "Com&bine 2 lines", its fixed empty first item included.
+  std::vector<QAction*> combineItems() const;
+  QLineEdit& lineInput() { return *m_txtIn; }
+  QLineEdit& titleInput() { return *m_txtT; }
+
+signals:
+  // The card has been closed; the portfolio summary takes over.
+  void closed();
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+private:
+  void createHeadRow(QWidget* client);
+  void createLineGrid(QWidget* client);
+  void createTotals(QWidget* client);
+  void createInputBoxes(QWidget* client);
+  void createMenus();
+  void createCardMenu();
+  void createClipboardMenu();
+  void createHelpMenu();
+  void applyCommands(const CardCommands& commands);
+  void rebuildCombineItems(const std::vector<CombineItem>& items);
+  void refreshPaste();
+  void leaveCard();
+
+  Services m_services;
+  bool m_leaving = false;
+
+  QLabel* m_lblT = nullptr;
+  QLabel* m_lblsz = nullptr;
+  QLabel* m_lblpd = nullptr;
+  std::array<std::array<QLabel*, kMaxLines>, kCardColumnCount> m_cells{};
+  std::array<QLabel*, kTotalsCells> m_lblS{};
+  QLineEdit* m_txtIn = nullptr;
+  QLineEdit* m_txtT = nullptr;
+
+  QMenu* m_cardMenu = nullptr;
+  QMenu* m_combineMenu = nullptr;
+  QMenu* m_deleteCardMenu = nullptr;
+  QAction* m_closeCard = nullptr;
+  QAction* m_addLine = nullptr;
+  QAction* m_yield = nullptr;
+  QAction* m_paste = nullptr;
+  std::array<QAction*, kMaxLines> m_editLine{};
+  std::array<QAction*, kMaxLines> m_deleteLine{};
+  std::vector<QAction*> m_combineItems;
+};
+
+} // namespace zarvo::ui
