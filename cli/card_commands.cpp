@@ -5,6 +5,7 @@
 
 #include "card/card_totals.h"
 #include "card/card_view.h"
+#include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
@@ -177,4 +178,10 @@ int showCommand(Invocation& call) {
   return kSuccess;
 }
 
+namespace {
+
+const RegisterCommand kShow({"show", "FILE CARD [--until DATE] [--json]",
+                             "one card as the card window shows it", 40, showCommand});
+
+} // namespace
 } // namespace zarvo::cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "cli/zrvtool.h"
 #include "core/error_report.h"
@@ -179,4 +180,14 @@ int deleteCommand(Invocation& call) {
   return outcome.removed && !outcome.report ? kSuccess : kFailure;
 }
 
+namespace {
+
+const RegisterCommand kNew({"new", "FILE", "create an empty portfolio file", 10, newCommand});
+const RegisterCommand kCheck({"check", "FILE", "validate a portfolio file; changes nothing", 20,
+                              checkCommand});
+const RegisterCommand kDelete({"delete", "FILE CARD",
+                               "remove a card, trimming and shrinking the file", 120,
+                               deleteCommand});
+
+} // namespace
 } // namespace zarvo::cli

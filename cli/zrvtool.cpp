@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
+#include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "core/posix_file_system.h"
 #include "core/regional_settings.h"
@@ -13,34 +15,13 @@
 namespace zarvo::cli {
 namespace {
 
-using Handler = std::function<int(Invocation&)>;
-
-struct Command {
-  const char* name;
-  const char* synopsis; // the arguments after the name, as the usage text shows them
-  const char* summary;
-  Handler handler;
-};
-
-// Commands join this table as the program grows them; the usage text is made from it.
-const std::vector<Command>& commands() {
-  static const std::vector<Command> table = {
-      {"new", "FILE", "create an empty portfolio file", newCommand},
-      {"check", "FILE", "validate a portfolio file; changes nothing", checkCommand},
-      {"show", "FILE CARD [--until DATE] [--json]", "one card as the card window shows it",
-       showCommand},
-      {"delete", "FILE CARD", "remove a card, trimming and shrinking the file", deleteCommand},
-  };
-  return table;
-}
-
-const Command* findCommand(const std::string& name) {
-  for (const Command& command : commands()) {
+std::optional<Command> findCommand(const std::string& name) {
+  for (const Command& command : registeredCommands()) {
     if (name == command.name) {
-      return &command;
+      return command;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 int usageError(std::ostream& err, const std::string& message) {
@@ -64,7 +45,7 @@ std::string usageText() {
           "  --help          show this text\n"
           "\n"
           "commands:\n";
-  for (const Command& command : commands()) {
+  for (const Command& command : registeredCommands()) {
     text << "  " << command.name << ' ' << command.synopsis << "\n"
          << "      " << command.summary << "\n";
   }
@@ -99,8 +80,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     return usageError(err, "unknown locale '" + localeName + "'");
   }
   const std::string& name = args[i];
-  const Command* command = findCommand(name);
-  if (command == nullptr) {
+  const std::optional<Command> command = findCommand(name);
+  if (!command) {
     return usageError(err, "unknown command '" + name + "'");
   }
   PosixFileSystem fs;
