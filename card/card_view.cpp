@@ -1,4 +1,5 @@
 #include "card/card_view.h"
+#include "card/line_editing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,24 +99,6 @@ bool yieldOffered(const Card& card) {
   return !(card.zend == 1 && card.line(1).kind == LineKind::CarryOver);
 }
 
-bool combinable(const CardLine& a, const CardLine& b) {
-  return (a.kind == LineKind::Purchase && b.kind == LineKind::Sale) ||
-         (a.kind == LineKind::CarryOver && b.kind == LineKind::DividendFee);
-}
-
-std::vector<CombineItem> combineItems(const Card& card) {
-  std::vector<CombineItem> items;
-  const int lines = shownLines(card);
-  for (int a = 1; a < lines; ++a) {
-    for (int b = a + 1; b <= lines; ++b) {
-      if (combinable(card.line(a), card.line(b))) {
-        items.push_back({a, b, strForm(a) + " with " + strForm(b)});
-      }
-    }
-  }
-  return items;
-}
-
 CardCommands commandsFor(const Card& card, ClipboardContent clipboard) {
   CardCommands commands;
   commands.closeCaption = std::string(isChanged(card) ? kCloseAskingCaption : kCloseCaption);
@@ -123,7 +106,7 @@ CardCommands commandsFor(const Card& card, ClipboardContent clipboard) {
   commands.yieldEnabled = yieldOffered(card);
   commands.addLineEnabled = card.zend < kMaxLines;
   commands.lineItemsOffered = shownLines(card);
-  commands.combineItems = combineItems(card);
+  commands.combineItems = Sub_combimenu(card);
   commands.deleteCardEnabled = card.satz != 0;
   switch (clipboard) {
   case ClipboardContent::Text:
