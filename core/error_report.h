@@ -23,5 +23,6 @@ inline constexpr int kErrorNoPortfolioOpen = 1002;  // an operation needs the op
 inline constexpr int kErrorDamagedFile = 1003;      // the file contradicts its own layout
 inline constexpr int kErrorNotACardPosition = 1004; // satz is not a card's head record
 inline constexpr int kErrorDeletedMarkTitle = 1005; // a title that would read as deleted
+inline constexpr int kErrorOverflow = 1006;         // a number beyond the field it goes into
 
 } // namespace zarvo

@@ -1,0 +1,192 @@
+// zrvtool export: every card of a portfolio with its lines and totals, for spreadsheets and
+// scripts.
+//
+// The export is the same whatever the locale: dates are ISO 8601 and numbers have a full stop,
+// so a file exported on one machine reads the same on another. Each card is loaded as the card
+// window loads it (all lines, a card holding only its carry-over line keeps it) and totalled.
+//
+// CSV: one row per line with the columns card, title, kind, number, date, average, lineTotal,
+// after a header row; a card without lines gets one row with its number and title and the
+// line columns empty, so that every card is in the table. Rows end with CR LF and fields are
+// quoted as RFC 4180 has it (a field holding a comma, a quote, a CR or an LF is put in quotes,
+// its quotes doubled). Titles keep their trailing blanks as stored, as in every output of the
+// tool. A date is empty where a line has none (the carry-over line), like a number that only a
+// damaged file can hold (infinity, NaN).
+//
+// JSON: {"cards": [...]}, each card with the figures of `show --json` (card, title, zend,
+// lines, the totals, sumanz, effAvgPrice, yieldPa, lastPurchaseDate) but without the card
+// window's cell texts, which follow the locale and belong to the window, not to the data.
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "card/card_totals.h"
+#include "cli/command_registry.h"
+#include "cli/invocation.h"
+#include "cli/json.h"
+#include "cli/zrvtool.h"
+#include "core/number_reading.h"
+#include "core/value_format.h"
+#include "core/windows1252.h"
+
+namespace zarvo::cli {
+namespace {
+
+enum class ExportFormat { Csv, Json };
+
+std::optional<ExportFormat> parseFormat(const std::vector<std::string>& args) {
+  if (args.size() == 1) {
+    return ExportFormat::Csv;
+  }
+  if (args.size() == 3 && args[1] == "--format") {
+    if (args[2] == "csv") {
+      return ExportFormat::Csv;
+    }
+    if (args[2] == "json") {
+      return ExportFormat::Json;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> lineDate(const CardLine& line, const RegionalSettings& settings) {
+  if (line.kind == LineKind::CarryOver) {
+    return std::nullopt;
+  }
+  return isoDate(MakeDate(line.day, line.month, line.year, settings));
+}
+
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    return text;
+  }
+  std::string quoted = "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') {
+      quoted += '"';
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string csvSingle(float value) {
+  return std::isfinite(value) ? shortestSingle(value) : std::string();
+}
+std::string csvDouble(double value) {
+  return std::isfinite(value) ? shortestDouble(value) : std::string();
+}
+
+void appendCsvRow(std::string& csv, const std::vector<std::string>& fields) {
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    csv += (k == 0 ? "" : ",") + csvField(fields[k]);
+  }
+  csv += "\r\n";
+}
+
+void appendCsvCard(std::string& csv, const Card& card, const RegionalSettings& settings) {
+  const std::string number = std::to_string(card.cardNumber());
+  const std::string title = windows1252ToUtf8(card.title);
+  if (card.zend == 0) {
+    appendCsvRow(csv, {number, title, "", "", "", "", ""});
+  }
+  for (int i = 1; i <= card.zend; ++i) {
+    const CardLine& line = card.line(i);
+    appendCsvRow(csv, {number, title, std::string(kindWord(line.kind)), std::to_string(line.number),
+                       lineDate(line, settings).value_or(""), csvDouble(line.average),
+                       csvSingle(toSingle(line.lineTotal))});
+  }
+}
+
+void appendJsonCard(JsonWriter& json, const Card& card, const RegionalSettings& settings) {
+  json.beginObject();
+  json.key("card").integer(card.cardNumber());
+  json.key("title").string(windows1252ToUtf8(card.title));
+  json.key("zend").integer(card.zend);
+  json.key("lines").beginArray();
+  for (int i = 1; i <= card.zend; ++i) {
+    const CardLine& line = card.line(i);
+    json.beginObject();
+    json.key("kind").string(kindWord(line.kind));
+    json.key("number").integer(line.number);
+    json.key("date").optionalString(lineDate(line, settings));
+    json.key("lineTotal").single(toSingle(line.lineTotal));
+    json.key("average").real(line.average);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("sumCarry").single(card.sumCarry);
+  json.key("sumPurchases").single(card.sumPurchases);
+  json.key("sumSales").single(card.sumSales);
+  json.key("sumDividends").single(card.sumDividends);
+  json.key("cardTotal").single(card.cardTotal);
+  json.key("sumanz").integer(card.sumanz);
+  json.key("effAvgPrice").single(card.effAvgPrice);
+  json.key("yieldPa").single(card.yieldPa);
+  json.key("lastPurchaseDate").optionalString(isoDate(card.lastPurchaseDate));
+  json.endObject();
+}
+
+int exportCommand(Invocation& call) {
+  const std::optional<ExportFormat> format = parseFormat(call.args);
+  if (!format) {
+    return commandUsage(call, "export FILE [--format csv|json]");
+  }
+  PortfolioState state;
+  if (!openPortfolio(call, state, call.args[0])) {
+    return kFailure;
+  }
+  std::string csv = "card,title,kind,number,date,average,lineTotal\r\n";
+  JsonWriter json;
+  json.beginObject();
+  json.key("cards").beginArray();
+  // Nothing is printed before the walk has read every card, so a failure leaves no half table.
+  std::optional<Error> failure;
+  const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
+    state.card.satz = satz;
+    const Status loaded =
+        Sub_readcard(state, call.settings, *Date::fromYmd(100, 1, 1), *Date::fromYmd(9999, 12, 31),
+                     CarryOverRule::KeepSoleCarryOver);
+    if (!loaded.ok()) {
+      failure = loaded.error();
+      return WalkStep::Stop;
+    }
+    if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
+      call.err << "card " << state.card.cardNumber() << ": " << *findings.consistencyError << "\n";
+    }
+    switch (*format) {
+    case ExportFormat::Csv:
+      appendCsvCard(csv, state.card, call.settings);
+      break;
+    case ExportFormat::Json:
+      appendJsonCard(json, state.card, call.settings);
+      break;
+    }
+    return WalkStep::Continue;
+  });
+  if (!walked.ok()) {
+    return reportFailure(call, walked.error());
+  }
+  if (failure) {
+    return reportFailure(call, *failure);
+  }
+  json.endArray();
+  json.endObject();
+  switch (*format) {
+  case ExportFormat::Csv:
+    call.out << csv;
+    break;
+  case ExportFormat::Json:
+    call.out << json.text() << "\n";
+    break;
+  }
+  return kSuccess;
+}
+
+const RegisterCommand kExport({"export", "FILE [--format csv|json]",
+                               "every card with its lines and totals, as CSV (default) or JSON",
+                               130, exportCommand});
+
+} // namespace
+} // namespace zarvo::cli
