@@ -1,0 +1,189 @@
+// zrvtool yield: "Calculate &Yield" of one card, the questions of a sale on paper answered
+// from the command line.
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "card/card_totals.h"
+#include "card/card_view.h"
+#include "card/yield.h"
+#include "cli/command_registry.h"
+#include "cli/invocation.h"
+#include "cli/json.h"
+#include "cli/zrvtool.h"
+#include "core/clock.h"
+#include "core/value_format.h"
+
+namespace zarvo::cli {
+namespace {
+
+constexpr const char* kSynopsis = "yield FILE CARD [--sale DATE PRICE] [--json]";
+
+struct SaleOnPaper {
+  Date date;
+  std::string price;
+};
+
+// The options after FILE and CARD: --sale DATE PRICE and --json.
+struct YieldOptions {
+  std::optional<SaleOnPaper> sale;
+  bool json = false;
+};
+
+std::optional<YieldOptions> parseYieldOptions(const std::vector<std::string>& args) {
+  YieldOptions options;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--json") {
+      options.json = true;
+    } else if (args[i] == "--sale" && i + 2 < args.size() && !options.sale) {
+      const std::optional<Date> date = parseIsoDate(args[i + 1]);
+      if (!date) {
+        return std::nullopt;
+      }
+      options.sale = SaleOnPaper{*date, args[i + 2]};
+      i += 2;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+// Answers the two questions as the user would type them; a refusal says why the card window
+// would have asked again.
+bool answerSaleQuestions(Invocation& call, YieldRun& run, const SaleOnPaper& sale) {
+  run.answer(formatShortDate(sale.date, call.settings));
+  if (run.stage() == YieldStage::Asking && run.prompt().question == YieldQuestion::SaleDate) {
+    switch (run.lastRejection()) {
+    case YieldRejection::NotAfterLastLine:
+      call.err << "sale date " << isoDate(sale.date)
+               << " is not later than the last line in the 360-day count\n";
+      break;
+    case YieldRejection::NotADate:
+    case YieldRejection::PriceRoundsToNothing:
+    case YieldRejection::None:
+      call.err << "sale date " << isoDate(sale.date)
+               << " cannot be read in this locale's date order\n";
+      break;
+    }
+    return false;
+  }
+  run.answer(sale.price);
+  if (run.stage() != YieldStage::Finished) {
+    call.err << "price '" << sale.price << "' rounds to 0\n";
+    return false;
+  }
+  return true;
+}
+
+// The two yield rows as the card window shows them, the empty cells left out.
+void printYieldRows(std::ostream& out, const CardView& view) {
+  const int rows[2][2] = {{10, 16}, {17, 21}};
+  for (const auto& range : rows) {
+    std::string line;
+    for (int k = range[0]; k <= range[1]; ++k) {
+      if (!view.lblS(k).empty()) {
+        line += (line.empty() ? "" : "  ") + view.lblS(k);
+      }
+    }
+    if (!line.empty()) {
+      out << line << "\n";
+    }
+  }
+}
+
+void printYieldJson(std::ostream& out, const Card& card, const YieldFigures& figures,
+                    const std::optional<SaleOnPaper>& sale, const CardView& view) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("yieldPa").single(card.yieldPa);
+  json.key("balance").single(figures.balance);
+  if (sale) {
+    json.key("priceRatio").real(priceRatio(card));
+    json.key("saleDate").string(isoDate(sale->date));
+    json.key("salePrice").single(card.salePrice);
+  } else {
+    json.key("priceRatio").null();
+    json.key("saleDate").null();
+    json.key("salePrice").null();
+  }
+  json.key("totals").beginArray();
+  for (int i = 1; i <= kTotalsCells; ++i) {
+    json.string(view.lblS(i));
+  }
+  json.endArray();
+  json.endObject();
+  out << json.text() << "\n";
+}
+
+int yieldCommand(Invocation& call) {
+  if (call.args.size() < 2) {
+    return commandUsage(call, kSynopsis);
+  }
+  const std::optional<int> cardNumber = parseCardNumber(call.args[1]);
+  const std::optional<YieldOptions> options = parseYieldOptions(call.args);
+  if (!cardNumber || !options) {
+    return commandUsage(call, kSynopsis);
+  }
+  PortfolioState state;
+  if (!openCard(call, state, call.args[0], *cardNumber)) {
+    return kFailure;
+  }
+  // Loaded as the card window loads it.
+  const Status loaded =
+      Sub_readcard(state, call.settings, *Date::fromYmd(100, 1, 1), *Date::fromYmd(9999, 12, 31),
+                   CarryOverRule::KeepSoleCarryOver);
+  if (!loaded.ok()) {
+    return reportFailure(call, loaded.error());
+  }
+  if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
+    call.err << *findings.consistencyError << "\n";
+  }
+  Card& card = state.card;
+  if (!Sub_showcard(state, call.settings, ClipboardContent::NoText).commands.yieldEnabled) {
+    call.err << "card " << *cardNumber
+             << ": \"Calculate Yield\" is not offered for a card without dated lines\n";
+    return kFailure;
+  }
+
+  const SystemClock clock;
+  YieldRun run = Sub_yield(card, call.settings, clock);
+  switch (run.stage()) {
+  case YieldStage::Refused:
+    call.err << run.refusal() << "\n";
+    return kFailure;
+  case YieldStage::Finished:
+    if (options->sale) {
+      call.err << "card " << *cardNumber << " holds no shares: --sale does not apply\n";
+      return kFailure;
+    }
+    break;
+  case YieldStage::Asking:
+    if (!options->sale) {
+      call.err << "card " << *cardNumber << " holds shares: its yield needs --sale DATE PRICE\n";
+      return kFailure;
+    }
+    if (!answerSaleQuestions(call, run, *options->sale)) {
+      return kFailure;
+    }
+    break;
+  case YieldStage::Cancelled:
+    return kFailure;
+  }
+
+  const CardView view = Sub_showcard(state, call.settings, ClipboardContent::NoText);
+  if (options->json) {
+    printYieldJson(call.out, card, run.figures(), options->sale, view);
+  } else {
+    printYieldRows(call.out, view);
+  }
+  return kSuccess;
+}
+
+const RegisterCommand kYield({"yield", "FILE CARD [--sale DATE PRICE] [--json]",
+                              "the yield of a complete card, or of a sale on paper", 50,
+                              yieldCommand});
+
+} // namespace
+} // namespace zarvo::cli
