@@ -1,0 +1,117 @@
+#include "evaluation/evaluation_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/error_report.h"
+#include "core/file_format.h"
+#include "core/portfolio_file.h"
+#include "core/value_format.h"
+
+namespace zarvo {
+
+EvaluationWalk::EvaluationWalk(PortfolioState& state, const RegionalSettings& settings)
+    : m_state(state), m_settings(settings) {}
+
+Result<WalkOutcome> EvaluationWalk::next() {
+  switch (m_stage) {
+  case Stage::Finished:
+    if (m_failure) {
+      return *m_failure;
+    }
+    return m_finalOutcome;
+  case Stage::NotStarted: {
+    m_state.card.satz = kRecordsPerCard;
+    if (!m_state.file) {
+      return fail(Error{kErrorNoPortfolioOpen, "no portfolio file is open"});
+    }
+    if (m_state.lesatz <= 0) {
+      return finish(WalkOutcome::EndReached);
+    }
+    const Result<std::int64_t> length = m_state.file->length();
+    if (!length.ok()) {
+      return fail(length.error());
+    }
+    m_lastPosition = std::min<std::int64_t>(
+        m_state.lesatz, length.value() / static_cast<std::int64_t>(kRecordSize));
+    return loadFrom(kRecordsPerCard);
+  }
+  case Stage::AtCard: {
+    if (m_state.card.satz == -1) {
+      return finish(WalkOutcome::Cancelled);
+    }
+    const std::int64_t following = m_position + kRecordsPerCard;
+    if (following > m_state.lesatz) {
+      return finish(WalkOutcome::EndReached);
+    }
+    return loadFrom(following);
+  }
+  }
+  return finish(WalkOutcome::EndReached);
+}
+
+void EvaluationWalk::cancel() {
+  m_state.card.satz = -1;
+}
+
+double EvaluationWalk::fraction() const {
+  if (m_state.lesatz <= 0) {
+    return 0.0;
+  }
+  return static_cast<double>(m_state.card.satz) / static_cast<double>(m_state.lesatz);
+}
+
+Result<WalkOutcome> EvaluationWalk::finish(WalkOutcome outcome) {
+  m_stage = Stage::Finished;
+  m_finalOutcome = outcome;
+  return outcome;
+}
+
+Result<WalkOutcome> EvaluationWalk::fail(Error error) {
+  m_stage = Stage::Finished;
+  m_failure = error;
+  return error;
+}
+
+Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
+  for (; position <= m_lastPosition; position += kRecordsPerCard) {
+    const auto satz = static_cast<std::int32_t>(position);
+    m_state.card.satz = satz;
+    const Result<CardPeek> peek = Sub_peekcard(m_state, satz);
+    if (!peek.ok()) {
+      return fail(peek.error());
+    }
+    if (peek.value().slotEmpty) {
+      continue;
+    }
+    const Status loaded = Sub_readcard(m_state, m_settings, m_state.EvalFrom, m_state.EvalUntil,
+                                       CarryOverRule::AsStored);
+    if (!loaded.ok()) {
+      return fail(loaded.error());
+    }
+    m_findings = Sub_totals(m_state.card);
+    m_position = position;
+    m_stage = Stage::AtCard;
+    return WalkOutcome::CardLoaded;
+  }
+  return finish(WalkOutcome::EndReached);
+}
+
+ProgressBar::Placement ProgressBar::place(double innerWidth, double innerHeight, double textWidth,
+                                          double textHeight) const {
+  Placement placement;
+  placement.textLeft = std::floor(innerWidth / 2 - textWidth / 2);
+  placement.textTop = std::floor(innerHeight / 2 - textHeight / 2);
+  placement.barWidth = fraction * innerWidth;
+  placement.barHeight = innerHeight;
+  return placement;
+}
+
+std::optional<ProgressBar> Sub_progress(double fraction, const RegionalSettings& settings) {
+  if (!(fraction >= 0.0 && fraction <= 1.0)) {
+    return std::nullopt;
+  }
+  return ProgressBar{fraction, FormatValue(fraction, Pattern::WholePercent, settings)};
+}
+
+} // namespace zarvo

@@ -1,0 +1,123 @@
+// The evaluation walk, the progress bar and the explanation dialog's text: what the
+// evaluations over the whole portfolio share.
+//
+// Sum statistics, total value, the pie charts and the one-year chart all go over the file the
+// same way: satz = 7, 14, ... up to lesatz, every deleted position passed over, every other
+// card loaded with its lines inside the evaluation period (EvalFrom to EvalUntil) and its
+// totals recomputed. The walk is an object that takes one step per call, not a loop that runs
+// to the end, because the windows show the figures growing card by card: between two steps a
+// window copies the running figures, draws the progress bar and lets pending events run, and
+// one of those events may be the cancel button. A window can equally drive the steps from a
+// timer; nothing here waits or blocks.
+//
+// Cancelling uses the program's own signal: satz, the loaded card's position, becomes -1. The
+// walk notices it at its next step and stops at once, without the evaluation's end step, so a
+// window closed by its cancel button is never touched again. The card position is not valid
+// afterwards; every later card operation sets it itself.
+//
+// Cards are loaded as the evaluations have always loaded them (CarryOverRule::AsStored): a
+// card whose first dated line lies after the period loses its carry-over line as well, so it
+// counts as a card without lines. Positions beyond the end of the file are never read,
+// however large a damaged lesatz is, so a damaged count cannot make the walk peek at millions
+// of positions that do not exist; the progress still counts against lesatz.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "card/card_totals.h"
+#include "core/portfolio_state.h"
+#include "core/regional_settings.h"
+#include "core/result.h"
+
+namespace zarvo {
+
+enum class WalkOutcome {
+  CardLoaded, // state.card holds the next card of the file, with its totals
+  EndReached, // no card is left: the evaluation's end step follows
+  Cancelled,  // satz was -1: stop at once, no end step, nothing more is touched
+};
+
+class EvaluationWalk {
+public:
+  // The walk reads state.file, state.lesatz, state.EvalFrom and state.EvalUntil, and loads
+  // into state.card; both objects must outlive it. Nothing is read before the first next().
+  EvaluationWalk(PortfolioState& state, const RegionalSettings& settings);
+
+  // One step: the first call starts at satz 7, every later one checks for cancellation and
+  // moves on from the card before. Deleted positions are passed over within the step. After
+  // EndReached or Cancelled every further call gives the same outcome without reading. A
+  // failure to read the file ends the walk: it comes back from this call and every later one,
+  // and the caller reports it instead of running the end step.
+  Result<WalkOutcome> next();
+
+  // The cancel button: satz = -1. Setting state.card.satz to -1 directly does the same.
+  void cancel();
+
+  // The share of the file walked, satz / lesatz, for the progress bar after a card; 0 while
+  // the file holds no card. Negative once the walk is cancelled (the bar then stays as it is).
+  double fraction() const;
+
+  // What Sub_totals found wrong with the card just loaded (a damaged file only); the window
+  // shows a consistency error after a beep.
+  const TotalsFindings& findings() const { return m_findings; }
+
+private:
+  enum class Stage { NotStarted, AtCard, Finished };
+
+  Result<WalkOutcome> finish(WalkOutcome outcome);
+  Result<WalkOutcome> fail(Error error);
+  Result<WalkOutcome> loadFrom(std::int64_t position);
+
+  PortfolioState& m_state;
+  const RegionalSettings& m_settings;
+  Stage m_stage = Stage::NotStarted;
+  WalkOutcome m_finalOutcome = WalkOutcome::EndReached;
+  std::optional<Error> m_failure;
+  // The position of the card loaded last. Kept apart from satz, which is the cancel signal.
+  std::int64_t m_position = 0;
+  // The last position whose head record lies wholly in the file, or lesatz if that is lower.
+  std::int64_t m_lastPosition = 0;
+  TotalsFindings m_findings;
+};
+
+// The progress bar of the evaluation windows: the fraction of the file read, filled from the
+// left, with the fraction in the "###%" pattern centred on it.
+struct ProgressBar {
+  double fraction = 0.0; // 0 to 1
+  std::string text;      // "###%": "%" alone for nothing, "37%", "100%"
+
+  // Where the window draws it in a box of the given inner size, for a text the window's font
+  // measures as textWidth x textHeight, all in one unit (pixels or twips): the text's top
+  // left corner at the whole part (rounded down) of half the free space in each direction,
+  // and the filled bar from the box's top left corner to (barWidth, barHeight).
+  struct Placement {
+    double textLeft = 0.0;
+    double textTop = 0.0;
+    double barWidth = 0.0;
+    double barHeight = 0.0;
+  };
+  Placement place(double innerWidth, double innerHeight, double textWidth, double textHeight) const;
+};
+
+// The bar for a fraction, or nothing for a fraction below 0 or above 1 (and for NaN): then the
+// box is left exactly as it is, neither cleared nor drawn.
+std::optional<ProgressBar> Sub_progress(double fraction, const RegionalSettings& settings);
+
+// The explanation dialog shown before an evaluation starts. Its text is written line by line
+// onto the dialog; every text line starts at the same print column, empty lines stay empty.
+struct ExplanationText {
+  // The print column (counted from 1, in character widths of the dialog's font) at which every
+  // text line starts.
+  int column = 1;
+  std::span<const std::string_view> lines; // an empty entry is an empty line
+};
+
+// The dialog's answers in the shared answer text: OK and Cancel.
+inline constexpr std::string_view kExplanationOk = " 1";
+inline constexpr std::string_view kExplanationCancel = " 2";
+
+} // namespace zarvo

@@ -1,0 +1,281 @@
+#include "evaluation/pie_chart.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "card/card_totals.h"
+#include "core/number_reading.h"
+#include "core/portfolio_file.h"
+#include "core/value_format.h"
+#include "core/windows1252.h"
+#include "evaluation/evaluation_walk.h"
+
+namespace zarvo {
+namespace {
+
+constexpr double kTurn = 2.0 * kPieCircleConstant;
+// Where the first slice starts: the top of the circle.
+constexpr double kFirstStartAngle = kPieCircleConstant / 2.0;
+// An end angle of exactly 0 is moved off the axis by this much.
+constexpr double kZeroEndAngle = 0.00001;
+
+constexpr Point kDatePosition{100, 150};
+constexpr Point kHeadingPosition{4200, 150};
+
+std::size_t at(int place) {
+  return static_cast<std::size_t>(place);
+}
+
+// The contribution of the card the walk has just loaded (lines from..until, totals done),
+// or nothing when the chart does not take it. The dividends count within the walk's period;
+// the share count that decides whether the card is held counts from the earliest date, so a
+// card is read a second time unless the period already starts there.
+Result<std::optional<float>> contributionOfLoadedCard(PortfolioState& state,
+                                                      const RegionalSettings& settings,
+                                                      PieKind kind, Date from, Date until) {
+  const float periodDividends = state.card.sumDividends;
+  if (from != earliestDate()) {
+    const Status loaded =
+        Sub_readcard(state, settings, earliestDate(), until, CarryOverRule::AsStored);
+    if (!loaded.ok()) {
+      return loaded.error();
+    }
+    (void)Sub_totals(state.card);
+  }
+  const Card& card = state.card;
+  if (card.sumanz < 0) {
+    return std::optional<float>{};
+  }
+  std::optional<float> contribution;
+  switch (kind) {
+  case PieKind::Investment:
+    if (card.sumanz != 0 && card.cardTotal <= 0.0f) {
+      contribution = card.cardTotal;
+    }
+    break;
+  case PieKind::Earnings:
+    if (card.sumanz == 0 && card.cardTotal >= 0.0f) {
+      contribution = card.cardTotal;
+    }
+    break;
+  case PieKind::Dividends:
+    if (card.sumanz != 0 && periodDividends >= 0.0f) {
+      contribution = periodDividends;
+    }
+    break;
+  }
+  if (contribution && !std::isfinite(*contribution)) {
+    contribution.reset();
+  }
+  return contribution;
+}
+
+} // namespace
+
+std::string_view pieKindCode(PieKind kind) {
+  switch (kind) {
+  case PieKind::Investment:
+    return "tti";
+  case PieKind::Earnings:
+    return "tte";
+  case PieKind::Dividends:
+    return "ttd";
+  }
+  return {};
+}
+
+std::optional<PieKind> pieKindFromCode(std::string_view code) {
+  for (const PieKind kind : {PieKind::Investment, PieKind::Earnings, PieKind::Dividends}) {
+    if (code == pieKindCode(kind)) {
+      return kind;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view pieChartTitle(PieKind kind) {
+  switch (kind) {
+  case PieKind::Investment:
+    return "Zarvo-Investment Pie Chart - ";
+  case PieKind::Earnings:
+    return "Zarvo-Earnings Pie Chart - ";
+  case PieKind::Dividends:
+    return "Zarvo-Current Year Dividends - ";
+  }
+  return {};
+}
+
+std::string_view pieHeadingCaption(PieKind kind) {
+  switch (kind) {
+  case PieKind::Investment:
+    return "CURRENT INVESTMENTS:";
+  case PieKind::Earnings:
+    return "TOTAL EARNINGS:";
+  case PieKind::Dividends:
+    return "CURRENT YEAR DIVIDENDS:";
+  }
+  return {};
+}
+
+Date pieEvalFrom(PieKind kind, Date evalUntil, const RegionalSettings& settings) {
+  switch (kind) {
+  case PieKind::Investment:
+  case PieKind::Earnings:
+    return earliestDate();
+  case PieKind::Dividends:
+    if (const std::optional<Date> made = MakeDate(1, 1, evalUntil.year(), settings)) {
+      return *made;
+    }
+    return *Date::fromYmd(evalUntil.year(), 1, 1);
+  }
+  return earliestDate();
+}
+
+void RankedTable::add(float contribution, const std::string& title) {
+  chartTotal = toSingle(static_cast<double>(chartTotal) + contribution);
+  const float magnitude = std::fabs(contribution);
+  int i = 1;
+  while (i <= kRankedPlaces && magnitude <= std::fabs(rankValue[at(i)])) {
+    ++i;
+  }
+  const bool tableFull = rankValue[at(kRankedPlaces)] != 0.0f;
+  if (i > kRankedPlaces) {
+    rankValue[0] = toSingle(static_cast<double>(rankValue[0]) + contribution);
+    if (tableFull) {
+      ++restCount;
+    }
+    return;
+  }
+  // The entry of place 15 leaves the table for REST; those from i on move down one place.
+  rankValue[0] = toSingle(static_cast<double>(rankValue[0]) + rankValue[at(kRankedPlaces)]);
+  if (tableFull) {
+    ++restCount;
+  }
+  for (int j = kRankedPlaces; j > i; --j) {
+    rankValue[at(j)] = rankValue[at(j - 1)];
+    rankName[at(j)] = rankName[at(j - 1)];
+  }
+  rankValue[at(i)] = contribution;
+  rankName[at(i)] = title;
+  if (m_filled < kRankedPlaces) {
+    ++m_filled;
+  }
+}
+
+std::vector<PieSlice> pieSlices(const RankedTable& table, const RegionalSettings& settings) {
+  std::vector<PieSlice> slices;
+  if (table.chartTotal == 0.0f) {
+    return slices;
+  }
+  double start = kFirstStartAngle;
+  for (int n = 1; n <= kRankedPlaces + 1; ++n) {
+    PieSlice slice;
+    slice.place = n <= kRankedPlaces ? n : 0;
+    slice.row = slice.place == 0 ? kRestLegendRow : slice.place;
+    slice.colour = slice.place == 0 ? kRestColour : (15 - slice.place) % 16;
+    const double quotient = std::fabs(static_cast<double>(table.rankValue[at(slice.place)]) /
+                                      static_cast<double>(table.chartTotal));
+    slice.share = toSingle(quotient);
+    slice.startAngle = start;
+    double end = start;
+    if (quotient >= 1.0) {
+      // The whole chart in one slice: a full turn brings the end back to the start, and
+      // equal angles make the whole disc.
+      slice.legendRow = true;
+    } else {
+      end = start + quotient * kTurn;
+      if (end > kTurn) {
+        end -= kTurn;
+      }
+      if (end == 0.0) {
+        end = kZeroEndAngle;
+      }
+      slice.legendRow = start != end;
+    }
+    slice.endAngle = end;
+    slice.sector = slice.legendRow && static_cast<double>(slice.share) > kSmallestSectorShare;
+    slice.percent = FormatValue(static_cast<double>(slice.share), Pattern::Percent, settings);
+    slice.text = slice.place == 0 ? "REST  (" + std::to_string(table.restCount) + ")"
+                                  : windows1252ToUtf8(table.rankName[at(slice.place)]);
+    slices.push_back(slice);
+    start = end;
+  }
+  return slices;
+}
+
+PieChart composePieChart(PieKind kind, const RankedTable& table, Date from, Date until,
+                         const RegionalSettings& settings, const Font& font) {
+  PieChart chart;
+  chart.kind = kind;
+  chart.from = from;
+  chart.until = until;
+  chart.table = table;
+  chart.dateText = formatShortDate(until, settings);
+  chart.heading =
+      std::string(pieHeadingCaption(kind)) + "   " +
+      FormatValue(std::fabs(static_cast<double>(table.chartTotal)), Pattern::Currency, settings);
+  chart.slices = pieSlices(table, settings);
+
+  Drawing& drawing = chart.drawing;
+  drawing.push_back(Text{kDatePosition, chart.dateText, font});
+  drawing.push_back(Text{kHeadingPosition, chart.heading, font});
+  const Pen outline{kBlack, 1.0};
+  for (const PieSlice& slice : chart.slices) {
+    const Colour fill = paletteColour(slice.colour);
+    if (slice.sector) {
+      drawing.push_back(
+          Sector{kPieCentre, kPieRadius, slice.startAngle, slice.endAngle, fill, outline});
+    }
+    if (slice.legendRow) {
+      const double top = kLegendRowHeight + kLegendRowHeight * slice.row;
+      drawing.push_back(Rectangle{{kLegendSquareLeft, top},
+                                  {kLegendSquareLeft + kLegendSquareSize, top + kLegendSquareSize},
+                                  outline,
+                                  fill});
+      drawing.push_back(Text{{kLegendPercentLeft, top}, slice.percent, font});
+      drawing.push_back(Text{{kLegendTextLeft, top}, slice.text, font});
+    }
+  }
+  return chart;
+}
+
+Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const RegionalSettings& settings,
+                                           PieKind kind, const ChartProgress& progress,
+                                           const Font& font) {
+  const Date from = state.EvalFrom;
+  const Date until = state.EvalUntil;
+  RankedTable table;
+  EvaluationWalk walk(state, settings);
+  bool walking = true;
+  while (walking) {
+    const Result<WalkOutcome> step = walk.next();
+    if (!step.ok()) {
+      return step.error();
+    }
+    switch (step.value()) {
+    case WalkOutcome::Cancelled:
+      return std::optional<PieChart>{};
+    case WalkOutcome::EndReached:
+      walking = false;
+      break;
+    case WalkOutcome::CardLoaded: {
+      const Result<std::optional<float>> contribution =
+          contributionOfLoadedCard(state, settings, kind, from, until);
+      if (!contribution.ok()) {
+        return contribution.error();
+      }
+      if (contribution.value()) {
+        table.add(*contribution.value(), state.card.title);
+      }
+      if (progress && progress(walk.fraction()) == WalkStep::Stop) {
+        walk.cancel();
+        return std::optional<PieChart>{};
+      }
+      break;
+    }
+    }
+  }
+  return std::optional<PieChart>{composePieChart(kind, table, from, until, settings, font)};
+}
+
+} // namespace zarvo

@@ -1,0 +1,380 @@
+#include "evaluation/year_development.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "core/number_reading.h"
+#include "core/value_format.h"
+#include "evaluation/evaluation_walk.h"
+
+namespace zarvo {
+namespace {
+
+constexpr float kLargestSingle = std::numeric_limits<float>::max();
+// Value labels up to this are written with all their digits; larger ones, which the value
+// axis' left margin cannot hold, in the exponent form.
+constexpr double kLargest32BitLabel = std::numeric_limits<std::int32_t>::max();
+
+// Stored into an axis end: rounded to single, an overflow held at the largest single so that
+// the axes stay finite.
+float axisSingle(double value) {
+  return toSingle(
+      std::clamp(value, -static_cast<double>(kLargestSingle), static_cast<double>(kLargestSingle)));
+}
+
+double powerOfTen(int exponent) {
+  return std::pow(10.0, exponent);
+}
+
+// Columns a text takes: one per character, however many bytes its UTF-8 form has.
+int columnsOf(std::string_view text) {
+  int columns = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U) {
+      ++columns;
+    }
+  }
+  return columns;
+}
+
+// The whole-number part, cut towards zero, of a grid index bounded as the scaling bounds it.
+int gridIndex(double value) {
+  return static_cast<int>(std::clamp(std::trunc(value), -1000.0, 1000.0));
+}
+
+// A series value where the chart draws it; a value that is not a finite number (a damaged
+// file) is drawn on the axis end it runs towards, NaN on the zero line.
+double plotted(double value, const AxisScale& axes) {
+  if (std::isnan(value)) {
+    return 0.0;
+  }
+  return std::clamp(value, static_cast<double>(axes.minimum), static_cast<double>(axes.maximum));
+}
+
+// Keeps the period of the evaluation walk on a sample date while the walks run, and puts the
+// caller's period back on every way out.
+class PeriodGuard {
+public:
+  explicit PeriodGuard(PortfolioState& state)
+      : m_state(state), m_from(state.EvalFrom), m_until(state.EvalUntil) {}
+  ~PeriodGuard() {
+    m_state.EvalFrom = m_from;
+    m_state.EvalUntil = m_until;
+  }
+  PeriodGuard(const PeriodGuard&) = delete;
+  PeriodGuard& operator=(const PeriodGuard&) = delete;
+
+private:
+  PortfolioState& m_state;
+  Date m_from;
+  Date m_until;
+};
+
+// The last date whose lines a sample takes: the sample date itself; for the first of a month
+// beyond the calendar's end (January 10000) every line, which lies on or before 31 December
+// 9999. Nothing for a sample no line can lie before or on, or where no date can be built.
+std::optional<Date> sampleUntil(const YearSample& sample) {
+  if (sample.date) {
+    return sample.date;
+  }
+  if (sample.month.year > Date::kMaxYear) {
+    return Date::fromYmd(Date::kMaxYear, 12, 31);
+  }
+  return std::nullopt;
+}
+
+void addCard(YearSample& sample, const Card& card) {
+  if (card.sumanz > 0) {
+    sample.investment = toSingle(static_cast<double>(sample.investment) - card.cardTotal);
+    sample.dividends = toSingle(static_cast<double>(sample.dividends) + card.sumDividends);
+  } else if (card.sumanz == 0) {
+    sample.earnings = toSingle(static_cast<double>(sample.earnings) + card.cardTotal);
+  }
+}
+
+} // namespace
+
+std::array<SampleMonth, kSampleCount> yeardevSampleMonths(Date until) {
+  std::array<SampleMonth, kSampleCount> months{};
+  int month = until.month() + 1;
+  int year = until.year() - 1;
+  for (SampleMonth& sample : months) {
+    if (month > 12) {
+      month = 1;
+      ++year;
+    }
+    sample = SampleMonth{month, year};
+    ++month;
+  }
+  return months;
+}
+
+void AxisRange::include(double value) {
+  if (!std::isfinite(value)) {
+    return;
+  }
+  if (value > static_cast<double>(maximum)) {
+    maximum = toSingle(value);
+  }
+  if (value < static_cast<double>(minimum)) {
+    minimum = toSingle(value);
+  }
+}
+
+void AxisRange::include(const YearSample& sample) {
+  include(static_cast<double>(sample.investment));
+  include(kSeriesEnlargement * sample.earnings);
+  include(kSeriesEnlargement * sample.dividends);
+}
+
+AxisScale scaleAxes(const AxisRange& range) {
+  AxisScale axes;
+  float top = range.maximum;
+  int exponent = 0;
+  while (top > 10.0f) {
+    top = toSingle(static_cast<double>(top) / 10.0);
+    ++exponent;
+  }
+  axes.maximum = axisSingle(std::floor(static_cast<double>(top) + 1.0) * powerOfTen(exponent));
+  axes.grid = powerOfTen(exponent);
+  axes.gridExponent = exponent;
+
+  float bottom = range.minimum;
+  exponent = 0;
+  while (std::fabs(bottom) > 10.0f) {
+    bottom = toSingle(static_cast<double>(bottom) / 10.0);
+    ++exponent;
+  }
+  axes.minimum = axisSingle(std::floor(static_cast<double>(bottom)) * powerOfTen(exponent));
+  if (powerOfTen(exponent) > axes.grid) {
+    axes.grid = powerOfTen(exponent);
+    axes.gridExponent = exponent;
+  }
+  return axes;
+}
+
+UserScale yeardevUserScale(const AxisScale& axes) {
+  const double top = axes.maximum;
+  const double bottom = axes.minimum;
+  const double margin = 0.1 * (top - bottom);
+  return UserScale{kUserLeft,       top + margin,    kUserRight,
+                   bottom - margin, kChartAreaWidth, kChartAreaHeight};
+}
+
+TableRow printZoneRow(std::string_view lead, const std::vector<std::string>& items) {
+  TableRow row;
+  if (!lead.empty()) {
+    row.push_back(TableCell{0, std::string(lead)});
+  }
+  int column = columnsOf(lead);
+  for (const std::string& item : items) {
+    column = (column / kPrintZoneColumns + 1) * kPrintZoneColumns;
+    if (!item.empty()) {
+      row.push_back(TableCell{column, item});
+    }
+    column += columnsOf(item);
+  }
+  return row;
+}
+
+TableRow yeardevHeadingRow() {
+  std::vector<std::string> items{""};
+  for (const std::string_view heading : kTableHeadings) {
+    items.emplace_back(heading);
+  }
+  return printZoneRow("", items);
+}
+
+TableRow yeardevSampleRow(const YearSample& sample, const RegionalSettings& settings) {
+  const auto fixed = [&settings](float value) {
+    return FormatValue(static_cast<double>(value), Pattern::Fixed, settings);
+  };
+  return printZoneRow("     - " + formatShortDate(sample.date, settings),
+                      {fixed(sample.investment), fixed(sample.earnings), fixed(sample.dividends)});
+}
+
+std::vector<TableRow> yeardevTable(const std::vector<YearSample>& samples,
+                                   const RegionalSettings& settings) {
+  std::vector<TableRow> rows{TableRow{}, yeardevHeadingRow()};
+  for (const YearSample& sample : samples) {
+    rows.push_back(yeardevSampleRow(sample, settings));
+  }
+  return rows;
+}
+
+Drawing tableDrawing(const std::vector<TableRow>& rows, const Font& font) {
+  Drawing drawing;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const TableCell& cell : rows[r]) {
+      drawing.push_back(
+          Text{{cell.column * kTableColumnWidth, static_cast<double>(r) * kTableLineHeight},
+               cell.text,
+               font});
+    }
+  }
+  return drawing;
+}
+
+std::string monthLabel(int month, int year) {
+  const int lastTwo = ((year % 100) + 100) % 100;
+  return std::to_string(month) + "/" + (lastTwo < 10 ? "0" : "") + std::to_string(lastTwo);
+}
+
+std::string gridValueLabel(int i, int exponent) {
+  const std::string sign = i < 0 ? "-" : " ";
+  if (i == 0) {
+    return sign + "0";
+  }
+  const std::int64_t magnitude = i < 0 ? -static_cast<std::int64_t>(i) : i;
+  const std::string digits = std::to_string(magnitude);
+  const int length = static_cast<int>(digits.size()) + exponent;
+  if (static_cast<double>(magnitude) * powerOfTen(exponent) <= kLargest32BitLabel) {
+    return sign + digits + std::string(static_cast<std::size_t>(exponent), '0');
+  }
+  // d.ddE+x: the significant digits of i, without the zeros it ends in.
+  std::string mantissa = digits.substr(0, digits.find_last_not_of('0') + 1);
+  if (mantissa.size() > 1) {
+    mantissa.insert(1, ".");
+  }
+  return sign + mantissa + "E+" + std::to_string(length - 1);
+}
+
+Drawing yeardevChartDrawing(const std::array<YearSample, kSampleCount>& samples,
+                            const AxisScale& axes, Date until, const Font& font) {
+  const UserScale scale = yeardevUserScale(axes);
+  const double top = axes.maximum;
+  const double bottom = axes.minimum;
+  const double tick = (top - bottom) / 40.0;
+  const Pen solid{kBlack, 1.0, LineStyle::Solid};
+  const Pen dotted{kBlack, 1.0, LineStyle::Dotted};
+  Drawing drawing;
+  const auto line = [&](double x1, double y1, double x2, double y2, const Pen& pen) {
+    drawing.push_back(Line{scale.toTwips(x1, y1), scale.toTwips(x2, y2), pen});
+  };
+
+  drawing.push_back(
+      Rectangle{scale.toTwips(0, top), scale.toTwips(kLastMonthX, bottom), solid, std::nullopt});
+  line(0, 0, kLastMonthX, 0, solid);
+  for (int i = 1; i <= 12; ++i) {
+    const double x = kMonthSpacing * i;
+    line(x, bottom, x, bottom + tick, solid);
+    line(x, top, x, top - tick, solid);
+  }
+  const int firstGrid = gridIndex(bottom / axes.grid);
+  const int lastGrid = gridIndex(top / axes.grid);
+  for (int i = firstGrid; i <= lastGrid; ++i) {
+    line(0, i * axes.grid, kLastMonthX, i * axes.grid, dotted);
+  }
+
+  int month = until.month();
+  int year = until.year() - 1;
+  for (int i = 0; i <= 12; i += 2) {
+    drawing.push_back(
+        Text{scale.toTwips(kMonthSpacing * i - 4, bottom - tick), monthLabel(month, year), font});
+    month += 2;
+    if (month > 12) {
+      month -= 12;
+      ++year;
+    }
+  }
+  for (int i = firstGrid; i <= lastGrid; ++i) {
+    drawing.push_back(Text{scale.toTwips(-2, i * axes.grid), gridValueLabel(i, axes.gridExponent),
+                           font, kBlack, HorizontalAnchor::Right, VerticalAnchor::Centre});
+  }
+
+  struct Series {
+    std::array<double, kSampleCount> values;
+    Colour colour;
+    std::string_view name;
+  };
+  std::array<Series, 3> series{{
+      {{}, paletteColour(kInvestmentColour), kInvestmentSeriesName},
+      {{}, paletteColour(kEarningsColour), kEarningsSeriesName},
+      {{}, paletteColour(kDividendsColour), kDividendsSeriesName},
+  }};
+  for (std::size_t k = 0; k < samples.size(); ++k) {
+    series[0].values[k] = plotted(samples[k].investment, axes);
+    series[1].values[k] = plotted(kSeriesEnlargement * samples[k].earnings, axes);
+    series[2].values[k] = plotted(kSeriesEnlargement * samples[k].dividends, axes);
+  }
+  for (std::size_t i = 1; i < static_cast<std::size_t>(kSampleCount); ++i) {
+    for (const Series& one : series) {
+      line(kMonthSpacing * static_cast<double>(i - 1), one.values[i - 1],
+           kMonthSpacing * static_cast<double>(i), one.values[i],
+           Pen{one.colour, kSeriesLineWidth, LineStyle::Solid});
+    }
+  }
+  for (const Series& one : series) {
+    drawing.push_back(Text{scale.toTwips(kLastMonthX + 1, one.values[kSampleCount - 1]),
+                           std::string(one.name), font, one.colour, HorizontalAnchor::Left,
+                           VerticalAnchor::Centre});
+  }
+  return drawing;
+}
+
+Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
+                                                   const RegionalSettings& settings,
+                                                   const YeardevObserver& observer,
+                                                   const Font& font) {
+  YearDevelopment result;
+  result.until = state.EvalUntil;
+  const std::array<SampleMonth, kSampleCount> months = yeardevSampleMonths(result.until);
+  PeriodGuard guard(state);
+
+  std::vector<YearSample> done;
+  const auto showTable = [&] {
+    if (observer.tableChanged) {
+      observer.tableChanged(tableDrawing(yeardevTable(done, settings), font));
+    }
+  };
+  showTable();
+
+  for (int k = 0; k < kSampleCount; ++k) {
+    YearSample sample;
+    sample.month = months[static_cast<std::size_t>(k)];
+    sample.date = MakeDate(1, sample.month.month, sample.month.year, settings);
+    const std::optional<Date> until = sampleUntil(sample);
+    if (state.lesatz != 0 && until) {
+      state.EvalFrom = earliestDate();
+      state.EvalUntil = *until;
+      EvaluationWalk walk(state, settings);
+      bool walking = true;
+      while (walking) {
+        const Result<WalkOutcome> step = walk.next();
+        if (!step.ok()) {
+          return step.error();
+        }
+        switch (step.value()) {
+        case WalkOutcome::Cancelled:
+          return std::optional<YearDevelopment>{};
+        case WalkOutcome::EndReached:
+          walking = false;
+          break;
+        case WalkOutcome::CardLoaded:
+          addCard(sample, state.card);
+          if (observer.progress &&
+              observer.progress((k + walk.fraction()) / kSampleCount) == WalkStep::Stop) {
+            walk.cancel();
+            return std::optional<YearDevelopment>{};
+          }
+          break;
+        }
+      }
+    }
+    result.samples[static_cast<std::size_t>(k)] = sample;
+    result.range.include(sample);
+    done.push_back(sample);
+    showTable();
+  }
+
+  result.axes = scaleAxes(result.range);
+  result.table = yeardevTable(done, settings);
+  result.drawing = yeardevChartDrawing(result.samples, result.axes, result.until, font);
+  return std::optional<YearDevelopment>{std::move(result)};
+}
+
+} // namespace zarvo
