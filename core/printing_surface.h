@@ -51,6 +51,9 @@ public:
   // them with the family it prefers. Only fonts that are really installed count: a family the
   // system would merely substitute by another one is not in the list.
   virtual std::vector<std::string> fontFamilies() const = 0;
+  // The system's fixed-pitch family, where a list whose columns must line up falls back when
+  // its own font is missing; empty for the printer's default font.
+  virtual std::string fixedPitchFamily() const { return {}; }
   // The width and height in twips of one line of text as the printer sets it in the font; the
   // height is the distance from one printed line to the next.
   virtual Extent measureText(std::string_view text, const Font& font) const = 0;

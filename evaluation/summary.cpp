@@ -393,7 +393,13 @@ Result<std::string> lastPurchaseText(PortfolioState& state, const RegionalSettin
 
 Result<std::string> summaryCopyLine(PortfolioState& state, const RegionalSettings& settings,
                                     const SummaryEntry& entry) {
-  std::string text = windows1252ToUtf8(std::string_view(entry.line).substr(0, kSummaryCopyWidth));
+  // Cutting at 44 columns drops the card number; a complete card's total "(250.00)" ends in
+  // column 45 and would lose its closing parenthesis with it.
+  const std::string_view line(entry.line);
+  const std::size_t width = line.size() > kSummaryCopyWidth && line[kSummaryCopyWidth] == ')'
+                                ? kSummaryCopyWidth + 1
+                                : kSummaryCopyWidth;
+  std::string text = windows1252ToUtf8(line.substr(0, width));
   if (state.infoPanelShown) {
     Result<std::string> date = lastPurchaseText(state, settings, entry);
     if (!date.ok()) {
@@ -493,9 +499,14 @@ Status printSummary(PortfolioState& state, const RegionalSettings& settings,
     (void)surface.end();
     return begun;
   }
-  const std::string family = summaryPrintFamily(surface.fontFamilies());
-  if (family.empty() && fontMissing) {
-    fontMissing();
+  std::string family = summaryPrintFamily(surface.fontFamilies());
+  if (family.empty()) {
+    if (fontMissing) {
+      fontMissing();
+    }
+    // The list's columns line up only in a fixed-pitch font: the system's stands in for the
+    // missing one, where the printer's proportional default would leave them ragged.
+    family = surface.fixedPitchFamily();
   }
   Result<Drawing> drawing =
       composeSummaryPrintout(state, settings, entries, surface, family, timestamp);

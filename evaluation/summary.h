@@ -46,7 +46,8 @@
 namespace zarvo {
 
 inline constexpr std::size_t kSummaryLineWidth = 51;
-// What the copy and the printout take of a line: title, shares and price, not the card number.
+// What the copy and the printout take of a line: title, shares and price, not the card number;
+// a complete card's total keeps its closing parenthesis from column 45.
 inline constexpr std::size_t kSummaryCopyWidth = 44;
 // The last-purchase field the copy and the printout add while the info panel is shown.
 inline constexpr std::size_t kLastPurchaseFieldWidth = 14;
@@ -142,8 +143,9 @@ Result<TotalsFindings> loadSummaryCard(PortfolioState& state, const RegionalSett
 Result<std::string> lastPurchaseText(PortfolioState& state, const RegionalSettings& settings,
                                      const SummaryEntry& entry);
 
-// The text of one entry in the copy and the printout, in UTF-8: its first 44 columns and,
-// while state.infoPanelShown, lastPurchaseText right-aligned in 14 columns.
+// The text of one entry in the copy and the printout, in UTF-8: its first 44 columns (and the
+// closing parenthesis of a complete card's total) and, while state.infoPanelShown, lastPurchaseText
+// right-aligned in 14 columns.
 Result<std::string> summaryCopyLine(PortfolioState& state, const RegionalSettings& settings,
                                     const SummaryEntry& entry);
 

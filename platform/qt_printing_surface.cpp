@@ -160,6 +160,10 @@ Extent QtPrintingSurface::pageSize() const {
   return {printable.width() * kTwipsPerMillimetre, printable.height() * kTwipsPerMillimetre};
 }
 
+std::string QtPrintingSurface::fixedPitchFamily() const {
+  return QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toStdString();
+}
+
 std::vector<std::string> QtPrintingSurface::fontFamilies() const {
   std::vector<std::string> families;
   QSet<QString> seen;

@@ -41,6 +41,7 @@ public:
 
   Extent pageSize() const override;
   std::vector<std::string> fontFamilies() const override;
+  std::string fixedPitchFamily() const override;
   Extent measureText(std::string_view text, const Font& font) const override;
 
   Status drawPrimitive(const Primitive& primitive) override;

@@ -1,3 +1,7 @@
+// The file operations come before any Qt header: their record types have a member named
+// "slots", which Qt's keyword macro of that name would swallow.
+#include "core/portfolio_file.h"
+
 #include "ui/card_road.h"
 
 #include "card/card_totals.h"
@@ -5,13 +9,22 @@
 #include "ui/card_window.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
+#include "ui/summary_window.h"
+
+#include <QPushButton>
 
 namespace zarvo::ui {
 
 CardRoad::CardRoad(Services services, MainWindow& main)
-    : QObject(&main), m_services(services), m_main(main) {
+    : QObject(&main), m_services(services), m_main(main),
+      m_summary(std::make_unique<SummaryWindow>(services)) {
   // The main window has already made the new card in memory when it says so.
   connect(&m_main, &MainWindow::newCardStarted, this, &CardRoad::openLoadedCard);
+  connect(&m_main.button(MainCommand::Summary), &QPushButton::clicked, this,
+          &CardRoad::openSummary);
+  // The summary has loaded the chosen card with its totals when it says so.
+  connect(m_summary.get(), &SummaryWindow::openCard, this, &CardRoad::openLoadedCard);
+  connect(m_summary.get(), &SummaryWindow::closed, this, &CardRoad::leaveSummary);
 }
 
 CardRoad::~CardRoad() {
@@ -39,11 +52,23 @@ void CardRoad::openLoadedCard() {
   m_card->displayCard();
 }
 
+void CardRoad::openSummary() {
+  m_services.state.summaryPos = 0;
+  m_summary->open();
+  m_main.hide();
+}
+
 void CardRoad::leaveCard() {
+  // The window deletes itself once its close is over; a card opened before then gets a new one.
+  m_card = nullptr;
   emit cardClosed();
-  // Closing a card leads to the portfolio summary. The main window stands in for it, with the
-  // focus on the summary's command, so that the user is never left without a window.
+  // Rebuilt from the file, at the position the card was opened from.
+  m_summary->open();
+}
+
+void CardRoad::leaveSummary() {
   m_main.returnTo(MainCommand::Summary);
+  m_main.showFileState();
 }
 
 CardRoad& installCardRoad(MainWindow& main, Services services) {

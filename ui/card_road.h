@@ -1,10 +1,15 @@
 // The roads into and out of the card window.
 //
 // Only one card window exists at a time. It opens for the card in memory, with the main
-// window hidden behind it, and closing it leads to the portfolio summary, which is rebuilt
-// from the file. The road owns the window while it is open and connects the commands that
-// lead to it: "Create &New Card ..." of the main window, and later the summary's choice of a
-// card.
+// window hidden behind it, and closing it (or deleting its card) leads to the portfolio
+// summary, which is rebuilt from the file and selects the entry at the position it was left
+// at. The road owns the card window while it is open and connects the commands that lead to
+// it: "Create &New Card ..." of the main window and the summary's choice of a card.
+//
+// The road also owns the summary window and lays its way to and from the main window:
+// "Portfolio &Summary ..." opens it at its first entry, and closing it brings the main window
+// back with its file state refreshed. The summary window itself knows none of the windows
+// around it.
 #pragma once
 
 #include "ui/card_window.h"
@@ -13,14 +18,18 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 namespace zarvo::ui {
 
 class MainWindow;
+class SummaryWindow;
 
 class CardRoad final : public QObject {
   Q_OBJECT
 public:
-  // Connects the main window's new-card command; the road lives as long as the main window.
+  // Connects the main window's new-card and summary commands and the summary's choice of a
+  // card; the road lives as long as the main window.
   CardRoad(Services services, MainWindow& main);
   ~CardRoad() override;
 
@@ -28,8 +37,12 @@ public:
   // and displays the card.
   void openLoadedCard();
 
+  // "Portfolio &Summary ..." of the main window: the summary at its first entry.
+  void openSummary();
+
   // The open card window, or nothing.
   CardWindow* cardWindow() const { return m_card.data(); }
+  SummaryWindow& summaryWindow() { return *m_summary; }
 
 signals:
   // The card window has closed; the portfolio summary takes over.
@@ -37,9 +50,11 @@ signals:
 
 private:
   void leaveCard();
+  void leaveSummary();
 
   Services m_services;
   MainWindow& m_main;
+  std::unique_ptr<SummaryWindow> m_summary;
   QPointer<CardWindow> m_card;
 };
 

@@ -1,9 +1,21 @@
+// The file operations come before any Qt header: their record types have a member named
+// "slots", which Qt's keyword macro of that name would swallow.
+#include "core/portfolio_file.h"
+
 #include "ui/card_window.h"
 
+#include "card/card_closing.h"
+#include "card/card_title.h"
+#include "card/card_totals.h"
 #include "core/portfolio_state.h"
+#include "ui/card_input.h"
+#include "ui/file_reports.h"
 #include "ui/help_window.h"
 #include "ui/info_window.h"
+#include "ui/message_box.h"
+#include "ui/new_card_dialog.h"
 #include "ui/pictures.h"
+#include "ui/save_prompt.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
@@ -40,6 +52,13 @@ constexpr double kHeadingTop = 360;
 constexpr double kHeadingHeight = 240;
 constexpr double kCellFontSize = 9.75;
 constexpr double kTitleFontSize = 13.5;
+
+// The yellow boxes: txtIn is laid over one cell after another, txtT over the title.
+constexpr double kLineBoxWidth = 1695;
+constexpr double kLineBoxHeight = 360;
+constexpr BoxPlace kTitleBoxPlace{120, 0, 4575, 480};
+// Where txtIn waits between questions: over the kind cell of the first row.
+constexpr BoxPlace kLineBoxRest{960, 600, kLineBoxWidth, kLineBoxHeight};
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
@@ -141,8 +160,8 @@ constexpr std::array<TotalsCell, kTotalsCells> kTotalsCellLayout = {{
 }};
 
 // A line control: painted only, like the window's other shapes.
-QWidget* addLine(QWidget* parent, const char* objectName, double left, double right, double y,
-                 int widthPixels) {
+QWidget* addLineControl(QWidget* parent, const char* objectName, double left, double right,
+                        double y, int widthPixels) {
   auto* line = new QWidget(parent);
   line->setObjectName(QString::fromLatin1(objectName));
   line->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -187,16 +206,6 @@ void addSeparator(QMenu* menu, const char* designName) {
   menu->addSeparator()->setObjectName(QString::fromLatin1(designName));
 }
 
-// What closing forgets of a card: its changes and its yield, which belong to this sitting.
-void forgetCardSitting(Card& card) {
-  card.changed = 0;
-  card.saleDay = 0;
-  card.saleMonth = 0;
-  card.saleYear = 0;
-  card.salePrice = 0.0f;
-  card.yieldPa = 0.0f;
-}
-
 // The display is quick, but it is a command of its own and shows the hourglass while it runs.
 class WaitCursor {
 public:
@@ -238,6 +247,10 @@ CardWindow::CardWindow(Services services) : m_services(services) {
   auto* client = new QWidget(this);
   setBackground(*client, kCardGrey);
   setCentralWidget(client);
+  // The window's own keys (Esc, the shortcuts) need a widget that holds the keyboard while no
+  // box is open. Without one, a menu opened with Alt would keep the keyboard in the menu bar
+  // after its command, and the menu bar would swallow Esc.
+  client->setFocusPolicy(Qt::StrongFocus);
 
   PortfolioState& state = m_services.state;
   state.MainCaption = "Zarvo-Card - " + state.CurrentFile;
@@ -253,6 +266,7 @@ CardWindow::CardWindow(Services services) : m_services(services) {
   const double menuHeight = pixelsToTwips(menuBar()->sizeHint().height());
   placeWindow(*this, CenterOnScreen(kWidth, kHeight), kWidth, kHeight + menuHeight);
   setFixedSize(size());
+  client->setFocus(Qt::OtherFocusReason);
 }
 
 CardWindow::~CardWindow() = default;
@@ -308,7 +322,7 @@ void CardWindow::createLineGrid(QWidget* client) {
 }
 
 void CardWindow::createTotals(QWidget* client) {
-  addLine(client, "lne1", 120, 9240, 5880, 2);
+  addLineControl(client, "lne1", 120, 9240, 5880, 2);
 
   struct Caption {
     const char* designName;
@@ -338,10 +352,19 @@ void CardWindow::createTotals(QWidget* client) {
 }
 
 void CardWindow::createInputBoxes(QWidget* client) {
-  // txtIn waits over the kind cell of the first row until the line editor moves it.
-  m_txtIn = addInputBox(client, "txtIn", 960, kHeadingTop + kRowPitch, 1695, 360, kCellFontSize);
-  m_txtT = addInputBox(client, "txtT", 120, 0, 4575, 480, kTitleFontSize);
+  m_txtIn = addInputBox(client, "txtIn", kLineBoxRest.left, kLineBoxRest.top, kLineBoxRest.width,
+                        kLineBoxRest.height, kCellFontSize);
+  m_txtT = addInputBox(client, "txtT", kTitleBoxPlace.left, kTitleBoxPlace.top,
+                       kTitleBoxPlace.width, kTitleBoxPlace.height, kTitleFontSize);
   m_txtT->setMaxLength(static_cast<int>(kTitleLength));
+  // The title field takes what the new-card dialog takes: what a stored title can hold.
+  m_txtT->setValidator(new CardTitleValidator(m_txtT));
+
+  std::string& inputResult = m_services.state.inputResult;
+  m_lineBox = new AnswerBox(*m_txtIn, inputResult, AfterAnswer::Empties);
+  m_titleBox = new AnswerBox(*m_txtT, inputResult, AfterAnswer::KeepsText);
+  connect(m_lineBox, &AnswerBox::answered, this, &CardWindow::takeLineBoxAnswer);
+  connect(m_titleBox, &AnswerBox::answered, this, &CardWindow::takeTitleAnswer);
 }
 
 void CardWindow::createMenus() {
@@ -358,40 +381,62 @@ void CardWindow::createCardMenu() {
   addSeparator(m_cardMenu, "mnuTl1");
   m_addLine = addItem(m_cardMenu, "mnuZa", "&Add Line ...", QKeySequence(Qt::CTRL | Qt::Key_A));
 
-  QMenu* editLine = addSubmenu(m_cardMenu, "mnuZkh", "&Edit Line ...");
-  QMenu* deleteLine = addSubmenu(m_cardMenu, "mnuZlh", "&Delete Line");
+  QMenu* editLineMenu = addSubmenu(m_cardMenu, "mnuZkh", "&Edit Line ...");
+  QMenu* deleteLineMenu = addSubmenu(m_cardMenu, "mnuZlh", "&Delete Line");
   for (int k = 1; k <= kMaxLines; ++k) {
     const auto index = static_cast<std::size_t>(k - 1);
-    m_editLine[index] = addItem(editLine, indexedName("mnuZk", k), QString::number(k));
-    m_deleteLine[index] = addItem(deleteLine, indexedName("mnuZl", k), QString::number(k));
+    m_editLine[index] = addItem(editLineMenu, indexedName("mnuZk", k), QString::number(k));
+    m_deleteLine[index] = addItem(deleteLineMenu, indexedName("mnuZl", k), QString::number(k));
   }
 
   m_combineMenu = addSubmenu(m_cardMenu, "mnuZvh", "Com&bine 2 lines");
   // The fixed first item: it has no caption and combines nothing.
   m_combineItems.push_back(addItem(m_combineMenu, indexedName("mnuZv", 0), QString()));
 
-  addItem(m_cardMenu, "mnuKt", "Edit Card &Title ...", QKeySequence(Qt::CTRL | Qt::Key_T));
+  QAction* editTitle =
+      addItem(m_cardMenu, "mnuKt", "Edit Card &Title ...", QKeySequence(Qt::CTRL | Qt::Key_T));
   addSeparator(m_cardMenu, "mnuTl2");
   m_yield =
       addItem(m_cardMenu, "mnuRb", "Calculate &Yield ...", QKeySequence(Qt::CTRL | Qt::Key_Y));
   addSeparator(m_cardMenu, "mnuTl3");
-  addItem(m_cardMenu, "mnuKd", "&Print Card", QKeySequence(Qt::CTRL | Qt::Key_P));
+  QAction* print = addItem(m_cardMenu, "mnuKd", "&Print Card", QKeySequence(Qt::CTRL | Qt::Key_P));
   addSeparator(m_cardMenu, "mnuTl4");
 
   m_deleteCardMenu = addSubmenu(m_cardMenu, "mnuKlh", "Delete Card");
   // Choosing the question does nothing; choosing YES is the confirmation.
-  addItem(m_deleteCardMenu, "mnuKl1", "ARE YOU SURE ?");
-  addItem(m_deleteCardMenu, "mnuKl", "     ---  YES  ---");
+  QAction* areYouSure = addItem(m_deleteCardMenu, "mnuKl1", "ARE YOU SURE ?");
+  QAction* yes = addItem(m_deleteCardMenu, "mnuKl", "     ---  YES  ---");
+
+  m_alwaysOffered = {m_closeCard,
+                     editLineMenu->menuAction(),
+                     deleteLineMenu->menuAction(),
+                     m_combineMenu->menuAction(),
+                     editTitle,
+                     print,
+                     areYouSure,
+                     yes,
+                     m_combineItems.front()};
 
   connect(m_closeCard, &QAction::triggered, this, &CardWindow::closeCard);
+  connect(m_addLine, &QAction::triggered, this, &CardWindow::addLine);
+  for (int k = 1; k <= kMaxLines; ++k) {
+    const auto index = static_cast<std::size_t>(k - 1);
+    connect(m_editLine[index], &QAction::triggered, this, [this, k] { editLine(k); });
+    connect(m_deleteLine[index], &QAction::triggered, this, [this, k] { deleteLine(k); });
+  }
+  connect(editTitle, &QAction::triggered, this, &CardWindow::editTitle);
+  connect(m_yield, &QAction::triggered, this, &CardWindow::calculateYield);
+  connect(yes, &QAction::triggered, this, &CardWindow::deleteCard);
 }
 
 void CardWindow::createClipboardMenu() {
-  QMenu* clipboard = menuBar()->addMenu(QStringLiteral("C&lipboard"));
-  clipboard->setObjectName(QStringLiteral("mnuCl"));
-  addItem(clipboard, "mnuClc", "&Copy key data", QKeySequence(Qt::CTRL | Qt::Key_C));
-  m_paste =
-      addItem(clipboard, "mnuClp", "&Paste to a new card", QKeySequence(Qt::CTRL | Qt::Key_V));
+  m_clipboardMenu = menuBar()->addMenu(QStringLiteral("C&lipboard"));
+  m_clipboardMenu->setObjectName(QStringLiteral("mnuCl"));
+  QAction* copy =
+      addItem(m_clipboardMenu, "mnuClc", "&Copy key data", QKeySequence(Qt::CTRL | Qt::Key_C));
+  m_paste = addItem(m_clipboardMenu, "mnuClp", "&Paste to a new card",
+                    QKeySequence(Qt::CTRL | Qt::Key_V));
+  m_alwaysOffered.push_back(copy);
 }
 
 void CardWindow::createHelpMenu() {
@@ -435,57 +480,360 @@ void CardWindow::displayCard() {
 }
 
 void CardWindow::applyCommands(const CardCommands& commands) {
+  m_commands = commands;
   m_closeCard->setText(latin1(commands.closeCaption));
   m_yield->setText(latin1(commands.yieldCaption));
-  m_yield->setEnabled(commands.yieldEnabled);
-  m_addLine->setEnabled(commands.addLineEnabled);
+  rebuildCombineItems(commands.combineItems);
+  applyAvailability();
+}
+
+void CardWindow::applyAvailability() {
+  // Disabling the menus greys them in the menu bar; disabling every item as well takes their
+  // shortcut keys away, which a disabled menu alone does not.
+  const bool idle = !commandRunning();
+  m_cardMenu->setEnabled(idle);
+  m_clipboardMenu->setEnabled(idle);
+  for (QAction* item : m_alwaysOffered) {
+    item->setEnabled(idle);
+  }
+  m_yield->setEnabled(idle && m_commands.yieldEnabled);
+  m_addLine->setEnabled(idle && m_commands.addLineEnabled);
   for (int k = 1; k <= kMaxLines; ++k) {
     const auto index = static_cast<std::size_t>(k - 1);
-    m_editLine[index]->setEnabled(k <= commands.lineItemsOffered);
-    m_deleteLine[index]->setEnabled(k <= commands.lineItemsOffered);
+    m_editLine[index]->setEnabled(idle && k <= m_commands.lineItemsOffered);
+    m_deleteLine[index]->setEnabled(idle && k <= m_commands.lineItemsOffered);
   }
-  rebuildCombineItems(commands.combineItems);
-  m_deleteCardMenu->setEnabled(commands.deleteCardEnabled);
-  m_paste->setEnabled(commands.pasteEnabled);
+  for (QAction* item : m_combineItems) {
+    item->setEnabled(idle);
+  }
+  m_deleteCardMenu->setEnabled(m_commands.deleteCardEnabled);
+  // After the submenu, whose own change of state would set its item again.
+  m_deleteCardMenu->menuAction()->setEnabled(idle && m_commands.deleteCardEnabled);
+  m_paste->setEnabled(idle && m_commands.pasteEnabled);
 }
 
 void CardWindow::rebuildCombineItems(const std::vector<CombineItem>& items) {
+  // Combining rebuilds the items from inside the chosen item's own signal, while its menu
+  // still works with it: the old items leave the menu now and are deleted once that is over.
   while (m_combineItems.size() > 1) {
-    delete m_combineItems.back();
+    QAction* gone = m_combineItems.back();
     m_combineItems.pop_back();
+    m_combineMenu->removeAction(gone);
+    gone->setParent(nullptr);
+    gone->deleteLater();
   }
   for (const CombineItem& item : items) {
     QAction* added =
         addItem(m_combineMenu, indexedName("mnuZv", static_cast<int>(m_combineItems.size())),
                 latin1(item.caption));
     added->setData(QList<QVariant>{item.first, item.second});
+    const int first = item.first;
+    const int second = item.second;
+    connect(added, &QAction::triggered, this, [this, first, second] { combine(first, second); });
     m_combineItems.push_back(added);
   }
 }
 
 void CardWindow::refreshPaste() {
-  m_paste->setEnabled(systemClipboardContent() == ClipboardContent::Text);
+  m_commands.pasteEnabled = systemClipboardContent() == ClipboardContent::Text;
+  applyAvailability();
+}
+
+bool CardWindow::beginCommand(Running command) {
+  if (commandRunning() || m_leaving) {
+    return false;
+  }
+  m_running = command;
+  applyAvailability();
+  return true;
+}
+
+void CardWindow::endCommand() {
+  m_running = Running::Nothing;
+  m_lineBox->hide();
+  m_titleBox->hide();
+  // txtIn goes back to its own width, which the yield's price question narrows.
+  placeChild(*m_txtIn, kLineBoxRest.left, kLineBoxRest.top, kLineBoxRest.width,
+             kLineBoxRest.height);
+  // The clipboard may have changed while the command ran.
+  refreshPaste();
+}
+
+SavePrompt* CardWindow::savePrompt() const {
+  return m_savePrompt.data();
+}
+
+void CardWindow::reportFindings(const TotalsFindings& findings) {
+  if (findings.consistencyError) {
+    showConsistencyError(m_services.messages, fromUtf8(*findings.consistencyError));
+  }
+}
+
+void CardWindow::takeLineBoxAnswer() {
+  switch (m_running) {
+  case Running::LineInput:
+    if (m_lineInput) {
+      m_lineInput->answer(m_services.state.inputResult);
+      askLineQuestion();
+    }
+    return;
+  case Running::Yield:
+    if (m_yieldRun) {
+      m_yieldRun->answer(m_services.state.inputResult);
+      askYieldQuestion();
+    }
+    return;
+  case Running::Nothing:
+  case Running::Title:
+  case Running::LineChange:
+  case Running::SaveQuestion:
+  case Running::Deletion:
+    return;
+  }
+}
+
+void CardWindow::addLine() {
+  if (!beginCommand(Running::LineInput)) {
+    return;
+  }
+  runLineInput(zarvo::addLine(m_services.state.card, m_services.regional, m_services.clock));
+}
+
+void CardWindow::editLine(int k) {
+  if (!beginCommand(Running::LineInput)) {
+    return;
+  }
+  runLineInput(zarvo::editLine(m_services.state.card, k, m_services.regional, m_services.clock));
+}
+
+void CardWindow::runLineInput(std::optional<LineInput> input) {
+  m_lineInput = std::move(input);
+  if (!m_lineInput) {
+    // No such line to enter (a full card, a line beyond the last): nothing changes.
+    endCommand();
+    return;
+  }
+  askLineQuestion();
+}
+
+void CardWindow::askLineQuestion() {
+  const LineInput& input = *m_lineInput;
+  // What the row shows of the answers so far; the display at the end rewrites the row.
+  const int row = input.line();
+  const EnteredCells& entered = input.enteredCells();
+  if (entered.lblVg) {
+    setLabelCaption(cell(CardColumn::Vg, row), fromUtf8(*entered.lblVg));
+  }
+  if (entered.lblAn) {
+    setLabelCaption(cell(CardColumn::An, row), fromUtf8(*entered.lblAn));
+  }
+  if (entered.lblDa) {
+    setLabelCaption(cell(CardColumn::Da, row), fromUtf8(*entered.lblDa));
+  }
+  switch (input.state()) {
+  case InputState::Asking: {
+    const LineQuestion& question = input.question();
+    m_lineBox->ask({static_cast<double>(question.left), static_cast<double>(question.top),
+                    kLineBoxWidth, kLineBoxHeight},
+                   fromUtf8(question.defaultText), Proposal::Selected);
+    return;
+  }
+  case InputState::Stored:
+  case InputState::Cancelled:
+    endLineInput();
+    return;
+  }
+}
+
+void CardWindow::endLineInput() {
+  const TotalsFindings findings = m_lineInput->findings();
+  m_lineInput.reset();
+  endCommand();
+  displayCard();
+  reportFindings(findings);
+}
+
+void CardWindow::deleteLine(int k) {
+  if (!beginCommand(Running::LineChange)) {
+    return;
+  }
+  takeLineChange(zarvo::deleteLine(m_services.state.card, k));
+}
+
+void CardWindow::combine(int a, int b) {
+  if (!beginCommand(Running::LineChange)) {
+    return;
+  }
+  takeLineChange(Sub_combine(m_services.state.card, a, b));
+}
+
+void CardWindow::takeLineChange(const LineCommandResult& result) {
+  endCommand();
+  switch (result.change) {
+  case LineChange::Applied:
+    displayCard();
+    reportFindings(result.findings);
+    return;
+  case LineChange::Refused:
+    return;
+  }
+}
+
+void CardWindow::calculateYield() {
+  if (!beginCommand(Running::Yield)) {
+    return;
+  }
+  m_yieldRun.emplace(Sub_yield(m_services.state.card, m_services.regional, m_services.clock));
+  askYieldQuestion();
+}
+
+void CardWindow::askYieldQuestion() {
+  const YieldRun& run = *m_yieldRun;
+  switch (run.stage()) {
+  case YieldStage::Asking: {
+    const YieldPrompt& prompt = run.prompt();
+    for (const YieldCellText& written : prompt.cells) {
+      setLabelCaption(lblS(written.element), fromUtf8(written.text));
+    }
+    const TotalsCell& over = kTotalsCellLayout[static_cast<std::size_t>(prompt.element - 1)];
+    m_lineBox->ask({over.left, over.top, static_cast<double>(prompt.widthTwips), kLineBoxHeight},
+                   fromUtf8(prompt.defaultText), Proposal::Selected);
+    return;
+  }
+  case YieldStage::Finished:
+  case YieldStage::Cancelled:
+    endYield();
+    displayCard();
+    return;
+  case YieldStage::Refused: {
+    const std::string_view refusal = run.refusal();
+    endYield();
+    showConsistencyError(m_services.messages, fromUtf8(refusal));
+    return;
+  }
+  }
+}
+
+void CardWindow::endYield() {
+  m_yieldRun.reset();
+  endCommand();
+}
+
+void CardWindow::editTitle() {
+  if (!beginCommand(Running::Title)) {
+    return;
+  }
+  m_titleBox->ask(kTitleBoxPlace, fromWindows1252(titleForEditing(m_services.state.card)),
+                  Proposal::CaretAtEnd);
+}
+
+void CardWindow::takeTitleAnswer() {
+  if (m_running != Running::Title) {
+    return;
+  }
+  switch (Sub_edittitle(m_services.state.card, m_services.state.inputResult)) {
+  case TitleEdit::Unchanged:
+    endCommand();
+    return;
+  case TitleEdit::Changed:
+    endCommand();
+    displayCard();
+    return;
+  case TitleEdit::Refused:
+    // The field keeps what was typed, to be mended.
+    m_titleBox->ask(kTitleBoxPlace, m_txtT->text(), Proposal::CaretAtEnd);
+    return;
+  }
 }
 
 void CardWindow::closeCard() {
-  // A changed card closes only through the save question; until the window asks it, a changed
-  // card stays open.
-  if (m_services.state.card.changed != 0) {
+  if (!beginCommand(Running::SaveQuestion)) {
     return;
   }
-  leaveCard();
+  followCloseStep(Sub_closecard(m_services.state.card));
+}
+
+void CardWindow::followCloseStep(CloseStep step) {
+  switch (step) {
+  case CloseStep::AskToSave:
+    m_savePrompt = askToSaveCard(m_services.state, *this);
+    connect(m_savePrompt.data(), &SavePrompt::answered, this, &CardWindow::takeSaveAnswer);
+    return;
+  case CloseStep::Save: {
+    std::optional<FileStatus> saved;
+    {
+      const WaitCursor hourglass;
+      saved.emplace(Sub_speichern(m_services.state, m_services.fileSystem));
+    }
+    if (!saved->ok()) {
+      showFileReport(m_services.messages, saved->error());
+    }
+    followCloseStep(closeAfterSave(m_services.state.card, *saved));
+    return;
+  }
+  case CloseStep::Close:
+    leaveCard();
+    return;
+  case CloseStep::StayOpen:
+    endCommand();
+    return;
+  }
+}
+
+void CardWindow::takeSaveAnswer() {
+  m_savePrompt = nullptr;
+  followCloseStep(closeWithAnswer(m_services.state.card, m_services.state.inputResult));
+}
+
+void CardWindow::deleteCard() {
+  if (!beginCommand(Running::Deletion)) {
+    return;
+  }
+  followDeleteStep(Sub_deletecard(m_services.state.card));
+}
+
+void CardWindow::followDeleteStep(DeleteStep step) {
+  switch (step) {
+  case DeleteStep::Remove: {
+    RemovalOutcome outcome;
+    {
+      const WaitCursor hourglass;
+      outcome = Sub_markdeleted(m_services.state, m_services.fileSystem);
+    }
+    if (outcome.report) {
+      showFileReport(m_services.messages, *outcome.report);
+    }
+    followDeleteStep(deleteAfterRemoval(m_services.state.card, outcome));
+    return;
+  }
+  case DeleteStep::Close:
+    leaveCard();
+    return;
+  case DeleteStep::StayOpen:
+    // The card is still in the file and stays open, with its commands offered again.
+    endCommand();
+    return;
+  }
 }
 
 void CardWindow::leaveCard() {
-  forgetCardSitting(m_services.state.card);
+  letGoOfCard(m_services.state.card);
   rebuildCombineItems({});
+  m_leaving = true;
   // The summary appears before this window goes, so that the user never sees no window.
   emit closed();
-  m_leaving = true;
   close();
 }
 
 void CardWindow::keyPressEvent(QKeyEvent* event) {
+  if (commandRunning()) {
+    // A key that a box let through, or one pressed after the box lost the keyboard: the
+    // question still stands there.
+    m_lineBox->refocus();
+    m_titleBox->refocus();
+    event->accept();
+    return;
+  }
   refreshPaste();
   if (event->key() == Qt::Key_Escape) {
     closeCard();
@@ -496,7 +844,7 @@ void CardWindow::keyPressEvent(QKeyEvent* event) {
 
 void CardWindow::mousePressEvent(QMouseEvent* event) {
   // The cells let the press through, so the pop-up opens over them too.
-  if (event->button() == Qt::RightButton && m_cardMenu->isEnabled()) {
+  if (event->button() == Qt::RightButton && !commandRunning()) {
     m_cardMenu->popup(event->globalPosition().toPoint());
     event->accept();
     return;
@@ -509,9 +857,14 @@ void CardWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  event->ignore();
+  if (commandRunning()) {
+    m_lineBox->refocus();
+    m_titleBox->refocus();
+    return;
+  }
   // Closed from the desktop: the card is closed as "&Close Card" closes it, once this event is
   // over, since a window cannot be closed again from inside its own close.
-  event->ignore();
   QTimer::singleShot(0, this, &CardWindow::closeCard);
 }
 

@@ -15,14 +15,28 @@
 // typed into, and txtT over the title. While neither is open the window itself has the
 // keyboard: every key sets the availability of "&Paste to a new card" again from the
 // clipboard, and Esc closes the card as "&Close Card" does.
+//
+// The card commands run one at a time. While one runs (a question stands in a box, the save
+// prompt waits, a line is being deleted) the whole Card and Clipboard menus are unavailable,
+// and so are their shortcut keys and the pop-up, so that no second command can start under
+// it. The questions are asked without waiting: the window shows the box and returns to the
+// event loop, and the answer drives the command on. The rules of a command live in the card
+// layer (line_editing.h, yield.h) or the file layer; the window only moves the box, writes
+// the cells it is told to and reports what they found. A close request from the desktop while
+// a command runs is refused, as the save prompt refuses its own; Close Card is unavailable
+// then anyway.
 #pragma once
 
 #include "card/card_view.h"
+#include "card/line_editing.h"
+#include "card/yield.h"
 #include "ui/services.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +45,16 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 
+namespace zarvo {
+// From card_closing.h, which brings the file layout along; that must not meet Qt's keywords.
+enum class CloseStep;
+enum class DeleteStep;
+} // namespace zarvo
+
 namespace zarvo::ui {
+
+class AnswerBox;
+class SavePrompt;
 
 // The six cell arrays of a line row, named after their controls.
 enum class CardColumn {
@@ -69,9 +92,26 @@ public:
   // changed.
   void displayCard();
 
-  // "&Close Card", also Esc: an unchanged card is forgotten and the window closes after
-  // closed() has been sent.
+  // The card commands, as their menu items, shortcuts and the pop-up start them. Each does
+  // nothing while another command runs.
+  void addLine();             // "&Add Line ...", Ctrl+A
+  void editLine(int k);       // "&Edit Line ..." item k
+  void deleteLine(int k);     // "&Delete Line" item k
+  void combine(int a, int b); // an item of "Com&bine 2 lines"
+  void editTitle();           // "Edit Card &Title ...", Ctrl+T
+  void calculateYield();      // "Calculate &Yield", Ctrl+Y
+  // "&Close Card", Ctrl+S, and Esc while no box is open: an unchanged card is forgotten and
+  // the window closes after closed() has been sent; a changed one asks the save question
+  // first, and Yes saves it. A failed save reports why and keeps the card open.
   void closeCard();
+  // "     ---  YES  ---" of "Delete Card": removes a saved card from the file and closes the
+  // window after closed(); a removal the file refuses reports why and keeps the card open.
+  void deleteCard();
+
+  // Whether a card command runs: a question stands, the save prompt waits, ...
+  bool commandRunning() const { return m_running != Running::Nothing; }
+  // The save prompt while the save question waits for its answer.
+  SavePrompt* savePrompt() const;
 
   QLabel& label(std::string_view designName);
   // Row 1 to 18 of a cell array.
@@ -89,7 +129,7 @@ public:
   QLineEdit& titleInput() { return *m_txtT; }
 
 signals:
-  // The card has been closed; the portfolio summary takes over.
+  // The card has been closed or deleted; the portfolio summary takes over.
   void closed();
 
 protected:
@@ -98,6 +138,9 @@ protected:
   void closeEvent(QCloseEvent* event) override;
 
 private:
+  // The command that runs, if any.
+  enum class Running { Nothing, LineInput, Title, Yield, LineChange, SaveQuestion, Deletion };
+
   void createHeadRow(QWidget* client);
   void createLineGrid(QWidget* client);
   void createTotals(QWidget* client);
@@ -107,12 +150,36 @@ private:
   void createClipboardMenu();
   void createHelpMenu();
   void applyCommands(const CardCommands& commands);
+  void applyAvailability();
   void rebuildCombineItems(const std::vector<CombineItem>& items);
   void refreshPaste();
   void leaveCard();
 
+  bool beginCommand(Running command);
+  void endCommand();
+  void takeLineBoxAnswer();
+  void runLineInput(std::optional<LineInput> input);
+  void askLineQuestion();
+  void endLineInput();
+  void takeLineChange(const LineCommandResult& result);
+  void askYieldQuestion();
+  void endYield();
+  void takeTitleAnswer();
+  void followCloseStep(CloseStep step);
+  void takeSaveAnswer();
+  void followDeleteStep(DeleteStep step);
+  void reportFindings(const TotalsFindings& findings);
+
   Services m_services;
   bool m_leaving = false;
+  Running m_running = Running::Nothing;
+  // The availability the last display computed; a running command overrides it.
+  CardCommands m_commands;
+  std::optional<LineInput> m_lineInput;
+  std::optional<YieldRun> m_yieldRun;
+  QPointer<SavePrompt> m_savePrompt;
+  AnswerBox* m_lineBox = nullptr;
+  AnswerBox* m_titleBox = nullptr;
 
   QLabel* m_lblT = nullptr;
   QLabel* m_lblsz = nullptr;
@@ -123,12 +190,15 @@ private:
   QLineEdit* m_txtT = nullptr;
 
   QMenu* m_cardMenu = nullptr;
+  QMenu* m_clipboardMenu = nullptr;
   QMenu* m_combineMenu = nullptr;
   QMenu* m_deleteCardMenu = nullptr;
   QAction* m_closeCard = nullptr;
   QAction* m_addLine = nullptr;
   QAction* m_yield = nullptr;
   QAction* m_paste = nullptr;
+  // The Card and Clipboard items whose availability only a running command takes away.
+  std::vector<QAction*> m_alwaysOffered;
   std::array<QAction*, kMaxLines> m_editLine{};
   std::array<QAction*, kMaxLines> m_deleteLine{};
   std::vector<QAction*> m_combineItems;

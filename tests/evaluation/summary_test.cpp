@@ -486,7 +486,7 @@ protected:
 TEST_F(SummaryClipboardTest, TakesFortyFourColumnsOfEachLine) {
   state.infoPanelShown = false;
   const std::string expected = "30.06.1995 12:00:00\r\n" + state.CurrentFile + "\r\n\r\n\r\n" +
-                               padded("Complete", 26) + "       " + "    (250,00" + "\r\n" +
+                               padded("Complete", 26) + "       " + "    (250,00)" + "\r\n" +
                                padded("Held", 26) + "    15" + "     -100,00" + "\r\n" +
                                padded("Sold short", 26) + "    -3" + "      -10,00" + "\r\n";
   EXPECT_EQ(copy(), expected);
@@ -496,7 +496,7 @@ TEST_F(SummaryClipboardTest, WithTheInfoPanelAddsTheLastPurchaseDate) {
   state.infoPanelShown = true;
   const std::string expected =
       "30.06.1995 12:00:00\r\n" + state.CurrentFile + "\r\n\r\n\r\n" + padded("Complete", 26) +
-      "       " + "    (250,00" + std::string(14, ' ') + "\r\n" + padded("Held", 26) + "    15" +
+      "       " + "    (250,00)" + std::string(14, ' ') + "\r\n" + padded("Held", 26) + "    15" +
       "     -100,00" + "    07.03.1995" + "\r\n" + padded("Sold short", 26) + "    -3" +
       "      -10,00" + std::string(14, ' ') + "\r\n";
   EXPECT_EQ(copy(), expected);
@@ -554,6 +554,7 @@ public:
   Status newPage() override { return okStatus(); }
   Extent pageSize() const override { return page; }
   std::vector<std::string> fontFamilies() const override { return families; }
+  std::string fixedPitchFamily() const override { return fixedPitch; }
   Extent measureText(std::string_view text, const Font& font) const override {
     return {static_cast<double>(text.size()) * font.pointSize * 12.0, font.pointSize * 24.0};
   }
@@ -578,6 +579,7 @@ public:
 
   Extent page{11906, 16838};
   std::vector<std::string> families{"DejaVu Sans", "Courier New"};
+  std::string fixedPitch;
   bool failBegin = false;
   bool failDraw = false;
   std::vector<std::string> calls;
@@ -651,7 +653,7 @@ TEST_F(SummaryPrintTest, LaysOutTheBandCaptionHeadingAndLines) {
 
   // An empty line, then the entries, bold without underline, each centred.
   y += large + large;
-  EXPECT_EQ(texts[3]->text, padded("Complete", 26) + "       " + "    (250,00");
+  EXPECT_EQ(texts[3]->text, padded("Complete", 26) + "       " + "    (250,00)");
   EXPECT_EQ(texts[4]->text, padded("Held", 26) + "    15" + "     -100,00");
   for (int i = 3; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -673,7 +675,7 @@ TEST_F(SummaryPrintTest, WithTheInfoPanelTheHeadingAndLinesGainTheLastPurchase) 
   EXPECT_EQ(texts[2]->text, padded(state.CurrentFile.substr(0, 26), 26) +
                                 " Shares  \xE2\x82\xAC/Share  Last purchase");
   EXPECT_EQ(texts[3]->text,
-            padded("Complete", 26) + "       " + "    (250,00" + std::string(14, ' '));
+            padded("Complete", 26) + "       " + "    (250,00)" + std::string(14, ' '));
   EXPECT_EQ(texts[4]->text, padded("Held", 26) + "    15" + "     -100,00" + "    07.03.1995");
 }
 
@@ -701,8 +703,9 @@ TEST_F(SummaryPrintTest, HeadingCutsAndPadsThePathByCharacters) {
   }
 }
 
-TEST_F(SummaryPrintTest, MissingCourierNewGivesTheNoticeAndTheDefaultFont) {
+TEST_F(SummaryPrintTest, MissingCourierNewGivesTheNoticeAndTheSystemsFixedPitchFont) {
   surface.families = {"DejaVu Sans", "courier new", "Courier New Bold"};
+  surface.fixedPitch = "DejaVu Sans Mono";
   ASSERT_TRUE(print().ok());
   // The notice comes once, after the job began and before anything is drawn.
   ASSERT_GE(surface.calls.size(), 3u);
@@ -710,8 +713,9 @@ TEST_F(SummaryPrintTest, MissingCourierNewGivesTheNoticeAndTheDefaultFont) {
   EXPECT_EQ(surface.calls[1], "notice");
   EXPECT_EQ(surface.calls[2], "draw");
   EXPECT_EQ(std::count(surface.calls.begin(), surface.calls.end(), "notice"), 1);
+  // The columns of the list line up only in a fixed-pitch font.
   for (const Text* text : surface.texts()) {
-    EXPECT_EQ(text->font.family, "");
+    EXPECT_EQ(text->font.family, "DejaVu Sans Mono");
   }
 }
 

@@ -1,6 +1,7 @@
 // The card window as the user meets it: its layout, the cells after a card is displayed, the
 // menu tree and which commands it offers, the pop-up, Esc and closing an unchanged card, help
-// and info, and the road from "Create &New Card ..." of the main window.
+// and info, and the roads from "Create &New Card ..." of the main window and from the
+// portfolio summary, which closing a card leads back to.
 #include "ui_test_support.h"
 
 #include "card/card_fixtures.h"
@@ -10,11 +11,14 @@
 #include "ui/help_window.h"
 #include "ui/info_window.h"
 #include "ui/main_window.h"
+#include "ui/save_prompt.h"
+#include "ui/summary_window.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -806,7 +810,7 @@ private slots:
     QVERIFY(m_main->isVisible());
   }
 
-  void closedCardLeavesTheRoad() {
+  void closedCardLeadsToTheSummaryAndOnToTheMainWindow() {
     startNewCard(QStringLiteral("Siemens AG"));
     CardWindow* card = m_road->cardWindow();
     QVERIFY(card);
@@ -817,9 +821,75 @@ private slots:
     QTest::keyClick(card, Qt::Key_Escape);
 
     QCOMPARE(closed.count(), 1);
-    QVERIFY(m_main->isVisible());
+    SummaryWindow& summary = m_road->summaryWindow();
+    QVERIFY(summary.isVisible());
+    QVERIFY(!m_main->isVisible());
     QTRY_VERIFY(!m_road->cardWindow());
+
+    QVERIFY(QTest::qWaitForWindowActive(&summary));
+    QTest::keyClick(&summary.list(), Qt::Key_Escape);
+
+    QTRY_VERIFY(!summary.isVisible());
+    QVERIFY(m_main->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), &m_main->button(MainCommand::Summary));
+  }
+
+  void savedNewCardComesBackInTheSummary() {
+    startNewCard(QStringLiteral("Siemens AG"));
+    CardWindow* card = m_road->cardWindow();
+    QVERIFY(card);
+    QVERIFY(QTest::qWaitForWindowActive(card));
+
+    QTest::keyClick(card, Qt::Key_A, Qt::ControlModifier);
+    for (const char* answer : {"p", "10", "01.02.1995", "1000"}) {
+      QTest::keyClicks(&card->lineInput(), QString::fromLatin1(answer));
+      QTest::keyClick(&card->lineInput(), Qt::Key_Return);
+    }
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(card->savePrompt());
+    QTest::mouseClick(&card->savePrompt()->yesButton(), Qt::LeftButton);
+
+    SummaryWindow& summary = m_road->summaryWindow();
+    QVERIFY(summary.isVisible());
+    QCOMPARE(summary.list().count(), 1);
+    QVERIFY(summary.list().item(0)->text().startsWith(QStringLiteral("Siemens AG")));
+    QCOMPARE(summary.list().currentRow(), 0);
+    QVERIFY(m_services->messages.messages.empty());
+  }
+
+  void returnFromACardSelectsTheSamePlaceInTheSummary() {
+    for (const char* title : {"Allianz", "Bayer", "Commerzbank"}) {
+      Card card = makeCard({purchase(1, -10.0)});
+      card.title = title;
+      Sub_totals(card);
+      state().card = card;
+      QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
+    }
+    QTest::mouseClick(&m_main->button(MainCommand::Summary), Qt::LeftButton);
+    SummaryWindow& summary = m_road->summaryWindow();
+    QVERIFY(summary.isVisible());
+    QVERIFY(!m_main->isVisible());
+    QCOMPARE(summary.list().currentRow(), 0);
+
+    const auto openRow = [&](int row) {
+      summary.list().setCurrentRow(row);
+      QTest::keyClick(&summary.list(), Qt::Key_Return);
+    };
+    openRow(2);
+    CardWindow* card = m_road->cardWindow();
+    QVERIFY(card);
+    QCOMPARE(card->label("lblT").text().trimmed(), QStringLiteral("Commerzbank"));
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(summary.isVisible());
+    QCOMPARE(summary.list().currentRow(), 2);
+
+    // Deleting the card shortens the list; the summary keeps as close to its place as it can.
+    openRow(2);
+    QTRY_VERIFY(m_road->cardWindow());
+    m_road->cardWindow()->action("mnuKl").trigger();
+    QVERIFY(summary.isVisible());
+    QCOMPARE(summary.list().count(), 2);
+    QCOMPARE(summary.list().currentRow(), 1);
   }
 };
 

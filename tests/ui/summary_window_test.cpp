@@ -302,7 +302,7 @@ private slots:
                          QString::fromStdString(state().CurrentFile) +
                          QStringLiteral("\r\n\r\n\r\n");
     const QStringList lines = {
-        QString::fromStdString(padded("Allianz", 26) + "       " + "    (250,00"),
+        QString::fromStdString(padded("Allianz", 26) + "       " + "    (250,00)"),
         QString::fromStdString(padded("Bayer", 26) + "    -3" + "      -10,00"),
         QStringLiteral("Müller & Söhne            ") + QStringLiteral("     5      -12,50"),
         QString::fromStdString(padded("Siemens", 26) + "    10" + "      -97,00"),
