@@ -7,9 +7,11 @@
 #include "card/card_closing.h"
 #include "card/card_title.h"
 #include "card/card_totals.h"
+#include "card/clipboard_text.h"
 #include "core/portfolio_state.h"
 #include "ui/card_input.h"
 #include "ui/file_reports.h"
+#include "ui/form_description.h"
 #include "ui/help_window.h"
 #include "ui/info_window.h"
 #include "ui/message_box.h"
@@ -427,6 +429,7 @@ void CardWindow::createCardMenu() {
   connect(editTitle, &QAction::triggered, this, &CardWindow::editTitle);
   connect(m_yield, &QAction::triggered, this, &CardWindow::calculateYield);
   connect(yes, &QAction::triggered, this, &CardWindow::deleteCard);
+  connect(print, &QAction::triggered, this, &CardWindow::printCard);
 }
 
 void CardWindow::createClipboardMenu() {
@@ -437,6 +440,8 @@ void CardWindow::createClipboardMenu() {
   m_paste = addItem(m_clipboardMenu, "mnuClp", "&Paste to a new card",
                     QKeySequence(Qt::CTRL | Qt::Key_V));
   m_alwaysOffered.push_back(copy);
+  connect(copy, &QAction::triggered, this, &CardWindow::copyKeyData);
+  connect(m_paste, &QAction::triggered, this, &CardWindow::pasteToNewCard);
 }
 
 void CardWindow::createHelpMenu() {
@@ -588,6 +593,8 @@ void CardWindow::takeLineBoxAnswer() {
   case Running::LineChange:
   case Running::SaveQuestion:
   case Running::Deletion:
+  case Running::Printing:
+  case Running::Clipboard:
     return;
   }
 }
@@ -814,6 +821,54 @@ void CardWindow::followDeleteStep(DeleteStep step) {
     endCommand();
     return;
   }
+}
+
+void CardWindow::printCard() {
+  if (!beginCommand(Running::Printing)) {
+    return;
+  }
+  printWindow(*this, m_services);
+  endCommand();
+}
+
+void CardWindow::copyKeyData() {
+  if (!beginCommand(Running::Clipboard)) {
+    return;
+  }
+  const std::string text = Sub_clipbcopy(m_services.state, m_services.regional);
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  endCommand();
+  displayCard();
+}
+
+void CardWindow::pasteToNewCard() {
+  if (!beginCommand(Running::Clipboard)) {
+    return;
+  }
+  if (systemClipboardContent() == ClipboardContent::NoText) {
+    showRefusal(m_services.messages, fromUtf8(kNoClipboardTextMessage));
+    endCommand();
+    return;
+  }
+  const std::string text = QGuiApplication::clipboard()->text().toStdString();
+  if (!confirm(m_services.messages, fromUtf8(kPasteQuestion))) {
+    endCommand();
+    return;
+  }
+  const PasteOutcome outcome = Sub_clipbpaste(m_services.state, text, m_services.regional);
+  rebuildCombineItems({});
+  for (const PasteNotice& notice : outcome.notices) {
+    switch (notice.kind) {
+    case PasteNoticeKind::Refusal:
+      showRefusal(m_services.messages, fromUtf8(notice.text));
+      break;
+    case PasteNoticeKind::ErrorReport:
+      m_services.messages.present({MessageKind::ErrorReport, fromUtf8(notice.text)});
+      break;
+    }
+  }
+  endCommand();
+  displayCard();
 }
 
 void CardWindow::leaveCard() {

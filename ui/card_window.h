@@ -107,6 +107,9 @@ public:
   // "     ---  YES  ---" of "Delete Card": removes a saved card from the file and closes the
   // window after closed(); a removal the file refuses reports why and keeps the card open.
   void deleteCard();
+  void printCard();      // "&Print Card", Ctrl+P
+  void copyKeyData();    // "&Copy key data", Ctrl+C
+  void pasteToNewCard(); // "&Paste to a new card", Ctrl+V
 
   // Whether a card command runs: a question stands, the save prompt waits, ...
   bool commandRunning() const { return m_running != Running::Nothing; }
@@ -139,7 +142,17 @@ protected:
 
 private:
   // The command that runs, if any.
-  enum class Running { Nothing, LineInput, Title, Yield, LineChange, SaveQuestion, Deletion };
+  enum class Running {
+    Nothing,
+    LineInput,
+    Title,
+    Yield,
+    LineChange,
+    SaveQuestion,
+    Deletion,
+    Printing,
+    Clipboard,
+  };
 
   void createHeadRow(QWidget* client);
   void createLineGrid(QWidget* client);
