@@ -5,6 +5,7 @@
 
 #include "card/card_totals.h"
 #include "card/card_view.h"
+#include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
@@ -73,18 +74,9 @@ void printCardText(std::ostream& out, const PortfolioState& state, const CardVie
         << padLeft(view.lblS(i), 16) << "\n";
   }
   // The rows below the line hold several cells each; empty cells are left out.
-  const int rows[3][2] = {{5, 9}, {10, 16}, {17, 21}};
-  for (const auto& range : rows) {
-    std::string line;
-    for (int k = range[0]; k <= range[1]; ++k) {
-      if (!view.lblS(k).empty()) {
-        line += (line.empty() ? "" : "  ") + view.lblS(k);
-      }
-    }
-    if (!line.empty()) {
-      out << line << "\n";
-    }
-  }
+  printCellRow(out, view, 5, 9);
+  printCellRow(out, view, 10, 16);
+  printCellRow(out, view, 17, 21);
 }
 
 void printCardJson(std::ostream& out, const PortfolioState& state, const CardView& view,
@@ -92,33 +84,7 @@ void printCardJson(std::ostream& out, const PortfolioState& state, const CardVie
   const Card& card = state.card;
   JsonWriter json;
   json.beginObject();
-  json.key("card").integer(card.cardNumber());
-  json.key("title").string(windows1252ToUtf8(card.title));
-  json.key("zend").integer(card.zend);
-  json.key("lines").beginArray();
-  for (int i = 1; i <= card.zend; ++i) {
-    const CardLine& line = card.line(i);
-    json.beginObject();
-    json.key("kind").string(kindWord(line.kind));
-    json.key("number").integer(line.number);
-    json.key("date").optionalString(
-        line.kind == LineKind::CarryOver
-            ? std::nullopt
-            : isoDate(MakeDate(line.day, line.month, line.year, settings)));
-    json.key("lineTotal").single(toSingle(line.lineTotal));
-    json.key("average").real(line.average);
-    json.endObject();
-  }
-  json.endArray();
-  json.key("sumCarry").single(card.sumCarry);
-  json.key("sumPurchases").single(card.sumPurchases);
-  json.key("sumSales").single(card.sumSales);
-  json.key("sumDividends").single(card.sumDividends);
-  json.key("cardTotal").single(card.cardTotal);
-  json.key("sumanz").integer(card.sumanz);
-  json.key("effAvgPrice").single(card.effAvgPrice);
-  json.key("yieldPa").single(card.yieldPa);
-  json.key("lastPurchaseDate").optionalString(isoDate(card.lastPurchaseDate));
+  writeCardFields(json, card, settings);
   json.key("cells").beginArray();
   for (int i = 1; i <= kMaxLines; ++i) {
     const CardRowCells& row = view.row(i);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "card/card_totals.h"
+#include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
@@ -48,13 +49,6 @@ std::optional<ExportFormat> parseFormat(const std::vector<std::string>& args) {
     }
   }
   return std::nullopt;
-}
-
-std::optional<std::string> lineDate(const CardLine& line, const RegionalSettings& settings) {
-  if (line.kind == LineKind::CarryOver) {
-    return std::nullopt;
-  }
-  return isoDate(MakeDate(line.day, line.month, line.year, settings));
 }
 
 std::string csvField(const std::string& text) {
@@ -101,30 +95,7 @@ void appendCsvCard(std::string& csv, const Card& card, const RegionalSettings& s
 
 void appendJsonCard(JsonWriter& json, const Card& card, const RegionalSettings& settings) {
   json.beginObject();
-  json.key("card").integer(card.cardNumber());
-  json.key("title").string(windows1252ToUtf8(card.title));
-  json.key("zend").integer(card.zend);
-  json.key("lines").beginArray();
-  for (int i = 1; i <= card.zend; ++i) {
-    const CardLine& line = card.line(i);
-    json.beginObject();
-    json.key("kind").string(kindWord(line.kind));
-    json.key("number").integer(line.number);
-    json.key("date").optionalString(lineDate(line, settings));
-    json.key("lineTotal").single(toSingle(line.lineTotal));
-    json.key("average").real(line.average);
-    json.endObject();
-  }
-  json.endArray();
-  json.key("sumCarry").single(card.sumCarry);
-  json.key("sumPurchases").single(card.sumPurchases);
-  json.key("sumSales").single(card.sumSales);
-  json.key("sumDividends").single(card.sumDividends);
-  json.key("cardTotal").single(card.cardTotal);
-  json.key("sumanz").integer(card.sumanz);
-  json.key("effAvgPrice").single(card.effAvgPrice);
-  json.key("yieldPa").single(card.yieldPa);
-  json.key("lastPurchaseDate").optionalString(isoDate(card.lastPurchaseDate));
+  writeCardFields(json, card, settings);
   json.endObject();
 }
 

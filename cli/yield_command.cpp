@@ -8,6 +8,7 @@
 #include "card/card_totals.h"
 #include "card/card_view.h"
 #include "card/yield.h"
+#include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
@@ -75,22 +76,6 @@ bool answerSaleQuestions(Invocation& call, YieldRun& run, const SaleOnPaper& sal
     return false;
   }
   return true;
-}
-
-// The two yield rows as the card window shows them, the empty cells left out.
-void printYieldRows(std::ostream& out, const CardView& view) {
-  const int rows[2][2] = {{10, 16}, {17, 21}};
-  for (const auto& range : rows) {
-    std::string line;
-    for (int k = range[0]; k <= range[1]; ++k) {
-      if (!view.lblS(k).empty()) {
-        line += (line.empty() ? "" : "  ") + view.lblS(k);
-      }
-    }
-    if (!line.empty()) {
-      out << line << "\n";
-    }
-  }
 }
 
 void printYieldJson(std::ostream& out, const Card& card, const YieldFigures& figures,
@@ -176,7 +161,8 @@ int yieldCommand(Invocation& call) {
   if (options->json) {
     printYieldJson(call.out, card, run.figures(), options->sale, view);
   } else {
-    printYieldRows(call.out, view);
+    printCellRow(call.out, view, 10, 16);
+    printCellRow(call.out, view, 17, 21);
   }
   return kSuccess;
 }

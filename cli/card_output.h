@@ -1,0 +1,26 @@
+// What several zrvtool commands print of a card in the same way: its JSON fields and the
+// rows of the card window's totals area below the separating line.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "card/card_view.h"
+#include "cli/json.h"
+#include "core/card.h"
+#include "core/regional_settings.h"
+
+namespace zarvo::cli {
+
+// A line's date as ISO text; nothing for the carry-over line and for a date that is none.
+std::optional<std::string> lineDate(const CardLine& line, const RegionalSettings& settings);
+
+// The card's fields from "card" to "lastPurchaseDate", as members of an object already begun.
+void writeCardFields(JsonWriter& json, const Card& card, const RegionalSettings& settings);
+
+// The lblS cells first to last on one text line, the empty ones left out; nothing when all
+// are empty.
+void printCellRow(std::ostream& out, const CardView& view, int first, int last);
+
+} // namespace zarvo::cli
