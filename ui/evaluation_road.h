@@ -1,0 +1,60 @@
+// The roads from the main window into the sum statistics and the total value, and back.
+//
+// Both commands explain first: the main window's caption becomes the evaluation's name, the
+// explanation dialog shows what is about to be computed, and only OK goes on. Then the result
+// window opens, the main window hides behind it, the evaluation period starts at 1 January
+// 100, and the walk begins. Leaving the result window brings the main window back with the
+// focus on the command that opened it; so does Cancel in the explanation.
+//
+// The road owns the result window while it is open; one of each kind at most. The windows
+// know nothing of the main window.
+#pragma once
+
+#include "ui/services.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <string_view>
+
+namespace zarvo {
+struct ExplanationText;
+}
+
+namespace zarvo::ui {
+
+class MainWindow;
+enum class MainCommand;
+class SumStatisticsWindow;
+class TotalValueWindow;
+
+class EvaluationRoad final : public QObject {
+  Q_OBJECT
+public:
+  // Connects the main window's "S&um Statistics ..." and "Total &Value at Specified Prices
+  // ..." buttons; the road lives as long as the main window.
+  EvaluationRoad(Services services, MainWindow& main);
+  ~EvaluationRoad() override;
+
+  void openSumStatistics();
+  void openTotalValue();
+
+  // The open result windows, or nothing.
+  SumStatisticsWindow* sumStatisticsWindow() const;
+  TotalValueWindow* totalValueWindow() const;
+
+private:
+  bool explain(std::string_view mainCaption, const ExplanationText& text, MainCommand command);
+  void beginEvaluation();
+
+  Services m_services;
+  MainWindow& m_main;
+  QPointer<SumStatisticsWindow> m_sumStatistics;
+  QPointer<TotalValueWindow> m_totalValue;
+};
+
+// Lays the evaluation road beside the main window, as the program's start-up does once the
+// main window exists.
+EvaluationRoad& installEvaluationRoad(MainWindow& main, Services services);
+
+} // namespace zarvo::ui

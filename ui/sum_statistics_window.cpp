@@ -1,0 +1,436 @@
+#include "ui/sum_statistics_window.h"
+
+#include "core/portfolio_state.h"
+#include "core/printing_surface.h"
+#include "ui/form_description.h"
+#include "ui/message_box.h"
+#include "ui/progress_bar.h"
+#include "ui/twips.h"
+#include "ui/window_style.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+
+namespace zarvo::ui {
+
+namespace {
+
+constexpr double kWidth = 9030;
+constexpr double kHeight = 5550;
+const QColor kStatisticsGrey{192, 192, 192};
+
+constexpr double kPointSize = 9.75;
+constexpr double kHeadingPointSize = 12;
+constexpr double kRowHeight = 255;
+constexpr double kHeadingRowHeight = 300;
+
+// The three columns of the figures. The value column is 1215 twips wide, ending at 8175; its
+// labels reach further left, into the free space after the captions, so that a total of a
+// hundred million with its sign is shown whole instead of losing its leading minus to the
+// column's edge. Right-aligned, they look and print the same for every shorter figure.
+constexpr double kMarkLeft = 480;
+constexpr double kCaptionLeft = 960;
+constexpr double kCaptionWidth = 4800;
+constexpr double kValueLeft = 6960;
+constexpr double kValueWidth = 1215;
+constexpr double kValueRight = kValueLeft + kValueWidth;
+constexpr double kWideValueLeft = kCaptionLeft + kCaptionWidth;
+constexpr double kUnitLeft = 8280;
+constexpr double kUnitWidth = 630;
+
+// Repainting more often than a screen shows frames only slows the walk down.
+constexpr qint64 kFrameMilliseconds = 16;
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString pathText(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+QFont regularFont() {
+  return programFont(kPointSize, FontWeight::Regular);
+}
+
+QFont boldFont() {
+  return programFont(kPointSize, FontWeight::Bold);
+}
+
+QFont headingFont() {
+  return programFont(kHeadingPointSize, FontWeight::Bold);
+}
+
+QFrame* makeLine(QWidget* parent, const char* name, double top) {
+  auto* line = new QFrame(parent);
+  line->setObjectName(QString::fromLatin1(name));
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Plain);
+  line->setLineWidth(2);
+  setTextColour(*line, Qt::black);
+  placeChild(*line, 240, top - 15, 8550, 30);
+  return line;
+}
+
+// Sets a label's text only when it changes: a label that is given its own text again still
+// asks for a repaint.
+void setText(QLabel& label, const QString& text) {
+  if (label.text() != text) {
+    label.setText(text);
+  }
+}
+
+} // namespace
+
+SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory printer)
+    : m_services(services), m_printer(std::move(printer)) {
+  setObjectName(QStringLiteral("frmAkSt"));
+  // A fixed border with a caption only: the window is left by its own cancel button.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setBackground(*this, kStatisticsGrey);
+  setFont(regularFont());
+
+  createDecorations();
+  createCaptions();
+  createFigures();
+  createCommands();
+
+  m_stepper.setInterval(0);
+  connect(&m_stepper, &QTimer::timeout, this, &SumStatisticsWindow::readNextCard);
+
+  placeCentred(*this, kWidth, kHeight);
+  setFixedSize(size());
+}
+
+SumStatisticsWindow::~SumStatisticsWindow() = default;
+
+void SumStatisticsWindow::createCaptions() {
+  const QFont regular = regularFont();
+  const QFont bold = boldFont();
+  const QFont heading = headingFont();
+  m_reading = makeLabel(this, "lblReading", fromUtf8(kSumReadingCaption), kMarkLeft, 840, 3420,
+                        kRowHeight, regular);
+  makeLabel(this, "lblMark1", fromUtf8(kSumIncompleteMark), kMarkLeft, 1320, 480, kHeadingRowHeight,
+            heading);
+  makeLabel(this, "lblIncompleteCap", fromUtf8(kSumIncompleteCaption), kCaptionLeft, 1320,
+            kCaptionWidth, kHeadingRowHeight, heading);
+
+  struct Row {
+    const char* name;
+    std::string_view caption;
+    double top;
+    bool bold;
+  };
+  const std::array<Row, 6> rows = {{
+      {"lblSharesCap", kSumSharesCaption, 1800, false},
+      {"lblCarryCap", kSumCarryCaption, 2160, false},
+      {"lblPurchasesCap", kSumPurchasesCaption, 2400, false},
+      {"lblSalesCap", kSumSalesCaption, 2640, false},
+      {"lblDividendsCap", kSumDividendsCaption, 2880, false},
+      {"lblIncompleteTotalCap", kSumIncompleteTotalCaption, 3120, true},
+  }};
+  for (const Row& row : rows) {
+    makeLabel(this, row.name, fromUtf8(row.caption), kCaptionLeft, row.top, kCaptionWidth,
+              kRowHeight, row.bold ? bold : regular);
+  }
+
+  makeLabel(this, "lblMark2", fromUtf8(kSumCompleteMark), kMarkLeft, 3600, 480, kHeadingRowHeight,
+            heading);
+  makeLabel(this, "lblCompleteCap", fromUtf8(kSumCompleteCaption), kCaptionLeft, 3600,
+            kCaptionWidth, kHeadingRowHeight, heading);
+  makeLabel(this, "lblCompleteTotalCap", fromUtf8(kSumCompleteTotalCaption), kCaptionLeft, 4080,
+            kCaptionWidth, kRowHeight, bold);
+}
+
+void SumStatisticsWindow::createFigures() {
+  const QFont regular = regularFont();
+  const QFont bold = boldFont();
+  const QFont heading = headingFont();
+  m_file = makeLabel(this, "lblFile", QString(), kMarkLeft, 600, 5400, kRowHeight, regular);
+  // The date ends where the figures end.
+  m_until = makeLabel(this, "lblUntil", QString(), 6000, 600, kValueRight - 6000, kRowHeight,
+                      regular, kRight);
+  m_title = makeLabel(this, "lblTitle", QString(), 3960, 840, kValueLeft - 3960, kRowHeight,
+                      regular, kLeft);
+  m_cardNumber = makeLabel(this, "lblCardNo", QString(), kValueLeft, 840, kValueWidth, kRowHeight,
+                           regular, kRight);
+
+  const auto value = [this](const char* name, double top, double height, const QFont& font) {
+    return makeLabel(this, name, QString(), kWideValueLeft, top, kValueRight - kWideValueLeft,
+                     height, font, kRight);
+  };
+  m_incompleteCount = value("lblIncompleteCount", 1320, kHeadingRowHeight, heading);
+  m_shares = value("lblShares", 1800, kRowHeight, regular);
+  m_carry = value("lblCarry", 2160, kRowHeight, regular);
+  m_purchases = value("lblPurchases", 2400, kRowHeight, regular);
+  m_sales = value("lblSales", 2640, kRowHeight, regular);
+  m_dividends = value("lblDividends", 2880, kRowHeight, regular);
+  m_incompleteTotal = value("lblIncompleteTotal", 3120, kRowHeight, bold);
+  m_completeCount = value("lblCompleteCount", 3600, kHeadingRowHeight, heading);
+  m_completeTotal = value("lblCompleteTotal", 4080, kRowHeight, bold);
+
+  // The unit stands beside every amount, in the amount's weight.
+  const std::array<std::pair<double, bool>, 6> unitRows = {
+      {{2160, false}, {2400, false}, {2640, false}, {2880, false}, {3120, true}, {4080, true}}};
+  int index = 1;
+  for (const auto& [top, isBold] : unitRows) {
+    QLabel* unit = makeLabel(this, "", QString(), kUnitLeft, top, kUnitWidth, kRowHeight,
+                             isBold ? bold : regular);
+    unit->setObjectName(QStringLiteral("lblUnit(%1)").arg(index++));
+    m_units.push_back(unit);
+  }
+}
+
+void SumStatisticsWindow::createDecorations() {
+  m_frame = new QFrame(this);
+  m_frame->setObjectName(QStringLiteral("Figur1"));
+  m_frame->setFrameShape(QFrame::Box);
+  m_frame->setFrameShadow(QFrame::Plain);
+  m_frame->setLineWidth(1);
+  setTextColour(*m_frame, Qt::black);
+  m_frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+  placeChild(*m_frame, 240, 480, 8550, 3960);
+  // Under the card being read, and between the incomplete and the complete cards.
+  m_line1 = makeLine(this, "Linie1", 1200);
+  m_line2 = makeLine(this, "Linie2", 3480);
+}
+
+void SumStatisticsWindow::createCommands() {
+  m_print = new QPushButton(fromUtf8(kSumPrintCaption), this);
+  m_print->setObjectName(QStringLiteral("cmdDr"));
+  placeChild(*m_print, 480, 4800, 1215, 495);
+  m_print->setEnabled(false);
+
+  m_bar = new ProgressBox(this);
+  placeChild(*m_bar, 2280, 4920, 4455, 255);
+
+  m_cancel = new QPushButton(fromUtf8(kSumCancelCaption), this);
+  m_cancel->setObjectName(QStringLiteral("cmdAbb"));
+  placeChild(*m_cancel, 7320, 4800, 1215, 495);
+
+  // Enter on a focused button presses it.
+  m_print->setAutoDefault(true);
+  m_cancel->setAutoDefault(true);
+  setTabOrder(m_print, m_cancel);
+
+  connect(m_print, &QPushButton::clicked, this, &SumStatisticsWindow::print);
+  connect(m_cancel, &QPushButton::clicked, this, &SumStatisticsWindow::leave);
+}
+
+void SumStatisticsWindow::open() {
+  PortfolioState& state = m_services.state;
+  m_leaving = false;
+  m_stepper.stop();
+  m_run = std::make_unique<SumStatisticsRun>(state, m_services.regional);
+  state.MainCaption = sumStatisticsCaption(state.CurrentFile);
+  setWindowTitle(fromUtf8(kSumStatisticsMainCaption) + QStringLiteral(" - ") +
+                 pathText(state.CurrentFile));
+  showView();
+  placeCentred(*this, kWidth, kHeight);
+  show();
+  raise();
+  activateWindow();
+  m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
+void SumStatisticsWindow::start() {
+  if (!m_run || m_run->done() || m_leaving) {
+    return;
+  }
+  setCursor(Qt::WaitCursor);
+  m_sinceShown.start();
+  m_stepper.start();
+}
+
+bool SumStatisticsWindow::running() const {
+  return m_stepper.isActive();
+}
+
+bool SumStatisticsWindow::done() const {
+  return m_run && m_run->done();
+}
+
+const SumStatistics& SumStatisticsWindow::figures() const {
+  static const SumStatistics nothing;
+  return m_run ? m_run->figures() : nothing;
+}
+
+void SumStatisticsWindow::readNextCard() {
+  const Result<WalkOutcome> outcome = m_run->step();
+  if (!outcome.ok()) {
+    stopWalk();
+    showView();
+    reportError(m_services.messages, kSumstatsPrefix, outcome.error());
+    leave();
+    return;
+  }
+  switch (outcome.value()) {
+  case WalkOutcome::CardLoaded:
+    if (const std::optional<std::string_view> error = m_run->findings().consistencyError) {
+      reportConsistency(*error);
+      if (m_leaving) {
+        return;
+      }
+    }
+    if (m_sinceShown.elapsed() >= kFrameMilliseconds) {
+      showView();
+    }
+    emit cardRead();
+    return;
+  case WalkOutcome::EndReached:
+    endWalk();
+    return;
+  case WalkOutcome::Cancelled:
+    stopWalk();
+    return;
+  }
+}
+
+void SumStatisticsWindow::reportConsistency(std::string_view text) {
+  // The walk waits while the message is open, and the figures show the card it is about.
+  m_stepper.stop();
+  showView();
+  unsetCursor();
+  showConsistencyError(m_services.messages, fromUtf8(text));
+  if (!m_leaving) {
+    setCursor(Qt::WaitCursor);
+    m_stepper.start();
+  }
+}
+
+void SumStatisticsWindow::showView() {
+  m_sinceShown.restart();
+  if (!m_run) {
+    return;
+  }
+  const SumStatisticsView view = m_run->view();
+  setText(*m_file, pathText(view.file));
+  setText(*m_until, fromUtf8(view.evalUntil));
+  setText(*m_title, fromUtf8(view.cardTitle));
+  setText(*m_cardNumber, fromUtf8(view.cardNumber));
+  setText(*m_incompleteCount, fromUtf8(view.incompleteCount));
+  setText(*m_shares, fromUtf8(view.sharesTotal));
+  setText(*m_carry, fromUtf8(view.carryTotal));
+  setText(*m_purchases, fromUtf8(view.purchasesTotal));
+  setText(*m_sales, fromUtf8(view.salesTotal));
+  setText(*m_dividends, fromUtf8(view.dividendsTotal));
+  setText(*m_incompleteTotal, fromUtf8(view.incompleteGrandTotal));
+  setText(*m_completeCount, fromUtf8(view.completeCount));
+  setText(*m_completeTotal, fromUtf8(view.completeGrandTotal));
+  for (QLabel* unit : m_units) {
+    setText(*unit, fromUtf8(view.unit));
+  }
+  m_bar->setBar(view.progress);
+
+  m_reading->setVisible(view.readingShown);
+  m_title->setVisible(view.readingShown);
+  m_cardNumber->setVisible(view.readingShown);
+  m_bar->setVisible(view.progressShown);
+  m_cancel->setText(fromUtf8(view.cancelCaption));
+  m_cancel->setDefault(view.cancelIsDefault);
+  m_print->setEnabled(view.printEnabled);
+}
+
+void SumStatisticsWindow::stopWalk() {
+  m_stepper.stop();
+  unsetCursor();
+}
+
+void SumStatisticsWindow::endWalk() {
+  stopWalk();
+  showView();
+  m_cancel->setFocus(Qt::OtherFocusReason);
+  emit finished();
+}
+
+void SumStatisticsWindow::print() {
+  if (!done() || m_leaving) {
+    return;
+  }
+  // The printout shows the figures only.
+  const std::array<QWidget*, 5> hidden = {m_print, m_cancel, m_frame, m_line1, m_line2};
+  for (QWidget* element : hidden) {
+    element->hide();
+  }
+  const std::unique_ptr<PrintingSurface> surface = m_printer();
+  printWindow(*this, m_services, *surface);
+  for (QWidget* element : hidden) {
+    element->show();
+  }
+  m_print->setFocus(Qt::OtherFocusReason);
+}
+
+void SumStatisticsWindow::leave() {
+  if (m_leaving) {
+    return;
+  }
+  stopAndAnnounce();
+  close();
+}
+
+void SumStatisticsWindow::stopAndAnnounce() {
+  m_leaving = true;
+  stopWalk();
+  // The stop signal of every walk: whatever is still pending reads nothing more.
+  if (m_run) {
+    m_run->cancel();
+  } else {
+    m_services.state.card.satz = -1;
+  }
+  // The next window is shown before this one goes, so that the program always has one.
+  emit closed();
+}
+
+QLabel& SumStatisticsWindow::label(std::string_view name) {
+  auto* found =
+      findChild<QLabel*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  Q_ASSERT(found);
+  return *found;
+}
+
+QPushButton& SumStatisticsWindow::button(std::string_view name) {
+  auto* found = findChild<QPushButton*>(
+      QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  Q_ASSERT(found);
+  return *found;
+}
+
+QWidget& SumStatisticsWindow::decoration(std::string_view name) {
+  auto* found =
+      findChild<QWidget*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  Q_ASSERT(found);
+  return *found;
+}
+
+void SumStatisticsWindow::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Escape) {
+    leave();
+    return;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_cancel->isDefault()) {
+    m_cancel->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void SumStatisticsWindow::closeEvent(QCloseEvent* event) {
+  // Closed from the desktop: as the cancel button.
+  if (!m_leaving) {
+    stopAndAnnounce();
+  }
+  event->accept();
+}
+
+} // namespace zarvo::ui
