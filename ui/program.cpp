@@ -8,6 +8,7 @@
 #include "core/value_format.h"
 #include "platform/qt_regional_settings.h"
 #include "ui/card_road.h"
+#include "ui/chart_road.h"
 #include "ui/evaluation_road.h"
 #include "ui/file_dialogs.h"
 #include "ui/info_window.h"
@@ -38,6 +39,7 @@ void Program::start() {
   m_main = std::make_unique<MainWindow>(m_services);
   installCardRoad(*m_main, m_services);
   installEvaluationRoad(*m_main, m_services);
+  installChartRoad(*m_main, m_services);
   m_main->show();
 
   state.infoPanelShown = false;
