@@ -73,6 +73,11 @@ std::string titleBytes(std::string_view text) {
     title += byte && byte->size() == 1 ? *byte : std::string("?");
     pos += length;
   }
+  // Cut to its width, a title row of several cells can end inside the TABs between them,
+  // which are no more part of the title than the empty cells at its end.
+  while (!title.empty() && title.back() == kTab) {
+    title.pop_back();
+  }
   return title;
 }
 

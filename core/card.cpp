@@ -44,21 +44,6 @@ char fileCode(LineKind kind) {
   return ' ';
 }
 
-LineKind kindFromFileCode(char code) {
-  switch (code) {
-  case 'K':
-    return LineKind::Purchase;
-  case 'V':
-    return LineKind::Sale;
-  case 'D':
-    return LineKind::DividendFee;
-  case 'U':
-    return LineKind::CarryOver;
-  default:
-    return LineKind::None;
-  }
-}
-
 LineKind kindFromInputKey(char key) {
   switch (key) {
   case 'p':

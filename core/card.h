@@ -31,8 +31,22 @@ std::string_view kindWord(LineKind kind);
 LineKind kindFromWord(std::string_view word);
 // 'K', 'V', 'D', 'U'; a blank for None.
 char fileCode(LineKind kind);
-// Any other code gives None: the place then counts as empty.
-LineKind kindFromFileCode(char code);
+// Any other code gives None: the place then counts as empty. Inline, because loading a card
+// turns eighteen codes into kinds and a walk loads every card of the file.
+inline LineKind kindFromFileCode(char code) {
+  switch (code) {
+  case 'K':
+    return LineKind::Purchase;
+  case 'V':
+    return LineKind::Sale;
+  case 'D':
+    return LineKind::DividendFee;
+  case 'U':
+    return LineKind::CarryOver;
+  default:
+    return LineKind::None;
+  }
+}
 // The keys of the line editor: 'p', 's', 'd', 'c'. Other keys give None.
 LineKind kindFromInputKey(char key);
 

@@ -7,6 +7,7 @@
 // outside it can be built.
 #pragma once
 
+#include <climits>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,12 @@ public:
   // The date of the given day, month and year, or nothing when the three do not form a date
   // of the proleptic Gregorian calendar within the range above.
   static std::optional<Date> fromYmd(int year, int month, int day);
+  // The same as a day count, serial() of that date, or kNoDayCount for no date. Loading a card
+  // builds a date for each of its eighteen places and a walk loads every card of the file:
+  // comparing plain counts spares an optional per place, which the compiler copies through
+  // memory. Both are inline for the same reason.
+  static constexpr std::int32_t kNoDayCount = INT32_MIN;
+  static std::int32_t dayCountOf(int year, int month, int day);
   // The date a day count of serial() gave; the count must come from a valid date.
   static Date fromSerial(std::int32_t serial);
 
@@ -37,7 +44,51 @@ private:
   std::int32_t m_serial;
 };
 
-bool isLeapYear(int year);
-int daysInMonth(int year, int month);
+constexpr bool isLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+constexpr int daysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && isLeapYear(year)) {
+    return 29;
+  }
+  return kDays[month - 1];
+}
+
+namespace date_detail {
+
+// Days from 1 March of year 0 based civil counting (H. Hinnant's algorithm), shifted so that
+// 30 December 1899 is day 0.
+inline constexpr std::int64_t kEpochShift = 693899; // daysFromCivil(1899, 12, 30) in the raw count
+
+constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3u : 9u)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe);
+}
+
+} // namespace date_detail
+
+inline std::int32_t Date::dayCountOf(int year, int month, int day) {
+  if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 ||
+      day > daysInMonth(year, month)) {
+    return kNoDayCount;
+  }
+  const std::int64_t raw =
+      date_detail::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  return static_cast<std::int32_t>(raw - date_detail::kEpochShift);
+}
+
+inline std::optional<Date> Date::fromYmd(int year, int month, int day) {
+  const std::int32_t count = dayCountOf(year, month, day);
+  if (count == kNoDayCount) {
+    return std::nullopt;
+  }
+  return Date(count);
+}
 
 } // namespace zarvo

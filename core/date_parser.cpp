@@ -63,6 +63,7 @@ struct DateLayout {
   std::string prefix;                      // before the first field, blanks trimmed
   std::string suffix;                      // after the last field, blanks trimmed
   std::vector<std::string> joins;          // between two fields, blanks trimmed, not empty
+  std::vector<std::string> writtenJoins;   // between two fields as the pattern writes them
   std::vector<std::string> separatorChars; // one code point each
 };
 
@@ -129,6 +130,7 @@ std::optional<DateLayout> layoutOf(std::string_view pattern) {
     const std::string_view join = trimBlanks(literals[i]);
     if (i > 0 && i + 1 < literals.size() && !join.empty()) {
       layout.joins.emplace_back(join);
+      layout.writtenJoins.push_back(literals[i]);
     }
   }
   // Longer joins first, so that "‏/" is taken whole before its last character alone.
@@ -141,6 +143,21 @@ std::optional<DateLayout> layoutOf(std::string_view pattern) {
 // them, or one of the pattern's own joins. Returns false when nothing there separates.
 bool skipSeparator(std::string_view text, std::size_t& pos, const DateLayout& layout) {
   const std::size_t start = pos;
+  // The text between two fields exactly as the pattern writes it separates them, even where
+  // it looks like a sign below: "yyyy -MM" writes "1995 -03", which must read back.
+  for (const std::string& written : layout.writtenJoins) {
+    std::size_t end = start + written.size();
+    if (!text.substr(start).starts_with(written)) {
+      continue;
+    }
+    while (end < text.size() && text[end] == kBlank) {
+      ++end;
+    }
+    if (end < text.size() && isAsciiDigit(text[end])) {
+      pos = end;
+      return true;
+    }
+  }
   while (pos < text.size() && text[pos] == kBlank) {
     ++pos;
   }

@@ -24,5 +24,6 @@ inline constexpr int kErrorDamagedFile = 1003;      // the file contradicts its 
 inline constexpr int kErrorNotACardPosition = 1004; // satz is not a card's head record
 inline constexpr int kErrorDeletedMarkTitle = 1005; // a title that would read as deleted
 inline constexpr int kErrorOverflow = 1006;         // a number beyond the field it goes into
+inline constexpr int kErrorOpenElsewhere = 1007;    // another program run has the file open
 
 } // namespace zarvo

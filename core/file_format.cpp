@@ -69,14 +69,30 @@ void storeSlot(Record& record, std::size_t slotOffset, const LineSlot& slot) {
   storeFloat32(record, slotOffset + kLineTotalOffset, slot.lineTotal);
 }
 
+// The loads of a line slot, whose offsets are known here: the bytes put together with shifts
+// of a fixed width, which the compiler makes one load each. Loading a card decodes eighteen
+// slots, and a walk does that for every card of the file.
+std::int16_t slotInt16(const Record& record, std::size_t offset) {
+  const auto value = static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
+  return std::bit_cast<std::int16_t>(value);
+}
+
+float slotFloat32(const Record& record, std::size_t offset) {
+  const std::uint32_t value = static_cast<std::uint32_t>(record[offset]) |
+                              (static_cast<std::uint32_t>(record[offset + 1]) << 8) |
+                              (static_cast<std::uint32_t>(record[offset + 2]) << 16) |
+                              (static_cast<std::uint32_t>(record[offset + 3]) << 24);
+  return std::bit_cast<float>(value);
+}
+
 LineSlot loadSlot(const Record& record, std::size_t slotOffset) {
   LineSlot slot;
   slot.code = static_cast<char>(record[slotOffset + kCodeOffset]);
-  slot.number = loadInt16(record, slotOffset + kNumberOffset);
-  slot.day = loadInt16(record, slotOffset + kDayOffset);
-  slot.month = loadInt16(record, slotOffset + kMonthOffset);
-  slot.year = loadInt16(record, slotOffset + kYearOffset);
-  slot.lineTotal = loadFloat32(record, slotOffset + kLineTotalOffset);
+  slot.number = slotInt16(record, slotOffset + kNumberOffset);
+  slot.day = slotInt16(record, slotOffset + kDayOffset);
+  slot.month = slotInt16(record, slotOffset + kMonthOffset);
+  slot.year = slotInt16(record, slotOffset + kYearOffset);
+  slot.lineTotal = slotFloat32(record, slotOffset + kLineTotalOffset);
   return slot;
 }
 

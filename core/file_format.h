@@ -143,7 +143,7 @@ LineGroupRecord decodeLineGroupRecord(const Record& record);
 
 // Record numbers start at 1; record n begins at this byte of the file.
 constexpr std::int64_t recordOffset(std::int32_t recordNumber) {
-  return static_cast<std::int64_t>(kRecordSize) * (recordNumber - 1);
+  return static_cast<std::int64_t>(kRecordSize) * (std::int64_t{recordNumber} - 1);
 }
 
 // `satz` of a card: the record number of its head record.
@@ -160,9 +160,11 @@ constexpr std::int32_t lineGroupRecordOfCard(int card, int group) {
 }
 
 // The size of a file whose highest card has this head record (or of an empty file for 0):
-// the header block and seven records per card up to the highest one.
+// the header block and seven records per card up to the highest one. Counted in 64 bits, so
+// that the count of a damaged file, up to the largest 32-bit number, gives its size too.
 constexpr std::int64_t fileSizeForLesatz(std::int32_t lesatz) {
-  return recordOffset(lesatz + static_cast<std::int32_t>(kHeaderRecordCount) + 1);
+  return static_cast<std::int64_t>(kRecordSize) *
+         (std::int64_t{lesatz} + static_cast<std::int64_t>(kHeaderRecordCount));
 }
 
 } // namespace zarvo

@@ -120,17 +120,4 @@ double roundPercentage(double value) {
   return std::floor(10000.0 * value + 0.5) / 100.0;
 }
 
-float toSingle(double value) {
-  // Beyond the largest single (plus half its last step) the nearest single is infinity; the
-  // explicit branch keeps the conversion defined for every double.
-  constexpr double kOverflow = 0x1.ffffffp127;
-  if (value >= kOverflow) {
-    return std::numeric_limits<float>::infinity();
-  }
-  if (value <= -kOverflow) {
-    return -std::numeric_limits<float>::infinity();
-  }
-  return static_cast<float>(value);
-}
-
 } // namespace zarvo

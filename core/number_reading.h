@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,19 @@ double roundPrice(double value);      // prices: floor(100 v + 0.5) / 100
 double roundPercentage(double value); // shares as percent: floor(10000 v + 0.5) / 100
 
 // A double stored into a 32-bit float field: rounded to the nearest single, values beyond the
-// single range become infinity as the hardware conversion does.
-float toSingle(double value);
+// single range become infinity as the hardware conversion does. Inline: every sum of every
+// card of a walk goes through it.
+inline float toSingle(double value) {
+  // Beyond the largest single (plus half its last step) the nearest single is infinity; the
+  // explicit branch keeps the conversion defined for every double.
+  constexpr double kOverflow = 0x1.ffffffp127;
+  if (value >= kOverflow) {
+    return std::numeric_limits<float>::infinity();
+  }
+  if (value <= -kOverflow) {
+    return -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(value);
+}
 
 } // namespace zarvo

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "core/card.h"
@@ -69,6 +72,7 @@ void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots,
   const std::string card = "card " + std::to_string(cardNumber) + ": ";
   int emptySince = 0;
   int carryOvers = 0;
+  std::int32_t shares = 0;
   std::optional<DatedLine> previous;
   for (int place = 1; place <= kMaxLines; ++place) {
     const LineSlot& slot = slots[static_cast<std::size_t>(place - 1)];
@@ -84,6 +88,11 @@ void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots,
       emptySince = 0;
     }
     const LineKind kind = kindFromFileCode(slot.code);
+    // The card window takes only finite amounts; an infinite or undefined one would make every
+    // total it enters undefined as well.
+    if (kind != LineKind::None && !std::isfinite(slot.lineTotal)) {
+      problems.push_back(line + "the amount is no finite number");
+    }
     switch (kind) {
     case LineKind::None:
       problems.push_back(line + "unknown kind code " + codeText(slot.code));
@@ -97,7 +106,11 @@ void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots,
       }
       continue;
     case LineKind::Purchase:
+      shares += slot.number;
+      break;
     case LineKind::Sale:
+      shares -= slot.number;
+      break;
     case LineKind::DividendFee:
       break;
     }
@@ -123,6 +136,13 @@ void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots,
       }
     }
     previous = DatedLine{place, *date, kind};
+  }
+  // The card window keeps the shares held within the 16-bit count of the card; beyond it the
+  // totals can only show the nearest limit.
+  if (shares < std::numeric_limits<std::int16_t>::min() ||
+      shares > std::numeric_limits<std::int16_t>::max()) {
+    problems.push_back(card + "the shares held add up to " + std::to_string(shares) +
+                       ", outside the -32768 to 32767 a card can count");
   }
 }
 
@@ -173,10 +193,21 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
                          ") lies beyond the end of the file: " + std::to_string(expected) +
                          " bytes needed, " + std::to_string(length) + " found");
     } else if (expected < length) {
-      problems.push_back("the file size " + std::to_string(length) +
-                         " bytes does not match record 1, whose highest card " +
-                         std::to_string(lesatz / kRecordsPerCard) + " needs " +
-                         std::to_string(expected) + " bytes");
+      // One deleted card after the highest is what a process killed while appending a card
+      // leaves (see Sub_speichern): no reader sees it and the next new card takes its place.
+      std::array<std::uint8_t, 1> first{};
+      got = file.readAt(expected, first);
+      if (!got.ok()) {
+        return got.error();
+      }
+      const bool unfinishedAppend =
+          length - expected == static_cast<std::int64_t>(kCardSize) && first[0] == kDeletedMark;
+      if (!unfinishedAppend) {
+        problems.push_back("the file size " + std::to_string(length) +
+                           " bytes does not match record 1, whose highest card " +
+                           std::to_string(lesatz / kRecordsPerCard) + " needs " +
+                           std::to_string(expected) + " bytes");
+      }
     }
   }
 

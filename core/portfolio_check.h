@@ -5,8 +5,12 @@
 // check says what is wrong, one line of text per problem, in terms a user can act on: the
 // header block, the count of cards in record 1 against the file's size, and each card's
 // lines against the rules the card window keeps (known kinds, real dates, share numbers,
-// dates ascending with purchase, dividend/fee, sale on the same day, no gaps, at most one
-// carry-over line and that one first).
+// finite amounts, the shares held within the card's 16-bit count, dates ascending with
+// purchase, dividend/fee, sale on the same day, no gaps, at most one carry-over line and that
+// one first).
+//
+// A deleted card right after the highest one is no damage: it is what a save killed while
+// appending a card leaves behind, and the next new card takes its place.
 //
 // Dates are checked against the calendar itself, not through the regional settings, so the
 // verdict on a file is the same on every machine.

@@ -141,23 +141,31 @@ Status writeCard(RecordFile& file, const FreeSlot& slot, std::int32_t satz, cons
   }
   saved.cardBytesInFile = old.value();
   saved.writing = true;
-  // The seven records go in one write, so that after a crash a card that took a deleted
-  // card's place never shows its new title over the old card's lines.
-  Status written = writeAndSync(file, recordOffset(satz), bytes);
-  if (!written.ok() || !slot.appends) {
+  if (!slot.appends) {
+    // The seven records go in one write, so that after a crash a card that took a deleted
+    // card's place never shows its new title over the old card's lines.
+    return writeAndSync(file, recordOffset(satz), bytes);
+  }
+  // An appended card goes in three steps, each on the disk before the next, so that a crash
+  // at any moment leaves a sound file. Its records come first, marked as a deleted card: the
+  // leftover of a save that did not finish, which every reader skips and the next new card
+  // takes. Then the raised count: until it is on the disk the file does not point at the new
+  // records, so a save that fails on a full disk leaves no count beyond the end of the file.
+  // Last the first byte of the title, which makes the highest card a live one.
+  CardBytes marked = bytes;
+  marked[0] = kDeletedMark;
+  Status written = writeAndSync(file, recordOffset(satz), marked);
+  if (!written.ok()) {
     return written;
   }
-  // The raised count goes last: until it is on the disk the file does not point at the new
-  // records, so a save that fails on a full disk leaves no count beyond the end of the file.
   saved.record1 = encodeCountRecord(slot.count);
   saved.record1Written = true;
-  return writeAndSync(file, recordOffset(1),
-                      encodeCountRecord(CountRecord{satz, slot.count.reserved}));
-}
-
-bool insideWindow(const LineSlot& slot, const RegionalSettings& settings, Date from, Date until) {
-  const std::optional<Date> date = MakeDate(slot.day, slot.month, slot.year, settings);
-  return date && from <= *date && *date <= until;
+  written = writeAndSync(file, recordOffset(1),
+                         encodeCountRecord(CountRecord{satz, slot.count.reserved}));
+  if (!written.ok()) {
+    return written;
+  }
+  return writeAndSync(file, recordOffset(satz), std::span<const std::uint8_t>(bytes).first(1));
 }
 
 bool isSoleCarryOver(const std::array<LineSlot, 18>& slots) {
@@ -261,6 +269,8 @@ std::string_view refusalText(Refusal refusal) {
     return "exists, but is no Zarvo portfolio file !";
   case Refusal::NotFound:
     return "not found !";
+  case Refusal::AlreadyOpen:
+    return "is already open in another Zarvo window !";
   }
   return "";
 }
@@ -334,6 +344,14 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) 
 
   Result<std::unique_ptr<RecordFile>> opened =
       fs.open(state.CurrentFile, OpenMode::ReadWriteExisting);
+  if (!opened.ok() && opened.error().number == kErrorOpenElsewhere) {
+    switch (flag) {
+    case CreateFlag::Open:
+      return FileReport::refused(state.CurrentFile, Refusal::AlreadyOpen);
+    case CreateFlag::Create:
+      return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
+    }
+  }
   if (!opened.ok()) {
     return fail(opened.error());
   }
@@ -404,6 +422,11 @@ FileStatus Sub_newdat(PortfolioState& state, FileSystem& fs) {
 
 Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Date from, Date until,
                     CarryOverRule rule) {
+  return Sub_readcard(state, DateMaker(settings), from, until, rule);
+}
+
+Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Date until,
+                    CarryOverRule rule) {
   if (!state.file) {
     return noPortfolioOpen();
   }
@@ -411,7 +434,7 @@ Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Dat
   if (!isCardPosition(card.satz)) {
     return notACardPosition(card.satz);
   }
-  CardBytes bytes{};
+  CardBytes bytes;
   Result<std::size_t> got = state.file->readAt(recordOffset(card.satz), bytes);
   if (!got.ok()) {
     return got.error();
@@ -420,6 +443,8 @@ Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Dat
   if (present < kRecordSize) {
     return damaged("card " + std::to_string(card.cardNumber()) + " is not in the file");
   }
+  // Bytes the file does not hold read as zero.
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(present), bytes.end(), std::uint8_t{0});
 
   Record headBytes;
   std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
@@ -440,16 +465,23 @@ Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Dat
   }
 
   // The slots in place order; a slot the file does not wholly hold is an empty one.
-  std::array<LineSlot, 18> slots{};
-  for (int g = 0; g < kLineGroupsPerCard; ++g) {
+  std::array<LineSlot, 18> slots;
+  for (std::size_t g = 0; g < kLineGroupsPerCard; ++g) {
     Record record;
-    const auto start = static_cast<std::ptrdiff_t>(kRecordSize) * (g + 1);
-    std::copy_n(bytes.begin() + start, kRecordSize, record.begin());
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize * (g + 1)), kRecordSize,
+                record.begin());
     const LineGroupRecord group = decodeLineGroupRecord(record);
     for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
-      const auto slotEnd = static_cast<std::size_t>(start) + (s + 1) * kLineSlotSize;
-      if (slotEnd <= present) {
-        slots[static_cast<std::size_t>(g) * kLineSlotsPerRecord + s] = group.lineSlots[s];
+      slots[g * kLineSlotsPerRecord + s] = group.lineSlots[s];
+    }
+  }
+  if (present < kCardSize) {
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const std::size_t group = i / kLineSlotsPerRecord;
+      const std::size_t slotEnd =
+          kRecordSize * (group + 1) + (i % kLineSlotsPerRecord + 1) * kLineSlotSize;
+      if (slotEnd > present) {
+        slots[i] = LineSlot{};
       }
     }
   }
@@ -460,27 +492,35 @@ Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Dat
   // place holds a blank.
   std::array<char, kMaxLines + 1> codes{};
   codes.fill(' ');
+  // The date of the slot copied last into each place as its day count, built once for the
+  // window and kept for the last purchase date.
+  std::array<std::int32_t, kMaxLines + 1> placeDayCounts{};
   int k = 1;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    const LineSlot& slot = slots[i];
-    CardLine& place = card.line(k);
-    place.number = slot.number;
-    place.day = slot.day;
-    place.month = slot.month;
-    place.year = slot.year;
-    place.lineTotal = slot.lineTotal;
-    codes[static_cast<std::size_t>(k)] = slot.code;
-    const bool inside = insideWindow(slot, settings, from, until);
-    const std::size_t position = i % kLineSlotsPerRecord;
-    if (inside || (position == 0 && slot.code == 'U')) {
-      ++k; // a carry-over line in a first slot does not depend on the window
-    } else {
-      codes[static_cast<std::size_t>(k)] = ' ';
-    }
-    // A carry-over line followed by nothing kept inside the window is dropped as well.
-    if (position == 1 && k == 2 && codes[1] == 'U' && !keepCarryOver) {
-      codes[1] = ' ';
-      k = 1;
+  for (std::size_t g = 0; g < kLineGroupsPerCard; ++g) {
+    for (std::size_t position = 0; position < kLineSlotsPerRecord; ++position) {
+      const LineSlot& slot = slots[g * kLineSlotsPerRecord + position];
+      const auto at = static_cast<std::size_t>(k);
+      CardLine& place = card.lines[at];
+      place.number = slot.number;
+      place.day = slot.day;
+      place.month = slot.month;
+      place.year = slot.year;
+      place.lineTotal = slot.lineTotal;
+      codes[at] = slot.code;
+      const std::int32_t dayCount = dates.dayCount(slot.day, slot.month, slot.year);
+      placeDayCounts[at] = dayCount;
+      const bool inside =
+          dayCount != Date::kNoDayCount && from.serial() <= dayCount && dayCount <= until.serial();
+      if (inside || (position == 0 && slot.code == 'U')) {
+        ++k; // a carry-over line in a first slot does not depend on the window
+      } else {
+        codes[at] = ' ';
+      }
+      // A carry-over line followed by nothing kept inside the window is dropped as well.
+      if (position == 1 && k == 2 && codes[1] == 'U' && !keepCarryOver) {
+        codes[1] = ' ';
+        k = 1;
+      }
     }
   }
 
@@ -488,7 +528,10 @@ Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Dat
     CardLine& line = card.line(p);
     line.kind = kindFromFileCode(codes[static_cast<std::size_t>(p)]);
     if (line.kind == LineKind::Purchase) {
-      card.lastPurchaseDate = MakeDate(line.day, line.month, line.year, settings);
+      const std::int32_t dayCount = placeDayCounts[static_cast<std::size_t>(p)];
+      card.lastPurchaseDate = dayCount == Date::kNoDayCount
+                                  ? std::nullopt
+                                  : std::optional<Date>(Date::fromSerial(dayCount));
     }
   }
   return okStatus();
@@ -640,8 +683,18 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
     return removedBut(kMarkdeletedPrefix, reopened.error());
   }
 
-  // Deleted cards at the end go: positions beyond the end of a damaged file go with them.
-  std::int32_t lesatz = state.lesatz;
+  // Deleted cards at the end go: positions beyond the end of a damaged file go with them. The
+  // trim starts at the highest position the file holds a byte of, rather than reading its way
+  // down position by position from a damaged count of two thousand million.
+  Result<std::int64_t> length = state.file->length();
+  if (!length.ok()) {
+    return removedBut(kMarkdeletedPrefix, length.error());
+  }
+  const std::int64_t recordsStarted =
+      (length.value() + static_cast<std::int64_t>(kRecordSize) - 1) /
+      static_cast<std::int64_t>(kRecordSize);
+  std::int32_t lesatz = static_cast<std::int32_t>(
+      std::min<std::int64_t>(state.lesatz, recordsStarted / kRecordsPerCard * kRecordsPerCard));
   while (lesatz >= kRecordsPerCard) {
     std::array<std::uint8_t, 1> first{};
     Result<std::size_t> read = state.file->readAt(recordOffset(lesatz), first);

@@ -8,10 +8,12 @@
 //
 // What they guard against, beyond the byte layout:
 // - A card is never lost to a failure half-way. A save writes the card's seven records in one
-//   write and, for a card appended at the end, raises the count in record 1 only after they
-//   are on the disk; a save that fails puts back what it overwrote. Shrinking the file writes
-//   a complete copy, puts it on the disk and gives it the portfolio file's name in one step,
-//   so the portfolio file is at every moment either the old file or the new one.
+//   write. A card appended at the end is written marked as deleted, counted in record 1 once
+//   it is on the disk, and only then given the first byte of its title, so that a process
+//   killed at any moment leaves a file the check passes. A save that fails puts back what it
+//   overwrote. Shrinking the file writes a complete copy, puts it on the disk and gives it
+//   the portfolio file's name in one step, so the portfolio file is at every moment either
+//   the old file or the new one.
 // - A damaged file (a count that is negative or points past the end, records missing at the
 //   end, codes and dates no card has) is read without harm and is not written to unless the
 //   user saves or removes a card.
@@ -34,6 +36,7 @@
 #include "core/portfolio_state.h"
 #include "core/regional_settings.h"
 #include "core/result.h"
+#include "core/value_format.h"
 
 namespace zarvo {
 
@@ -49,10 +52,12 @@ inline constexpr std::string_view kCompactPrefix = "Sub_compact:  Error";
 // Shown after a beep when a card to be removed lies beyond the highest card.
 inline constexpr std::string_view kSatzBeyondLesatzText = "File-Error:  satz& > lesatz&";
 
-// The three files Sub_valdatei refuses to open or create.
-enum class Refusal { AlreadyExists, NotAPortfolioFile, NotFound };
+// The files Sub_valdatei refuses to open or create. AlreadyOpen: another run of the program
+// has the file open (posix_file_system.h says why two of them must not share it).
+enum class Refusal { AlreadyExists, NotAPortfolioFile, NotFound, AlreadyOpen };
 
-// "already exists !", "exists, but is no Zarvo portfolio file !", "not found !".
+// "already exists !", "exists, but is no Zarvo portfolio file !", "not found !",
+// "is already open in another Zarvo window !".
 std::string_view refusalText(Refusal refusal);
 
 enum class FileReportKind {
@@ -85,7 +90,8 @@ enum class CreateFlag { Open, Create };
 // is closed first. A refusal leaves the file untouched; opening a name that does not exist
 // leaves no file behind, and an existing empty file is removed (Create writes it anew).
 // CurrentFile is used exactly as given, letter case included, and is left as it is whatever
-// the outcome. On failure no file is open.
+// the outcome. On failure no file is open. A file that another run of the program has open is
+// refused as AlreadyOpen (Create says AlreadyExists, as for any existing file).
 FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag);
 
 // Writes the header block of a new portfolio file on state.file, which must be open on an
@@ -107,6 +113,10 @@ enum class CarryOverRule { AsStored, KeepSoleCarryOver };
 // left for the totals calculation. Line group records missing at the end of the file read as
 // empty slots; a head record that is not wholly in the file is a failure.
 Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Date from, Date until,
+                    CarryOverRule rule);
+// The same with the dates built by a maker the caller keeps, as a walk over every card does
+// (value_format.h).
+Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Date until,
                     CarryOverRule rule);
 
 // Saves state.card at state.card.satz, finding a position first for a card never saved
@@ -166,8 +176,10 @@ Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz);
 // skipping the positions Sub_peekcard finds empty, calling visit for every other. Positions
 // beyond the end of the file are not visited, however large a damaged lesatz is. The visitor
 // sets state.card.satz itself before loading the card; it stops the walk by returning Stop.
+// The head record is the visitor's to take from (the summary moves its title into the list
+// instead of copying it); the walk does not look at it again.
 enum class WalkStep { Continue, Stop };
-using CardVisitor = std::function<WalkStep(std::int32_t satz, const CardHeadRecord& head)>;
+using CardVisitor = std::function<WalkStep(std::int32_t satz, CardHeadRecord& head)>;
 Status walkCards(const PortfolioState& state, const CardVisitor& visit);
 
 // Closes the portfolio file's handle and opens CurrentFile on it again, as the main window

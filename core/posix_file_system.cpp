@@ -118,17 +118,86 @@ private:
   int m_fd;
 };
 
+bool locksWhenOpen(OpenMode mode) {
+  switch (mode) {
+  case OpenMode::ReadWriteCreate:
+  case OpenMode::ReadWriteExisting:
+  case OpenMode::CreateEmpty:
+    return true;
+  case OpenMode::ReadOnly:
+    return false;
+  }
+  return false;
+}
+
+enum class Locking { Locked, HeldElsewhere, NotKept };
+
+Result<Locking> lockWholeFile(int fd) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0; // to the end, however long the file grows
+  while (::fcntl(fd, F_SETLK, &lock) != 0) {
+    switch (errno) {
+    case EINTR:
+      continue;
+    case EACCES:
+    case EAGAIN:
+      return Locking::HeldElsewhere;
+    case ENOLCK:
+    case EINVAL:
+    case EOPNOTSUPP:
+    case ENOSYS:
+      return Locking::NotKept;
+    default:
+      return lastSystemError();
+    }
+  }
+  return Locking::Locked;
+}
+
+// Whether the name still stands for the file behind fd: another run that shrank the file
+// between our open and our lock has given the name to its new copy.
+bool nameStandsFor(const std::string& path, int fd) {
+  struct stat named {};
+  struct stat opened {};
+  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
+         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
 } // namespace
 
 Result<std::unique_ptr<RecordFile>> PosixFileSystem::open(const std::string& path, OpenMode mode) {
-  int fd = -1;
-  do {
-    fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    return lastSystemError();
+  // A few tries: each retry follows a rename by another run, which takes a moment to repeat.
+  for (int attempt = 0;; ++attempt) {
+    int fd = -1;
+    do {
+      fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      return lastSystemError();
+    }
+    auto file = std::make_unique<PosixRecordFile>(fd);
+    if (!locksWhenOpen(mode)) {
+      return std::unique_ptr<RecordFile>(std::move(file));
+    }
+    const Result<Locking> locked = lockWholeFile(fd);
+    if (!locked.ok()) {
+      return locked.error();
+    }
+    switch (locked.value()) {
+    case Locking::HeldElsewhere:
+      return Error{kErrorOpenElsewhere, path + " is already open in another Zarvo window"};
+    case Locking::NotKept:
+      return std::unique_ptr<RecordFile>(std::move(file));
+    case Locking::Locked:
+      break;
+    }
+    if (nameStandsFor(path, fd) || attempt == 3) {
+      return std::unique_ptr<RecordFile>(std::move(file));
+    }
   }
-  return std::unique_ptr<RecordFile>(std::make_unique<PosixRecordFile>(fd));
 }
 
 Status PosixFileSystem::remove(const std::string& path) {

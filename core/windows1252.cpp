@@ -63,6 +63,12 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
     }
     c = (c << 6) | (follow & 0x3Fu);
   }
+  // An overlong form ("\xC0\x8A" for a line feed) is no valid UTF-8: taken as its character,
+  // it would slip a control character past every reader that looks for the plain byte.
+  constexpr std::array<char32_t, 5> kSmallestOfLength = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kSmallestOfLength[static_cast<std::size_t>(length)]) {
+    return std::nullopt;
+  }
   pos += static_cast<std::size_t>(length);
   return c;
 }

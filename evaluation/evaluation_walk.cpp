@@ -11,7 +11,7 @@
 namespace zarvo {
 
 EvaluationWalk::EvaluationWalk(PortfolioState& state, const RegionalSettings& settings)
-    : m_state(state), m_settings(settings) {}
+    : m_state(state), m_settings(settings), m_dates(settings) {}
 
 Result<WalkOutcome> EvaluationWalk::next() {
   switch (m_stage) {
@@ -84,7 +84,7 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
     if (peek.value().slotEmpty) {
       continue;
     }
-    const Status loaded = Sub_readcard(m_state, m_settings, m_state.EvalFrom, m_state.EvalUntil,
+    const Status loaded = Sub_readcard(m_state, m_dates, m_state.EvalFrom, m_state.EvalUntil,
                                        CarryOverRule::AsStored);
     if (!loaded.ok()) {
       return fail(loaded.error());

@@ -15,6 +15,10 @@
 // window closed by its cancel button is never touched again. The card position is not valid
 // afterwards; every later card operation sets it itself.
 //
+// The walk builds the dates of all its cards with one DateMaker, made with the walk: the
+// settings are asked and the date order probed once per walk instead of at every one of the
+// some twenty dates of every card, which would cost many times the reading of the file.
+//
 // Cards are loaded as the evaluations have always loaded them (CarryOverRule::AsStored): a
 // card whose first dated line lies after the period loses its carry-over line as well, so it
 // counts as a card without lines. Positions beyond the end of the file are never read,
@@ -32,6 +36,7 @@
 #include "core/portfolio_state.h"
 #include "core/regional_settings.h"
 #include "core/result.h"
+#include "core/value_format.h"
 
 namespace zarvo {
 
@@ -44,7 +49,8 @@ enum class WalkOutcome {
 class EvaluationWalk {
 public:
   // The walk reads state.file, state.lesatz, state.EvalFrom and state.EvalUntil, and loads
-  // into state.card; both objects must outlive it. Nothing is read before the first next().
+  // into state.card; both objects must outlive it. The settings are asked for the walk's dates
+  // here; the file is not read before the first next().
   EvaluationWalk(PortfolioState& state, const RegionalSettings& settings);
 
   // One step: the first call starts at satz 7, every later one checks for cancellation and
@@ -65,6 +71,9 @@ public:
   // shows a consistency error after a beep.
   const TotalsFindings& findings() const { return m_findings; }
 
+  // The walk's dates, for loading the card just loaded again within another period.
+  const DateMaker& dates() const { return m_dates; }
+
 private:
   enum class Stage { NotStarted, AtCard, Finished };
 
@@ -74,6 +83,7 @@ private:
 
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
+  DateMaker m_dates;
   Stage m_stage = Stage::NotStarted;
   WalkOutcome m_finalOutcome = WalkOutcome::EndReached;
   std::optional<Error> m_failure;

@@ -30,13 +30,12 @@ std::size_t at(int place) {
 // or nothing when the chart does not take it. The dividends count within the walk's period;
 // the share count that decides whether the card is held counts from the earliest date, so a
 // card is read a second time unless the period already starts there.
-Result<std::optional<float>> contributionOfLoadedCard(PortfolioState& state,
-                                                      const RegionalSettings& settings,
+Result<std::optional<float>> contributionOfLoadedCard(PortfolioState& state, const DateMaker& dates,
                                                       PieKind kind, Date from, Date until) {
   const float periodDividends = state.card.sumDividends;
   if (from != earliestDate()) {
     const Status loaded =
-        Sub_readcard(state, settings, earliestDate(), until, CarryOverRule::AsStored);
+        Sub_readcard(state, dates, earliestDate(), until, CarryOverRule::AsStored);
     if (!loaded.ok()) {
       return loaded.error();
     }
@@ -260,7 +259,7 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
       break;
     case WalkOutcome::CardLoaded: {
       const Result<std::optional<float>> contribution =
-          contributionOfLoadedCard(state, settings, kind, from, until);
+          contributionOfLoadedCard(state, walk.dates(), kind, from, until);
       if (!contribution.ok()) {
         return contribution.error();
       }

@@ -68,7 +68,7 @@ Result<WalkOutcome> SumStatisticsRun::step() {
     addCard(m_sums, m_state.card);
     m_lastTitle = m_state.card.title;
     m_lastCard = m_state.card.cardNumber();
-    m_progress = Sub_progress(m_walk.fraction(), m_settings);
+    m_fraction = m_walk.fraction();
     break;
   case WalkOutcome::EndReached:
     m_done = true;
@@ -101,7 +101,9 @@ SumStatisticsView SumStatisticsRun::view() const {
   view.completeCount = std::to_string(m_sums.completeCount);
   view.completeGrandTotal = fixed(m_sums.completeGrandTotal);
   view.unit = m_state.CurrencyUnit;
-  view.progress = m_progress;
+  if (m_fraction) {
+    view.progress = Sub_progress(*m_fraction, m_settings);
+  }
   if (m_done) {
     view.readingShown = false;
     view.progressShown = false;

@@ -145,7 +145,8 @@ private:
   SumStatistics m_sums;
   std::string m_lastTitle; // stored bytes
   std::int32_t m_lastCard = 0;
-  std::optional<ProgressBar> m_progress;
+  // The share of the file walked after the latest card; the bar's text is made in view().
+  std::optional<double> m_fraction;
   bool m_done = false;
 };
 

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 #include <span>
 #include <utility>
@@ -25,12 +27,6 @@ constexpr std::size_t kCompleteGap = 7;
 constexpr double kCaptionPointSize = 8.25;
 constexpr double kListPointSize = 13;
 
-std::string leftInField(std::string_view text, std::size_t width) {
-  std::string field(text.substr(0, width));
-  field.resize(width, ' ');
-  return field;
-}
-
 std::string rightInField(std::string_view text, std::size_t width) {
   if (text.size() >= width) {
     return std::string(text.substr(0, width));
@@ -38,20 +34,56 @@ std::string rightInField(std::string_view text, std::size_t width) {
   return std::string(width - text.size(), ' ') + std::string(text);
 }
 
-// A whole number with a leading blank when it is not negative.
-std::string strForm(std::int64_t value) {
-  return value < 0 ? std::to_string(value) : " " + std::to_string(value);
-}
+// A list line is written field by field into its 51 columns and made a string once: building
+// the list makes a line for every card of the file, and a string per field would cost more
+// than reading the card. Each text is cut to its width, keeping its leftmost characters.
+class LineColumns {
+public:
+  LineColumns() { m_bytes.fill(' '); }
 
-// A number in the "Fixed" pattern as line bytes. The pattern's text is UTF-8; a decimal
-// separator that Windows-1252 cannot hold would break the columns, so it becomes a full stop.
-std::string fixedBytes(float amount, const RegionalSettings& settings) {
-  const std::string text = FormatValue(static_cast<double>(amount), Pattern::Fixed, settings);
-  if (std::optional<std::string> bytes = utf8ToWindows1252(text)) {
+  void left(std::string_view text, std::size_t width) {
+    const std::string_view kept = text.substr(0, width);
+    std::copy(kept.begin(), kept.end(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at));
+    m_at += width;
+  }
+  void right(std::string_view text, std::size_t width) {
+    const std::string_view kept = text.substr(0, width);
+    std::copy(kept.begin(), kept.end(),
+              m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at + width - kept.size()));
+    m_at += width;
+  }
+  // A whole number with a leading blank when it is not negative, as right() puts it.
+  void strForm(std::int64_t value, std::size_t width) {
+    std::array<char, 24> digits{};
+    std::size_t length = 0;
+    if (value >= 0) {
+      digits[length++] = ' ';
+    }
+    const auto written =
+        std::to_chars(digits.data() + length, digits.data() + digits.size(), value).ptr;
+    right(std::string_view(digits.data(), static_cast<std::size_t>(written - digits.data())),
+          width);
+  }
+  void blanks(std::size_t width) { m_at += width; }
+
+  std::string text() const { return std::string(m_bytes.data(), m_at); }
+
+private:
+  std::array<char, kSummaryLineWidth> m_bytes;
+  std::size_t m_at = 0;
+};
+
+// The decimal separator of the "Fixed" pattern as line bytes, asked once per list. The
+// pattern's text is UTF-8 and the separator is its only character beyond ASCII; a separator
+// that Windows-1252 cannot hold would break the columns, so each of its characters becomes a
+// full stop. Writing the amounts with these bytes gives the bytes of the pattern's text.
+std::string fixedSeparatorBytes(const RegionalSettings& settings) {
+  const std::string separator = settings.decimalSeparator();
+  if (std::optional<std::string> bytes = utf8ToWindows1252(separator)) {
     return *bytes;
   }
   std::string ascii;
-  for (const char c : text) {
+  for (const char c : separator) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       ascii += c;
@@ -60,6 +92,32 @@ std::string fixedBytes(float amount, const RegionalSettings& settings) {
     }
   }
   return ascii;
+}
+
+// summaryLine with the separator bytes given.
+std::string makeSummaryLine(std::string_view title, std::int16_t sumanz, float headAmount,
+                            std::int32_t cardNumber, std::string_view separatorBytes) {
+  static_assert(kTitleSize + kSharesWidth + kAmountWidth + 1 + kCardNumberWidth ==
+                kSummaryLineWidth);
+  static_assert(kCompleteGap == kSharesWidth + 1);
+  LineColumns line;
+  line.left(title, kTitleSize);
+  const std::string amount = formatDecimals(static_cast<double>(headAmount), 2, separatorBytes);
+  if (sumanz != 0) {
+    line.strForm(sumanz, kSharesWidth);
+    line.right(amount, kAmountWidth);
+    line.blanks(1);
+  } else {
+    line.blanks(kCompleteGap);
+    std::string total; // short enough to stay inside the string for every usual amount
+    total.reserve(amount.size() + 2);
+    total += '(';
+    total += amount;
+    total += ')';
+    line.right(total, kAmountWidth);
+  }
+  line.strForm(cardNumber, kCardNumberWidth);
+  return line.text();
 }
 
 // The base letters of the Windows-1252 letters above 0x7F, for the order's first comparison;
@@ -125,26 +183,52 @@ const char* baseLetters(unsigned char byte) {
   return nullptr;
 }
 
+// What each byte of a title folds to: its lower-case base letter or letters, or itself.
+struct Folding {
+  std::array<char, 2> bytes;
+  std::uint8_t count;
+};
+
+std::array<Folding, 256> makeFoldingTable() {
+  std::array<Folding, 256> table{};
+  for (unsigned value = 0; value < 256; ++value) {
+    const auto byte = static_cast<unsigned char>(value);
+    Folding& folding = table[value];
+    if (byte >= 'A' && byte <= 'Z') {
+      folding = {{static_cast<char>(byte - 'A' + 'a'), '\0'}, 1};
+    } else if (const char* base = baseLetters(byte)) {
+      const std::string_view letters(base);
+      folding = {{letters[0], letters.size() > 1 ? letters[1] : '\0'},
+                 static_cast<std::uint8_t>(letters.size())};
+    } else {
+      folding = {{static_cast<char>(byte), '\0'}, 1};
+    }
+  }
+  return table;
+}
+
 // The title of a line as the order's first comparison sees it: letters folded to their base
 // letter in lower case, trailing blanks dropped, so that a title equal but for case and
-// accents compares equal.
-std::string foldedTitle(std::string_view line) {
+// accents compares equal. Each folded byte goes to put.
+template <class Put> void foldTitle(std::string_view line, Put&& put) {
+  static const std::array<Folding, 256> kFolding = makeFoldingTable();
   std::string_view title = line.substr(0, std::min(line.size(), kTitleSize));
   while (!title.empty() && title.back() == ' ') {
     title.remove_suffix(1);
   }
-  std::string folded;
-  folded.reserve(title.size());
   for (const char c : title) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'A' && byte <= 'Z') {
-      folded += static_cast<char>(byte - 'A' + 'a');
-    } else if (const char* base = baseLetters(byte)) {
-      folded += base;
-    } else {
-      folded += c;
+    const Folding& folding = kFolding[static_cast<unsigned char>(c)];
+    put(folding.bytes[0]);
+    if (folding.count > 1) {
+      put(folding.bytes[1]);
     }
   }
+}
+
+std::string foldedTitle(std::string_view line) {
+  std::string folded;
+  folded.reserve(kTitleSize);
+  foldTitle(line, [&folded](char c) { folded += c; });
   return folded;
 }
 
@@ -168,6 +252,101 @@ bool keyBefore(const OrderKey& a, const OrderKey& b) {
     return byRest < 0;
   }
   return a.line < b.line;
+}
+
+// The order of lines of the list's width as one run of bytes per line, compared with memcmp,
+// so that sorting a file of 100,000 cards costs a fraction of reading its head records: the
+// folded title, a zero byte, the columns after the title, the stored title and the line's
+// own index (so that equal lines keep their order), zero bytes after that. Comparing two runs
+// gives keyBefore's answer as long as no title holds a zero byte (only a damaged file has
+// one; such a list is sorted by keyBefore itself): where one folded title is the start of the
+// other, its zero byte comes before any byte of the longer one, and where the titles are
+// equal, the columns after them stand at the same place in both runs.
+constexpr std::size_t kFoldedTitleRoom = 2 * kTitleSize; // every byte folds to at most two
+constexpr std::size_t kRestSize = kSummaryLineWidth - kTitleSize;
+constexpr std::size_t kSortKeySize = kFoldedTitleRoom + 1 + kRestSize + kTitleSize + 4;
+using SortKey = std::array<std::uint8_t, kSortKeySize>;
+
+void makeSortKey(SortKey& key, std::string_view line, std::uint32_t index) {
+  key.fill(0);
+  std::size_t at = 0;
+  foldTitle(line, [&key, &at](char c) { key[at++] = static_cast<std::uint8_t>(c); });
+  key[at++] = 0;
+  std::memcpy(key.data() + at, line.data() + kTitleSize, kRestSize);
+  at += kRestSize;
+  std::memcpy(key.data() + at, line.data(), kTitleSize);
+  at += kTitleSize;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    key[at++] = static_cast<std::uint8_t>(index >> shift);
+  }
+}
+
+bool titleHoldsZeroByte(const SummaryEntry& entry) {
+  return std::string_view(entry.line).substr(0, kTitleSize).find('\0') != std::string_view::npos;
+}
+
+// What the sort moves about: the first 32 bytes of the run as numbers that order as the bytes
+// do, which decide nearly every comparison, and where the whole run is.
+struct SortItem {
+  std::array<std::uint64_t, 4> lead;
+  std::uint32_t index;
+};
+constexpr std::size_t kSortLeadSize = sizeof(SortItem::lead);
+constexpr std::size_t kSortTailSize = kSortKeySize - kSortLeadSize;
+using SortTail = std::array<std::uint8_t, kSortTailSize>;
+
+// Filled in place: a SortItem built apart and copied in goes through memory in pieces that
+// the processor cannot pass on quickly, at a cost that shows in a list of 100,000 lines.
+void fillSortItem(SortItem& item, const SortKey& key, std::uint32_t index) {
+  for (std::size_t word = 0; word < item.lead.size(); ++word) {
+    std::uint64_t lead = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      lead = (lead << 8) | key[word * 8 + i];
+    }
+    item.lead[word] = lead;
+  }
+  item.index = index;
+}
+
+void sortListLines(std::vector<SummaryEntry>& entries) {
+  // Only what follows the lead is kept apart, for the comparisons the lead leaves open: the
+  // lists of a large file are megabytes, and each one is fresh memory the system must supply.
+  std::vector<SortTail> tails(entries.size());
+  std::vector<SortItem> items(entries.size());
+  SortKey key;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto index = static_cast<std::uint32_t>(i);
+    makeSortKey(key, entries[i].line, index);
+    fillSortItem(items[i], key, index);
+    std::copy(key.begin() + kSortLeadSize, key.end(), tails[i].begin());
+  }
+  std::sort(items.begin(), items.end(), [&tails](const SortItem& a, const SortItem& b) {
+    for (std::size_t word = 0; word < a.lead.size(); ++word) {
+      if (a.lead[word] != b.lead[word]) {
+        return a.lead[word] < b.lead[word];
+      }
+    }
+    return std::memcmp(tails[a.index].data(), tails[b.index].data(), kSortTailSize) < 0;
+  });
+  // The entries go to their places along the cycles of the order, without a second list of
+  // them: place p takes the entry items[p] names.
+  for (std::size_t start = 0; start < items.size(); ++start) {
+    if (items[start].index == start) {
+      continue;
+    }
+    SummaryEntry moving = std::move(entries[start]);
+    std::size_t place = start;
+    for (;;) {
+      const std::size_t from = items[place].index;
+      items[place].index = static_cast<std::uint32_t>(place);
+      if (from == start) {
+        entries[place] = std::move(moving);
+        break;
+      }
+      entries[place] = std::move(entries[from]);
+      place = from;
+    }
+  }
 }
 
 Result<std::int32_t> readLesatz(RecordFile& file) {
@@ -271,18 +450,8 @@ bool SummaryEntry::holdsShares() const {
 
 std::string summaryLine(const CardHeadRecord& head, std::int32_t cardNumber,
                         const RegionalSettings& settings) {
-  std::string line = leftInField(head.title, kTitleSize);
-  const std::string amount = fixedBytes(head.headAmount, settings);
-  if (head.sumanz != 0) {
-    line += rightInField(strForm(head.sumanz), kSharesWidth);
-    line += rightInField(amount, kAmountWidth);
-    line += ' ';
-  } else {
-    line.append(kCompleteGap, ' ');
-    line += rightInField("(" + amount + ")", kAmountWidth);
-  }
-  line += rightInField(strForm(cardNumber), kCardNumberWidth);
-  return line;
+  return makeSummaryLine(head.title, head.sumanz, head.headAmount, cardNumber,
+                         fixedSeparatorBytes(settings));
 }
 
 bool summaryLineBefore(std::string_view a, std::string_view b) {
@@ -290,6 +459,14 @@ bool summaryLineBefore(std::string_view a, std::string_view b) {
 }
 
 void sortSummaryEntries(std::vector<SummaryEntry>& entries) {
+  const bool allListLines =
+      std::all_of(entries.begin(), entries.end(), [](const SummaryEntry& entry) {
+        return entry.line.size() == kSummaryLineWidth && !titleHoldsZeroByte(entry);
+      });
+  if (allListLines) {
+    sortListLines(entries);
+    return;
+  }
   // Each key is made once, not once per comparison.
   std::vector<OrderKey> keys;
   keys.reserve(entries.size());
@@ -320,15 +497,30 @@ Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& 
 
   Summary summary;
   summary.lesatz = state.lesatz;
-  Status walked =
-      walkCards(state, [&summary, &settings](std::int32_t satz, const CardHeadRecord& head) {
-        const std::int32_t card = cardOfHeadRecord(satz);
-        summary.entries.push_back(SummaryEntry{summaryLine(head, card, settings), card, head.title,
-                                               head.sumanz, head.headAmount});
-        return WalkStep::Continue;
-      });
+  if (state.lesatz > 0) {
+    Result<std::int64_t> length = state.file->length();
+    if (length.ok()) {
+      const std::int64_t positions = std::min<std::int64_t>(
+          state.lesatz / kRecordsPerCard,
+          length.value() / static_cast<std::int64_t>(kRecordSize * kRecordsPerCard));
+      summary.entries.reserve(static_cast<std::size_t>(std::max<std::int64_t>(positions, 0)));
+    }
+  }
+  // The head records are read first and the lines made afterwards in one go: the line making
+  // and the sort then run without a system call between every two lines, which would push
+  // their data out of the processor's caches each time.
+  Status walked = walkCards(state, [&summary](std::int32_t satz, CardHeadRecord& head) {
+    summary.entries.push_back(SummaryEntry{std::string(), cardOfHeadRecord(satz),
+                                           std::move(head.title), head.sumanz, head.headAmount});
+    return WalkStep::Continue;
+  });
   if (!walked.ok()) {
     return walked.error();
+  }
+  const std::string separator = fixedSeparatorBytes(settings);
+  for (SummaryEntry& entry : summary.entries) {
+    entry.line =
+        makeSummaryLine(entry.title, entry.shares, entry.headAmount, entry.cardNumber, separator);
   }
   sortSummaryEntries(summary.entries);
 

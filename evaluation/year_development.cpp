@@ -114,7 +114,9 @@ std::array<SampleMonth, kSampleCount> yeardevSampleMonths(Date until) {
 }
 
 void AxisRange::include(double value) {
-  if (!std::isfinite(value)) {
+  // Ten times a large amount can lie beyond the single range even where the amount does not;
+  // stored, it would be infinite, and scaling an infinite axis by tens never ends.
+  if (!std::isfinite(toSingle(value))) {
     return;
   }
   if (value > static_cast<double>(maximum)) {

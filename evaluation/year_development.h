@@ -104,8 +104,8 @@ struct AxisRange {
   float maximum = 0.0f;
   float minimum = 0.0f;
 
-  // One value as drawn. A value that is not a finite number (only a damaged file gives one)
-  // is left out: the axes could not hold it.
+  // One value as drawn. A value that is not a finite number as a 32-bit value (only a damaged
+  // file gives one) is left out: the axes could not hold it.
   void include(double value);
   // The sample's three values as drawn: investment, ten times the earnings, ten times the
   // dividends.

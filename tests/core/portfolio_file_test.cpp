@@ -271,10 +271,11 @@ TEST_F(PortfolioFileTest, FirstCardIsCardOneInA520ByteFile) {
     EXPECT_EQ(decodeLineGroupRecord(*recordAt(bytes, r)), LineGroupRecord{});
   }
 
-  // The card's seven records go in one write and reach the disk before record 1 counts
-  // them; the file is reopened only after everything is synced.
+  // The card's seven records go in one write, marked as deleted, and reach the disk before
+  // record 1 counts them; then the first byte of the title makes the card a live one. The
+  // file is reopened only after everything is synced.
   const auto order = calls({FsCall::Write, FsCall::Sync, FsCall::Open});
-  ASSERT_EQ(order.size(), 5u);
+  ASSERT_EQ(order.size(), 7u);
   EXPECT_EQ(order[0].call, FsCall::Write);
   EXPECT_EQ(order[0].offset, 240);
   EXPECT_EQ(order[0].size, 280u);
@@ -282,7 +283,11 @@ TEST_F(PortfolioFileTest, FirstCardIsCardOneInA520ByteFile) {
   EXPECT_EQ(order[2].call, FsCall::Write);
   EXPECT_EQ(order[2].offset, 0);
   EXPECT_EQ(order[3].call, FsCall::Sync);
-  EXPECT_EQ(order[4].call, FsCall::Open);
+  EXPECT_EQ(order[4].call, FsCall::Write);
+  EXPECT_EQ(order[4].offset, 240);
+  EXPECT_EQ(order[4].size, 1u);
+  EXPECT_EQ(order[5].call, FsCall::Sync);
+  EXPECT_EQ(order[6].call, FsCall::Open);
 }
 
 TEST_F(PortfolioFileTest, AppendingKeepsTheReservedBytesOfRecordOne) {
