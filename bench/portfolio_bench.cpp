@@ -1,12 +1,15 @@
-// The core operations over generated files of 1,000, 10,000 and 100,000 cards, each beside its
-// baseline: the same positioned reads made with plain pread (plain_reads.h).
+// The core operations over generated files of 1,000, 10,000 and 100,000 cards, each measured
+// in turns with its baseline (paired.h): the same positioned reads made with plain pread
+// (plain_reads.h), or for the one-year development also the sum statistics walk.
 //
-// Names pair up: "Op/N" is the program's operation and "Op.reads/N" its baseline over the same
-// file; bench/performance_table.py turns a run into the table of medians and ratios. Nothing
-// is kept between two iterations except the open portfolio file, as in the program.
+// A name "Op:against/N" is the operation Op on the file of N cards against the baseline named
+// after the colon; bench/performance_table.py turns a run into the table of medians and
+// ratios. Nothing is kept between two iterations except the open portfolio file, as in the
+// program.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include <unistd.h>
 
 #include "bench/bench_files.h"
+#include "bench/paired.h"
 #include "bench/plain_reads.h"
 #include "card/card_totals.h"
 #include "core/fixed_regional_settings.h"
@@ -58,7 +62,7 @@ struct OpenPortfolio {
 class PlainFile {
 public:
   explicit PlainFile(int cards)
-      : m_fd(::open(portfolioOf(cards).path.c_str(), O_RDWR | O_CLOEXEC)) {
+      : m_fd(::open(portfolioOf(cards).path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (m_fd < 0) {
       std::abort();
     }
@@ -76,51 +80,64 @@ private:
   std::int32_t m_lesatz = 0;
 };
 
+// The cards not deleted, taken in a stride that spreads them over the whole file.
+class CardRound {
+public:
+  explicit CardRound(int cards) : m_live(liveCardsOf(cards)) {}
+  std::int32_t next() {
+    const std::int32_t satz = m_live[m_at];
+    m_at = (m_at + 7919) % m_live.size();
+    return satz;
+  }
+
+private:
+  const std::vector<std::int32_t>& m_live;
+  std::size_t m_at = 0;
+};
+
 void countCards(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * cardsOf(state));
 }
 
-// Opening: Sub_valdatei as File, Open calls it, and closing again.
-void BM_Open(benchmark::State& state) {
+// Operations of a few microseconds go in batches, so that reading the clock costs nothing.
+constexpr int kShortBatch = 64;
+
+// Opening: Sub_valdatei as File, Open calls it, and closing again; against the two reads
+// alone, and against every system call the open makes.
+void BM_OpenAgainstReads(benchmark::State& state) {
   PosixFileSystem fs;
   PortfolioState portfolio;
   const std::string path = portfolioOf(cardsOf(state)).path;
-  for (auto _ : state) {
+  const auto open = [&] {
     portfolio.CurrentFile = path;
-    const FileStatus opened = Sub_valdatei(portfolio, fs, CreateFlag::Open);
-    benchmark::DoNotOptimize(opened.ok());
+    benchmark::DoNotOptimize(Sub_valdatei(portfolio, fs, CreateFlag::Open).ok());
     closePortfolio(portfolio);
-  }
+  };
+  runPaired(state, kShortBatch, open, [&] { benchmark::DoNotOptimize(openReads(path.c_str())); });
 }
 
-void BM_OpenReads(benchmark::State& state) {
+void BM_OpenAgainstCalls(benchmark::State& state) {
+  PosixFileSystem fs;
+  PortfolioState portfolio;
   const std::string path = portfolioOf(cardsOf(state)).path;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(openReads(path.c_str()));
-  }
-}
-
-void BM_OpenCalls(benchmark::State& state) {
-  const std::string path = portfolioOf(cardsOf(state)).path;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(openCalls(path.c_str()));
-  }
+  const auto open = [&] {
+    portfolio.CurrentFile = path;
+    benchmark::DoNotOptimize(Sub_valdatei(portfolio, fs, CreateFlag::Open).ok());
+    closePortfolio(portfolio);
+  };
+  runPaired(state, kShortBatch, open, [&] { benchmark::DoNotOptimize(openCalls(path.c_str())); });
 }
 
 void BM_Summary(benchmark::State& state) {
   OpenPortfolio open(cardsOf(state));
-  for (auto _ : state) {
-    Result<Summary> summary = Sub_buildsummary(open.state, settings());
-    benchmark::DoNotOptimize(summary.ok());
-  }
-  countCards(state);
-}
-
-void BM_SummaryReads(benchmark::State& state) {
   PlainFile file(cardsOf(state));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(summaryReads(file.fd(), file.lesatz()));
-  }
+  runPaired(
+      state, 1,
+      [&] {
+        Result<Summary> summary = Sub_buildsummary(open.state, settings());
+        benchmark::DoNotOptimize(summary.ok());
+      },
+      [&] { benchmark::DoNotOptimize(summaryReads(file.fd(), file.lesatz())); });
   countCards(state);
 }
 
@@ -128,90 +145,81 @@ void BM_SummaryReads(benchmark::State& state) {
 // the whole file.
 void BM_LoadCard(benchmark::State& state) {
   OpenPortfolio open(cardsOf(state));
-  const std::vector<std::int32_t>& live = liveCardsOf(cardsOf(state));
-  std::size_t next = 0;
+  PlainFile file(cardsOf(state));
+  CardRound loads(cardsOf(state));
+  CardRound reads(cardsOf(state));
   const Date from = earliestDate();
   const Date until = *Date::fromYmd(Date::kMaxYear, 12, 31);
-  for (auto _ : state) {
-    open.state.card.satz = live[next];
-    next = (next + 7919) % live.size();
-    const Status loaded =
-        Sub_readcard(open.state, settings(), from, until, CarryOverRule::KeepSoleCarryOver);
-    benchmark::DoNotOptimize(loaded.ok());
-    benchmark::DoNotOptimize(Sub_totals(open.state.card));
-  }
+  runPaired(
+      state, kShortBatch,
+      [&] {
+        open.state.card.satz = loads.next();
+        benchmark::DoNotOptimize(
+            Sub_readcard(open.state, settings(), from, until, CarryOverRule::KeepSoleCarryOver)
+                .ok());
+        benchmark::DoNotOptimize(Sub_totals(open.state.card));
+      },
+      [&] { benchmark::DoNotOptimize(cardReads(file.fd(), reads.next())); });
 }
 
-void BM_LoadCardReads(benchmark::State& state) {
+// A walk against the reads it makes: the head record of every position and, for every card,
+// loadsPerCard loads of its seven records.
+template <class Walk> void runWalk(benchmark::State& state, int loadsPerCard, Walk&& walk) {
+  OpenPortfolio open(cardsOf(state));
   PlainFile file(cardsOf(state));
-  const std::vector<std::int32_t>& live = liveCardsOf(cardsOf(state));
-  std::size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(cardReads(file.fd(), live[next]));
-    next = (next + 7919) % live.size();
-  }
+  runPaired(
+      state, 1, [&] { walk(open.state); },
+      [&] { benchmark::DoNotOptimize(walkReads(file.fd(), file.lesatz(), loadsPerCard)); });
+  countCards(state);
+}
+
+void sumStatistics(PortfolioState& portfolio) {
+  Result<SumStatistics> sums = Sub_sumstats(portfolio, settings());
+  benchmark::DoNotOptimize(sums.ok());
+}
+
+void pie(PortfolioState& portfolio, PieKind kind) {
+  portfolio.EvalFrom = pieEvalFrom(kind, portfolio.EvalUntil, settings());
+  Result<std::optional<PieChart>> chart = Sub_topten(portfolio, settings(), kind);
+  benchmark::DoNotOptimize(chart.ok());
+}
+
+void yearDevelopment(PortfolioState& portfolio) {
+  Result<std::optional<YearDevelopment>> chart = Sub_yeardev(portfolio, settings());
+  benchmark::DoNotOptimize(chart.ok());
 }
 
 void BM_SumStatistics(benchmark::State& state) {
-  OpenPortfolio open(cardsOf(state));
-  for (auto _ : state) {
-    Result<SumStatistics> sums = Sub_sumstats(open.state, settings());
-    benchmark::DoNotOptimize(sums.ok());
-  }
-  countCards(state);
-}
-
-void BM_WalkReads(benchmark::State& state) {
-  PlainFile file(cardsOf(state));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(walkReads(file.fd(), file.lesatz(), 1));
-  }
-  countCards(state);
-}
-
-void runPie(benchmark::State& state, PieKind kind) {
-  OpenPortfolio open(cardsOf(state));
-  for (auto _ : state) {
-    open.state.EvalFrom = pieEvalFrom(kind, open.state.EvalUntil, settings());
-    Result<std::optional<PieChart>> chart = Sub_topten(open.state, settings(), kind);
-    benchmark::DoNotOptimize(chart.ok());
-  }
-  countCards(state);
+  runWalk(state, 1, sumStatistics);
 }
 
 void BM_PieInvestment(benchmark::State& state) {
-  runPie(state, PieKind::Investment);
-}
-
-void BM_PieDividends(benchmark::State& state) {
-  runPie(state, PieKind::Dividends);
+  runWalk(state, 1, [](PortfolioState& portfolio) { pie(portfolio, PieKind::Investment); });
 }
 
 // The dividends chart loads every card twice: once for the year, once for the shares held.
-void BM_PieDividendsReads(benchmark::State& state) {
-  PlainFile file(cardsOf(state));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(walkReads(file.fd(), file.lesatz(), 2));
-  }
-  countCards(state);
+void BM_PieDividends(benchmark::State& state) {
+  runWalk(state, 2, [](PortfolioState& portfolio) { pie(portfolio, PieKind::Dividends); });
 }
 
-void BM_YearDevelopment(benchmark::State& state) {
+// Thirteen walks: against thirteen times the reads of one, and against the sum statistics.
+void BM_YearDevelopmentAgainstReads(benchmark::State& state) {
   OpenPortfolio open(cardsOf(state));
-  for (auto _ : state) {
-    Result<std::optional<YearDevelopment>> chart = Sub_yeardev(open.state, settings());
-    benchmark::DoNotOptimize(chart.ok());
-  }
+  PlainFile file(cardsOf(state));
+  runPaired(
+      state, 1, [&] { yearDevelopment(open.state); },
+      [&] {
+        for (int sample = 0; sample < kSampleCount; ++sample) {
+          benchmark::DoNotOptimize(walkReads(file.fd(), file.lesatz(), 1));
+        }
+      });
   countCards(state);
 }
 
-void BM_YearDevelopmentReads(benchmark::State& state) {
-  PlainFile file(cardsOf(state));
-  for (auto _ : state) {
-    for (int sample = 0; sample < kSampleCount; ++sample) {
-      benchmark::DoNotOptimize(walkReads(file.fd(), file.lesatz(), 1));
-    }
-  }
+void BM_YearDevelopmentAgainstSumStatistics(benchmark::State& state) {
+  OpenPortfolio open(cardsOf(state));
+  runPaired(
+      state, 1, [&] { yearDevelopment(open.state); }, [&] { sumStatistics(open.state); });
   countCards(state);
 }
 
@@ -224,33 +232,34 @@ void BM_SequentialRead(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * portfolioOf(cardsOf(state)).bytes);
 }
 
-void allSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(kSmallFile)->Arg(kMediumFile)->Arg(kLargeFile);
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(kSmallFile)->Arg(kMediumFile)->Arg(kLargeFile)->UseManualTime();
 }
 
 void opened(benchmark::internal::Benchmark* b) {
-  b->Apply(allSizes)->Unit(benchmark::kMicrosecond);
+  b->Apply(sizes)->Unit(benchmark::kMicrosecond);
 }
 
 void walked(benchmark::internal::Benchmark* b) {
-  b->Apply(allSizes)->Unit(benchmark::kMillisecond);
+  b->Apply(sizes)->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_Open)->Name("Open")->Apply(opened);
-BENCHMARK(BM_OpenReads)->Name("Open.reads")->Apply(opened);
-BENCHMARK(BM_OpenCalls)->Name("Open.calls")->Apply(opened);
-BENCHMARK(BM_Summary)->Name("Summary")->Apply(walked);
-BENCHMARK(BM_SummaryReads)->Name("Summary.reads")->Apply(walked);
-BENCHMARK(BM_LoadCard)->Name("LoadCard")->Apply(opened);
-BENCHMARK(BM_LoadCardReads)->Name("LoadCard.reads")->Apply(opened);
-BENCHMARK(BM_SumStatistics)->Name("SumStatistics")->Apply(walked);
-BENCHMARK(BM_WalkReads)->Name("SumStatistics.reads")->Apply(walked);
-BENCHMARK(BM_PieInvestment)->Name("PieInvestment")->Apply(walked);
-BENCHMARK(BM_WalkReads)->Name("PieInvestment.reads")->Apply(walked);
-BENCHMARK(BM_PieDividends)->Name("PieDividends")->Apply(walked);
-BENCHMARK(BM_PieDividendsReads)->Name("PieDividends.reads")->Apply(walked);
-BENCHMARK(BM_YearDevelopment)->Name("YearDevelopment")->Apply(walked);
-BENCHMARK(BM_YearDevelopmentReads)->Name("YearDevelopment.reads")->Apply(walked);
-BENCHMARK(BM_SequentialRead)->Name("SequentialRead")->Apply(walked);
+BENCHMARK(BM_OpenAgainstReads)->Name("Open:reads")->Apply(opened);
+BENCHMARK(BM_OpenAgainstCalls)->Name("Open:calls")->Apply(opened);
+BENCHMARK(BM_Summary)->Name("Summary:reads")->Apply(walked);
+BENCHMARK(BM_LoadCard)->Name("LoadCard:reads")->Apply(opened);
+BENCHMARK(BM_SumStatistics)->Name("SumStatistics:reads")->Apply(walked);
+BENCHMARK(BM_PieInvestment)->Name("PieInvestment:reads")->Apply(walked);
+BENCHMARK(BM_PieDividends)->Name("PieDividends:reads")->Apply(walked);
+BENCHMARK(BM_YearDevelopmentAgainstReads)->Name("YearDevelopment:reads")->Apply(walked);
+BENCHMARK(BM_YearDevelopmentAgainstSumStatistics)
+    ->Name("YearDevelopment:SumStatistics")
+    ->Apply(walked);
+BENCHMARK(BM_SequentialRead)
+    ->Name("SequentialRead")
+    ->Arg(kSmallFile)
+    ->Arg(kMediumFile)
+    ->Arg(kLargeFile)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,6 @@
 // zrvtool as a user runs it: a whole process from start to exit on the file of 100,000 cards,
-// beside a small process that makes the same positioned reads and nothing else
-// (zarvo_plain_reads) and beside cat of the same file to /dev/null, the bandwidth limit.
+// against a small process that makes the same positioned reads and nothing else
+// (zarvo_plain_reads), and against cat of the same file to /dev/null, the bandwidth limit.
 // Standard output goes to /dev/null, so the terminal's speed does not count.
 #include <benchmark/benchmark.h>
 
@@ -9,23 +9,27 @@
 
 #include "bench/bench_files.h"
 #include "bench/child_process.h"
+#include "bench/paired.h"
 
 namespace {
 
 using namespace zarvo::bench;
 
-void runProcess(benchmark::State& state, const std::vector<std::string>& command) {
-  // A first run outside the timing, so that every timed run finds the program and the file in
-  // the page cache, as the later runs of a user do.
-  if (!runToExit(command)) {
-    state.SkipWithError("the process failed");
+// The command against its baseline process, in turns (paired.h), after a first run of each
+// outside the timing, so that every timed run finds the programs and the file in the page
+// cache, as the later runs of a user do.
+void runProcesses(benchmark::State& state, const std::vector<std::string>& command,
+                  const std::vector<std::string>& baseline) {
+  if (!runToExit(command) || !runToExit(baseline)) {
+    state.SkipWithError("a process failed");
     return;
   }
-  for (auto _ : state) {
-    if (!runToExit(command)) {
-      state.SkipWithError("the process failed");
-      return;
-    }
+  bool failed = false;
+  runPaired(
+      state, 1, [&] { failed = !runToExit(command) || failed; },
+      [&] { failed = !runToExit(baseline) || failed; });
+  if (failed) {
+    state.SkipWithError("a process failed");
   }
 }
 
@@ -46,43 +50,35 @@ std::vector<std::string> plainReads(const std::string& operation) {
   return {builtProgram(ZARVO_PLAIN_READS), operation, largeFile()};
 }
 
+std::vector<std::string> cat() {
+  return {"/bin/cat", largeFile()};
+}
+
 void BM_ZrvtoolList(benchmark::State& state) {
-  runProcess(state, zrvtool("list", false));
+  runProcesses(state, zrvtool("list", false), plainReads("summary"));
 }
 void BM_ZrvtoolStats(benchmark::State& state) {
-  runProcess(state, zrvtool("stats", true));
+  runProcesses(state, zrvtool("stats", true), plainReads("walk"));
+}
+void BM_ZrvtoolStatsAgainstCat(benchmark::State& state) {
+  runProcesses(state, zrvtool("stats", true), cat());
 }
 void BM_ZrvtoolYeardev(benchmark::State& state) {
-  runProcess(state, zrvtool("yeardev", true));
+  runProcesses(state, zrvtool("yeardev", true), plainReads("yeardev"));
 }
-void BM_PlainReadsSummary(benchmark::State& state) {
-  runProcess(state, plainReads("summary"));
-}
-void BM_PlainReadsWalk(benchmark::State& state) {
-  runProcess(state, plainReads("walk"));
-}
-void BM_PlainReadsYeardev(benchmark::State& state) {
-  runProcess(state, plainReads("yeardev"));
-}
-// The cost of a process that only opens the file: what every process pays before its work.
-void BM_PlainReadsOpen(benchmark::State& state) {
-  runProcess(state, plainReads("open"));
-}
-void BM_Cat(benchmark::State& state) {
-  runProcess(state, {"/bin/cat", largeFile()});
+// What every process pays before its work, against the bandwidth limit.
+void BM_OpenAgainstCat(benchmark::State& state) {
+  runProcesses(state, plainReads("open"), cat());
 }
 
 void process(benchmark::internal::Benchmark* b) {
-  b->Arg(kLargeFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+  b->Arg(kLargeFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_ZrvtoolList)->Name("Process.zrvtool-list")->Apply(process);
-BENCHMARK(BM_PlainReadsSummary)->Name("Process.zrvtool-list.reads")->Apply(process);
-BENCHMARK(BM_ZrvtoolStats)->Name("Process.zrvtool-stats")->Apply(process);
-BENCHMARK(BM_PlainReadsWalk)->Name("Process.zrvtool-stats.reads")->Apply(process);
-BENCHMARK(BM_ZrvtoolYeardev)->Name("Process.zrvtool-yeardev")->Apply(process);
-BENCHMARK(BM_PlainReadsYeardev)->Name("Process.zrvtool-yeardev.reads")->Apply(process);
-BENCHMARK(BM_PlainReadsOpen)->Name("Process.open")->Apply(process);
-BENCHMARK(BM_Cat)->Name("Process.cat")->Apply(process);
+BENCHMARK(BM_ZrvtoolStats)->Name("Process.zrvtool-stats:reads")->Apply(process);
+BENCHMARK(BM_ZrvtoolStatsAgainstCat)->Name("Process.zrvtool-stats:cat")->Apply(process);
+BENCHMARK(BM_ZrvtoolList)->Name("Process.zrvtool-list:reads")->Apply(process);
+BENCHMARK(BM_ZrvtoolYeardev)->Name("Process.zrvtool-yeardev:reads")->Apply(process);
+BENCHMARK(BM_OpenAgainstCat)->Name("Process.open:cat")->Apply(process);
 
 } // namespace

@@ -1,9 +1,9 @@
-// The windows over the generated files, each beside the same work done by the core alone in
-// this binary, with the same regional settings (the Qt adapter for en_US, as the program
-// uses): the summary window filled and painted against Sub_buildsummary, the sum statistics
-// walked through their window against Sub_sumstats, the charts computed in the chart window
-// against Sub_topten and Sub_yeardev, and a card loaded with the Qt adapter against the core
-// benchmark's own. The names pair up as "Op.window/N" and "Op.core/N" (performance_table.py).
+// The windows over the generated files, each measured in turns (paired.h) with the same work
+// done by the core alone, with the same regional settings (the Qt adapter for en_US, as the
+// program uses): the summary window filled and painted against Sub_buildsummary, the sum
+// statistics walked through their window against Sub_sumstats, the charts computed in the
+// chart window against Sub_topten and Sub_yeardev; and a card loaded with the Qt adapter
+// against the same load with plain settings. Names read "Op:against/N" (performance_table.py).
 //
 // A window is made once per benchmark and opened again for every iteration, as the program
 // opens its windows again; the walks run in the window's own event-driven way, so their
@@ -18,8 +18,10 @@
 #include <string>
 
 #include "bench/bench_files.h"
+#include "bench/paired.h"
 #include "card/card_totals.h"
 #include "core/clock.h"
+#include "core/fixed_regional_settings.h"
 #include "core/portfolio_state.h"
 #include "core/posix_file_system.h"
 #include "evaluation/pie_chart.h"
@@ -106,142 +108,138 @@ void reportMessages(benchmark::State& state, const CountingPresenter& messages) 
 // window painted once, as the user sees it.
 void BM_SummaryWindow(benchmark::State& state) {
   OpenServices open(cardsOf(state));
+  OpenServices core(cardsOf(state));
   SummaryWindow window(open.services());
   window.open();
   QApplication::processEvents();
-  for (auto _ : state) {
-    window.buildSummary();
-    window.repaint();
-  }
+  runPaired(
+      state, 1,
+      [&] {
+        window.buildSummary();
+        window.repaint();
+      },
+      [&] {
+        Result<Summary> summary = Sub_buildsummary(core.state, qtSettings());
+        benchmark::DoNotOptimize(summary.ok());
+      });
   benchmark::DoNotOptimize(window.list().count());
   window.hide();
   countCards(state);
   reportMessages(state, open.messages);
 }
 
-void BM_SummaryCore(benchmark::State& state) {
-  OpenServices open(cardsOf(state));
-  for (auto _ : state) {
-    Result<Summary> summary = Sub_buildsummary(open.state, qtSettings());
-    benchmark::DoNotOptimize(summary.ok());
-  }
-  countCards(state);
+void sumStatistics(OpenServices& core) {
+  Result<SumStatistics> sums = Sub_sumstats(core.state, qtSettings());
+  benchmark::DoNotOptimize(sums.ok());
 }
 
 // The sum statistics through their window: opened, started, and the event loop run until the
 // end step, with the window's own stepping and repainting.
 void BM_SumStatisticsWindow(benchmark::State& state) {
   OpenServices open(cardsOf(state));
+  OpenServices core(cardsOf(state));
   SumStatisticsWindow window(open.services());
   QEventLoop loop;
   QObject::connect(&window, &SumStatisticsWindow::finished, &loop, &QEventLoop::quit);
-  for (auto _ : state) {
-    open.state.EvalFrom = earliestDate();
-    window.open();
-    window.start();
-    loop.exec();
-  }
+  runPaired(
+      state, 1,
+      [&] {
+        open.state.EvalFrom = earliestDate();
+        window.open();
+        window.start();
+        loop.exec();
+      },
+      [&] { sumStatistics(core); });
   benchmark::DoNotOptimize(window.figures().incompleteCount);
   window.hide();
   countCards(state);
   reportMessages(state, open.messages);
 }
 
-void BM_SumStatisticsCore(benchmark::State& state) {
-  OpenServices open(cardsOf(state));
-  for (auto _ : state) {
-    Result<SumStatistics> sums = Sub_sumstats(open.state, qtSettings());
-    benchmark::DoNotOptimize(sums.ok());
-  }
-  countCards(state);
-}
-
 // A chart computed in the chart window: opened, the period set as the main window sets it,
 // computed with the window's progress bar and event processing between cards.
-void runChartWindow(benchmark::State& state, ChartKind kind) {
+template <class Core> void runChartWindow(benchmark::State& state, ChartKind kind, Core&& inCore) {
   OpenServices open(cardsOf(state));
+  OpenServices core(cardsOf(state));
   ChartWindow window(open.services());
-  for (auto _ : state) {
-    switch (kind) {
-    case ChartKind::InvestmentPie:
-    case ChartKind::EarningsPie:
-      open.state.EvalFrom = earliestDate();
-      break;
-    case ChartKind::DividendsPie:
-      open.state.EvalFrom = pieEvalFrom(PieKind::Dividends, open.state.EvalUntil, qtSettings());
-      break;
-    case ChartKind::YearDevelopment:
-      break;
-    }
-    window.open(kind);
-    window.compute();
-  }
+  runPaired(
+      state, 1,
+      [&] {
+        switch (kind) {
+        case ChartKind::InvestmentPie:
+        case ChartKind::EarningsPie:
+          open.state.EvalFrom = earliestDate();
+          break;
+        case ChartKind::DividendsPie:
+          open.state.EvalFrom = pieEvalFrom(PieKind::Dividends, open.state.EvalUntil, qtSettings());
+          break;
+        case ChartKind::YearDevelopment:
+          break;
+        }
+        window.open(kind);
+        window.compute();
+      },
+      [&] { inCore(core); });
   window.hide();
   countCards(state);
   reportMessages(state, open.messages);
 }
 
 void BM_PieInvestmentWindow(benchmark::State& state) {
-  runChartWindow(state, ChartKind::InvestmentPie);
-}
-
-void BM_PieInvestmentCore(benchmark::State& state) {
-  OpenServices open(cardsOf(state));
-  for (auto _ : state) {
+  runChartWindow(state, ChartKind::InvestmentPie, [](OpenServices& core) {
+    core.state.EvalFrom = earliestDate();
     Result<std::optional<PieChart>> chart =
-        Sub_topten(open.state, qtSettings(), PieKind::Investment);
+        Sub_topten(core.state, qtSettings(), PieKind::Investment);
     benchmark::DoNotOptimize(chart.ok());
-  }
-  countCards(state);
+  });
 }
 
 void BM_YearDevelopmentWindow(benchmark::State& state) {
-  runChartWindow(state, ChartKind::YearDevelopment);
-}
-
-void BM_YearDevelopmentCore(benchmark::State& state) {
-  OpenServices open(cardsOf(state));
-  for (auto _ : state) {
-    Result<std::optional<YearDevelopment>> chart = Sub_yeardev(open.state, qtSettings());
+  runChartWindow(state, ChartKind::YearDevelopment, [](OpenServices& core) {
+    Result<std::optional<YearDevelopment>> chart = Sub_yeardev(core.state, qtSettings());
     benchmark::DoNotOptimize(chart.ok());
-  }
-  countCards(state);
+  });
 }
 
-// Loading a card with the Qt adapter: the regional settings are asked once per load for the
-// date order, and QLocale makes its date pattern anew each time.
+// Loading a card with the Qt adapter against the same load with settings made of plain values:
+// the regional settings are asked once per load for the date order, and QLocale makes its
+// date pattern anew each time.
 void BM_LoadCardQt(benchmark::State& state) {
   OpenServices open(cardsOf(state));
   const std::vector<std::int32_t>& live = liveCardsOf(cardsOf(state));
-  std::size_t next = 0;
+  const FixedRegionalSettings plain = FixedRegionalSettings::usStyle();
   const Date until = *Date::fromYmd(Date::kMaxYear, 12, 31);
-  for (auto _ : state) {
+  std::size_t next = 0;
+  const auto load = [&](const RegionalSettings& settings) {
     open.state.card.satz = live[next];
     next = (next + 7919) % live.size();
-    const Status loaded = Sub_readcard(open.state, qtSettings(), earliestDate(), until,
-                                       CarryOverRule::KeepSoleCarryOver);
-    benchmark::DoNotOptimize(loaded.ok());
+    benchmark::DoNotOptimize(
+        Sub_readcard(open.state, settings, earliestDate(), until, CarryOverRule::KeepSoleCarryOver)
+            .ok());
     benchmark::DoNotOptimize(Sub_totals(open.state.card));
-  }
+  };
+  runPaired(
+      state, 64, [&] { load(qtSettings()); }, [&] { load(plain); });
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(kSmallFile)->Arg(kMediumFile)->Arg(kLargeFile)->Unit(benchmark::kMillisecond);
+  b->Arg(kSmallFile)
+      ->Arg(kMediumFile)
+      ->Arg(kLargeFile)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_SummaryWindow)->Name("Summary.window")->Apply(sizes);
-BENCHMARK(BM_SummaryCore)->Name("Summary.core")->Apply(sizes);
-BENCHMARK(BM_SumStatisticsWindow)->Name("SumStatistics.window")->Apply(sizes);
-BENCHMARK(BM_SumStatisticsCore)->Name("SumStatistics.core")->Apply(sizes);
-BENCHMARK(BM_PieInvestmentWindow)->Name("PieInvestment.window")->Apply(sizes);
-BENCHMARK(BM_PieInvestmentCore)->Name("PieInvestment.core")->Apply(sizes);
-BENCHMARK(BM_YearDevelopmentWindow)->Name("YearDevelopment.window")->Apply(sizes);
-BENCHMARK(BM_YearDevelopmentCore)->Name("YearDevelopment.core")->Apply(sizes);
+BENCHMARK(BM_SummaryWindow)->Name("Summary.window:core")->Apply(sizes);
+BENCHMARK(BM_SumStatisticsWindow)->Name("SumStatistics.window:core")->Apply(sizes);
+BENCHMARK(BM_PieInvestmentWindow)->Name("PieInvestment.window:core")->Apply(sizes);
+BENCHMARK(BM_YearDevelopmentWindow)->Name("YearDevelopment.window:core")->Apply(sizes);
 BENCHMARK(BM_LoadCardQt)
-    ->Name("LoadCard.qt")
+    ->Name("LoadCard.qt:fixed")
     ->Arg(kSmallFile)
     ->Arg(kMediumFile)
     ->Arg(kLargeFile)
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
