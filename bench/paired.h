@@ -4,9 +4,10 @@
 // of two benchmarks run a minute apart measures the difference in load as much as the
 // difference in work. So each iteration runs the operation and its baseline one after the
 // other (a batch of each, for operations of a microsecond), in alternating order, so that
-// neither always finds the caches left warm by the other. The benchmark's time is the
-// operation's; the counter "against" is the baseline's time per operation and "ratio" the
-// quotient of the two sums, and the medians of both over the repetitions go into the table.
+// neither always finds the caches left warm by the other. The benchmark's time is that of the
+// operation's batch; the counters "operation" and "against" are the times of one operation
+// and of one baseline, "ratio" the quotient of the two sums, and the medians of the counters
+// over the repetitions go into the table.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -39,8 +40,10 @@ void runPaired(benchmark::State& state, int batch, Operation&& operation, Baseli
     }
     operationFirst = !operationFirst;
     operationSeconds += operationTime;
-    state.SetIterationTime(operationTime / batch);
+    state.SetIterationTime(operationTime);
   }
+  state.counters["operation"] =
+      benchmark::Counter(operationSeconds / batch, benchmark::Counter::kAvgIterations);
   state.counters["against"] =
       benchmark::Counter(baselineSeconds / batch, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = baselineSeconds > 0.0 ? operationSeconds / baselineSeconds : 0.0;

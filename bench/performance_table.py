@@ -4,8 +4,8 @@
     performance_table.py CORE.json UI.json
 
 A benchmark named "Op:against/N" ran the operation Op and its baseline in turns (paired.h):
-its time is the operation's, its counter "against" the baseline's time and "ratio" their
-quotient, all as medians over the repetitions. A row gives the operation, the number of cards,
+its counters "operation" and "against" are the times of one operation and one baseline and
+"ratio" their quotient, all as medians over the repetitions. A row gives the operation, the number of cards,
 its median, what it ran against and that median, the ratio and the target where there is one.
 """
 
@@ -53,10 +53,12 @@ def shown(seconds):
 
 
 def row(name, run):
-    unit = UNIT_SECONDS[run["time_unit"]]
     benchmark, _, cards = name.partition("/")
     operation, _, against = benchmark.partition(":")
-    median = run["real_time"] * unit
+    if "operation" in run:
+        median = run["operation"]
+    else:
+        median = run["real_time"] * UNIT_SECONDS[run["time_unit"]]
     cells = [operation, cards, shown(median)]
     if not against:
         return cells + ["", "", "", ""]

@@ -256,29 +256,23 @@ bool keyBefore(const OrderKey& a, const OrderKey& b) {
 
 // The order of lines of the list's width as one run of bytes per line, compared with memcmp,
 // so that sorting a file of 100,000 cards costs a fraction of reading its head records: the
-// folded title, a zero byte, the columns after the title, the stored title and the line's
-// own index (so that equal lines keep their order), zero bytes after that. Comparing two runs
-// gives keyBefore's answer as long as no title holds a zero byte (only a damaged file has
-// one; such a list is sorted by keyBefore itself): where one folded title is the start of the
-// other, its zero byte comes before any byte of the longer one, and where the titles are
-// equal, the columns after them stand at the same place in both runs.
+// folded title, a zero byte and the columns after the title, zero bytes after that. Comparing
+// two runs gives keyBefore's first two answers as long as no title holds a zero byte (only a
+// damaged file has one; such a list is sorted by keyBefore itself): where one folded title is
+// the start of the other, its zero byte comes before any byte of the longer one, and where the
+// titles are equal, the columns after them stand at the same place in both runs. Runs that
+// are equal (only lines of one card number can be) go by their lines, then by their places.
 constexpr std::size_t kFoldedTitleRoom = 2 * kTitleSize; // every byte folds to at most two
 constexpr std::size_t kRestSize = kSummaryLineWidth - kTitleSize;
-constexpr std::size_t kSortKeySize = kFoldedTitleRoom + 1 + kRestSize + kTitleSize + 4;
+constexpr std::size_t kSortKeySize = kFoldedTitleRoom + 1 + kRestSize;
 using SortKey = std::array<std::uint8_t, kSortKeySize>;
 
-void makeSortKey(SortKey& key, std::string_view line, std::uint32_t index) {
+void makeSortKey(SortKey& key, std::string_view line) {
   key.fill(0);
   std::size_t at = 0;
   foldTitle(line, [&key, &at](char c) { key[at++] = static_cast<std::uint8_t>(c); });
   key[at++] = 0;
   std::memcpy(key.data() + at, line.data() + kTitleSize, kRestSize);
-  at += kRestSize;
-  std::memcpy(key.data() + at, line.data(), kTitleSize);
-  at += kTitleSize;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    key[at++] = static_cast<std::uint8_t>(index >> shift);
-  }
 }
 
 bool titleHoldsZeroByte(const SummaryEntry& entry) {
@@ -316,17 +310,24 @@ void sortListLines(std::vector<SummaryEntry>& entries) {
   SortKey key;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto index = static_cast<std::uint32_t>(i);
-    makeSortKey(key, entries[i].line, index);
+    makeSortKey(key, entries[i].line);
     fillSortItem(items[i], key, index);
     std::copy(key.begin() + kSortLeadSize, key.end(), tails[i].begin());
   }
-  std::sort(items.begin(), items.end(), [&tails](const SortItem& a, const SortItem& b) {
+  std::sort(items.begin(), items.end(), [&tails, &entries](const SortItem& a, const SortItem& b) {
     for (std::size_t word = 0; word < a.lead.size(); ++word) {
       if (a.lead[word] != b.lead[word]) {
         return a.lead[word] < b.lead[word];
       }
     }
-    return std::memcmp(tails[a.index].data(), tails[b.index].data(), kSortTailSize) < 0;
+    if (const int byTail = std::memcmp(tails[a.index].data(), tails[b.index].data(), kSortTailSize);
+        byTail != 0) {
+      return byTail < 0;
+    }
+    if (const int byLine = entries[a.index].line.compare(entries[b.index].line); byLine != 0) {
+      return byLine < 0;
+    }
+    return a.index < b.index;
   });
   // The entries go to their places along the cycles of the order, without a second list of
   // them: place p takes the entry items[p] names.
