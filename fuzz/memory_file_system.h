@@ -1,10 +1,9 @@
 // A file system held in memory, for the fuzz targets.
 //
-// A fuzz target runs hundreds of thousands of inputs a second; going through the disk for each
-// would measure the disk, not the program. Files here behave as the machine's do where the
-// portfolio operations care: a handle keeps reaching the file it opened after a rename put
-// another one in its place, reads stop short at the end, writes beyond the end lengthen the
-// file, and a folder name cannot be opened as a file.
+// A fuzz target runs millions of inputs; going through the disk for each one would measure
+// the disk, not the program. Files here behave as the machine's do where the portfolio
+// operations care: a handle keeps reaching the file it opened after a rename put another one
+// in its place, reads stop short at the end, and writes beyond the end lengthen the file.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -94,18 +92,13 @@ public:
   void put(const std::string& path, FileBytes bytes) {
     m_files[path] = std::make_shared<FileBytes>(std::move(bytes));
   }
-  void putFolder(const std::string& path) { m_folders.insert(path); }
   // The bytes now under path; nothing when no file has the name.
   const FileBytes* bytes(const std::string& path) const {
     const auto found = m_files.find(path);
     return found == m_files.end() ? nullptr : found->second.get();
   }
-  std::size_t fileCount() const { return m_files.size(); }
 
   Result<std::unique_ptr<RecordFile>> open(const std::string& path, OpenMode mode) override {
-    if (m_folders.count(path) != 0) {
-      return Error{21, "Is a directory"};
-    }
     auto found = m_files.find(path);
     switch (mode) {
     case OpenMode::ReadWriteExisting:
@@ -142,9 +135,6 @@ public:
     if (found == m_files.end()) {
       return noSuchFile();
     }
-    if (m_folders.count(to) != 0) {
-      return Error{21, "Is a directory"};
-    }
     std::shared_ptr<FileBytes> moved = found->second;
     m_files.erase(found);
     m_files[to] = std::move(moved);
@@ -163,13 +153,10 @@ public:
     return result;
   }
 
-  Result<bool> exists(const std::string& path) override {
-    return m_files.count(path) != 0 || m_folders.count(path) != 0;
-  }
+  Result<bool> exists(const std::string& path) override { return m_files.count(path) != 0; }
 
 private:
   std::map<std::string, std::shared_ptr<FileBytes>> m_files;
-  std::set<std::string> m_folders;
 };
 
 } // namespace zarvo::fuzzing

@@ -74,7 +74,8 @@ void openCardWindow(PortfolioState& state, const RegionalSettings& settings,
   (void)Sub_showcard(state, settings, ClipboardContent::Text);
   (void)Sub_clipbcopy(state, settings);
   // The yield as the card window runs it, answered as a user would: Enter on the proposal,
-  // another price when the proposal rounds to nothing, Esc when a question comes back again.
+  // another price when the proposal rounds to nothing, Esc when there is no proposal or the
+  // questions go on.
   Card card = state.card;
   if (!Sub_showcard(card, state.CurrentFile, settings, ClipboardContent::NoText)
            .commands.yieldEnabled) {

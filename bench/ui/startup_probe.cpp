@@ -1,7 +1,8 @@
 // The program's start-up as a whole process, for timing it from exec to the shown main
-// window: the same services and start-up sequence as the program, the info window answered
-// as soon as it is up, and an exit as soon as the main window is shown instead of
-// the event loop. Run it on the offscreen platform.
+// window: the same services and start-up sequence as the program, the info window (and a
+// notice, should the settings give no currency) answered as soon as it is up, and an exit as
+// soon as the main window is shown instead of the event loop. Run it on the offscreen
+// platform.
 #include "core/portfolio_file.h"
 
 #include "core/clock.h"
