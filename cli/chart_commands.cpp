@@ -1,7 +1,6 @@
 // zrvtool pie, yeardev and chart: the pie charts and the one-year development, as figures and
 // as the picture of the chart window's drawing area.
 #include <QCoreApplication>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -26,6 +25,7 @@
 #include "core/windows1252.h"
 #include "evaluation/pie_chart.h"
 #include "evaluation/year_development.h"
+#include "platform/program_font.h"
 #include "platform/qt_painter.h"
 
 namespace zarvo::cli {
@@ -331,17 +331,6 @@ std::optional<ChartOptions> parseChartOptions(const std::vector<std::string>& ar
   return options;
 }
 
-// The family the program's windows prefer, a face with Arial's widths, where the system has
-// one; the chart's layout was measured for such a face.
-std::string windowFamily() {
-  for (const char* family : {"Liberation Sans", "Arial", "Arimo"}) {
-    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-      return family;
-    }
-  }
-  return {};
-}
-
 // Paints the drawing area as the window shows it, white with the chart, into a PNG file.
 Status writePng(const Drawing& drawing, double scale, const std::string& path) {
   const double twipsToPixels = scale / kTwipsPerPixel;
@@ -388,7 +377,7 @@ int chartCommand(Invocation& call) {
   if (!openForChart(call, state, call.args[0], options->until)) {
     return kFailure;
   }
-  const Font font = chartFont(windowFamily());
+  const Font font = chartFont(preferredFamily());
   int status = kSuccess;
   Drawing drawing;
   if (yeardev) {

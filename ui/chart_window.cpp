@@ -64,10 +64,6 @@ constexpr int kPrintImageScale = 4;
 // At most one repaint of the progress bar per frame of a 60 Hz screen.
 constexpr qint64 kFrameMilliseconds = 16;
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString pathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }

@@ -38,10 +38,6 @@ constexpr double kRightEdge = kBoxLeft + kBoxWidth;
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
-QString fromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString pathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }

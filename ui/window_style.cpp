@@ -1,9 +1,9 @@
 #include "ui/window_style.h"
 
+#include "platform/program_font.h"
 #include "ui/twips.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -11,13 +11,12 @@
 namespace zarvo::ui {
 
 QString programFamily() {
-  for (const char* family : {"Liberation Sans", "Arial", "Arimo"}) {
-    const QString name = QString::fromLatin1(family);
-    if (QFontDatabase::hasFamily(name)) {
-      return name;
-    }
-  }
-  return QApplication::font().family();
+  const std::string preferred = preferredFamily();
+  return preferred.empty() ? QApplication::font().family() : QString::fromStdString(preferred);
+}
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void useProgramFont() {

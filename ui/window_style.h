@@ -7,6 +7,8 @@
 // one where the system has it and otherwise takes the system's default sans-serif.
 #pragma once
 
+#include <string_view>
+
 #include <QColor>
 #include <QFont>
 
@@ -21,6 +23,9 @@ enum class FontWeight { Regular, Bold };
 
 // The family every window uses; useProgramFont makes it the application's default.
 QString programFamily();
+
+// UTF-8 text from the layers below as a QString.
+QString fromUtf8(std::string_view text);
 void useProgramFont();
 
 QFont programFont(double pointSize, FontWeight weight);
