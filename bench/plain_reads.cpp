@@ -43,10 +43,6 @@ std::uint64_t openReads(const char* path) {
 }
 
 std::uint64_t openCalls(const char* path) {
-  struct stat named {};
-  if (::stat(path, &named) != 0) {
-    return 0;
-  }
   const int fd = ::open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     return 0;
@@ -57,16 +53,15 @@ std::uint64_t openCalls(const char* path) {
   const int locked = ::fcntl(fd, F_SETLK, &lock);
   struct stat again {};
   struct stat opened {};
-  struct stat size {};
-  const bool same = ::stat(path, &again) == 0 && ::fstat(fd, &opened) == 0 &&
-                    again.st_ino == opened.st_ino && ::fstat(fd, &size) == 0;
+  const bool same =
+      ::stat(path, &again) == 0 && ::fstat(fd, &opened) == 0 && again.st_ino == opened.st_ino;
   std::array<std::uint8_t, kRecord> record6{};
   std::array<std::uint8_t, kRecord> record1{};
   const ssize_t got6 = ::pread(fd, record6.data(), kRecord, offsetOf(6));
   const ssize_t got1 = ::pread(fd, record1.data(), kRecord, offsetOf(1));
   ::close(fd);
   return static_cast<std::uint64_t>(got6 + got1 + locked) + (same ? 1u : 0u) + record6[0] +
-         record1[0] + static_cast<std::uint64_t>(size.st_size);
+         record1[0];
 }
 
 std::int32_t readLesatz(int fd) {

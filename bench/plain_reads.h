@@ -17,9 +17,8 @@ namespace zarvo::bench {
 // Opens path, reads records 6 and 1, closes it.
 std::uint64_t openReads(const char* path);
 
-// The same with the other system calls opening a portfolio makes around the reads: whether the
-// name exists, the lock on the whole file, whether the name still stands for the file locked,
-// and its size.
+// The same with the other system calls opening a portfolio makes around the reads: the lock on
+// the whole file and whether the name still stands for the file locked.
 std::uint64_t openCalls(const char* path);
 
 // The head record number of the highest card, from record 1.

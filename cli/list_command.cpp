@@ -27,7 +27,7 @@ int listCommand(Invocation& call) {
   const Summary& summary = built.value();
   if (!json) {
     for (const SummaryEntry& entry : summary.entries) {
-      call.out << windows1252ToUtf8(entry.line) << "\n";
+      call.out << windows1252ToUtf8(entry.line()) << "\n";
     }
     return kSuccess;
   }
@@ -39,10 +39,10 @@ int listCommand(Invocation& call) {
   for (const SummaryEntry& entry : summary.entries) {
     out.beginObject();
     out.key("card").integer(entry.cardNumber);
-    out.key("title").string(windows1252ToUtf8(entry.title));
+    out.key("title").string(windows1252ToUtf8(entry.title()));
     out.key("shares").integer(entry.shares);
     out.key("headAmount").single(entry.headAmount);
-    out.key("line").string(windows1252ToUtf8(entry.line));
+    out.key("line").string(windows1252ToUtf8(entry.line()));
     out.endObject();
   }
   out.endArray();

@@ -186,6 +186,11 @@ Record encodeCardHeadRecord(const CardHeadRecord& head) {
 
 CardHeadRecord decodeCardHeadRecord(const Record& record) {
   CardHeadRecord head;
+  decodeCardHeadRecordInto(record, head);
+  return head;
+}
+
+void decodeCardHeadRecordInto(const Record& record, CardHeadRecord& head) {
   head.title.resize(kTitleSize);
   std::transform(record.begin() + kTitleOffset, record.begin() + kTitleOffset + kTitleSize,
                  head.title.begin(), [](std::uint8_t b) { return static_cast<char>(b); });
@@ -193,7 +198,6 @@ CardHeadRecord decodeCardHeadRecord(const Record& record) {
   head.headAmount = loadFloat32(record, kHeadAmountOffset);
   head.reserved = loadFloat32(record, kHeadReservedOffset);
   head.yieldPa = loadFloat32(record, kYieldPaOffset);
-  return head;
 }
 
 CardHeadRecord makeCardHeadRecord(std::string_view title, std::int16_t sumanz, double effAvgPrice,

@@ -104,6 +104,8 @@ struct CardHeadRecord {
 
 Record encodeCardHeadRecord(const CardHeadRecord& head);
 CardHeadRecord decodeCardHeadRecord(const Record& record);
+// The same into a head record that may be reused, keeping the title's storage.
+void decodeCardHeadRecordInto(const Record& record, CardHeadRecord& head);
 
 // The head record for saving a card with these figures: the amounts are rounded to float32
 // here, headAmount is picked by whether shares are still held, and the yield is stored only

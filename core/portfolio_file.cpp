@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <vector>
 
@@ -311,6 +312,15 @@ std::string FileReport::text() const {
   return message;
 }
 
+namespace {
+
+// The failures of an open that mean no file goes by the name.
+bool namesNoFile(const Error& error) {
+  return error.number == ENOENT || error.number == ENOTDIR;
+}
+
+} // namespace
+
 FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) {
   state.file.reset();
   const auto fail = [&](Error error) -> FileStatus {
@@ -327,13 +337,13 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) 
     return Sub_newdat(state, fs);
   };
 
-  Result<bool> exists = fs.exists(state.CurrentFile);
-  if (!exists.ok()) {
-    return fail(exists.error());
-  }
+  Result<std::unique_ptr<RecordFile>> opened =
+      fs.open(state.CurrentFile, OpenMode::ReadWriteExisting);
   // A name that does not exist is refused or created without first making an empty file
   // and removing it again: the end is the same, and nothing is left behind if that fails.
-  if (!exists.value()) {
+  // The open itself tells that the name is missing; asking beforehand would cost every open
+  // a look-up of the name.
+  if (!opened.ok() && namesNoFile(opened.error())) {
     switch (flag) {
     case CreateFlag::Open:
       return FileReport::refused(state.CurrentFile, Refusal::NotFound);
@@ -341,9 +351,6 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) 
       return createNew();
     }
   }
-
-  Result<std::unique_ptr<RecordFile>> opened =
-      fs.open(state.CurrentFile, OpenMode::ReadWriteExisting);
   if (!opened.ok() && opened.error().number == kErrorOpenElsewhere) {
     switch (flag) {
     case CreateFlag::Open:
@@ -356,11 +363,14 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) 
     return fail(opened.error());
   }
   std::unique_ptr<RecordFile> file = std::move(opened.value());
-  Result<std::int64_t> length = file->length();
-  if (!length.ok()) {
-    return fail(length.error());
+  // Record 1 is read first: a read at the start of the file that gives nothing means an empty
+  // file, so the open needs no look at the file's length.
+  Record record1;
+  Result<std::size_t> got1 = readRecord(*file, 1, record1);
+  if (!got1.ok()) {
+    return fail(got1.error());
   }
-  if (length.value() > 0) {
+  if (got1.value() > 0) {
     switch (flag) {
     case CreateFlag::Create:
       return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
@@ -375,11 +385,8 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) 
     if (!hasPortfolioSignature(record6)) {
       return FileReport::refused(state.CurrentFile, Refusal::NotAPortfolioFile);
     }
-    Result<CountRecord> count = readCountRecord(*file);
-    if (!count.ok()) {
-      return fail(count.error());
-    }
-    state.lesatz = count.value().lesatz;
+    // The signature in record 6 means record 1 is whole.
+    state.lesatz = decodeCountRecord(record1).lesatz;
     state.file = std::move(file);
     return FileStatus(std::monostate{});
   }
@@ -769,16 +776,20 @@ Status walkCards(const PortfolioState& state, const CardVisitor& visit) {
     return length.error();
   }
   const std::int64_t last = std::min<std::int64_t>(state.lesatz, lastWholeRecord(length.value()));
+  Record record;
+  CardHeadRecord head;
   for (std::int64_t position = kRecordsPerCard; position <= last; position += kRecordsPerCard) {
     const auto satz = static_cast<std::int32_t>(position);
-    Result<CardPeek> peek = Sub_peekcard(state, satz);
-    if (!peek.ok()) {
-      return peek.error();
+    // What Sub_peekcard reads and skips, without a fresh head record for every position.
+    Result<std::size_t> got = readRecord(*state.file, satz, record);
+    if (!got.ok()) {
+      return got.error();
     }
-    if (peek.value().slotEmpty) {
+    if (got.value() < kRecordSize || isDeletedCard(record)) {
       continue;
     }
-    switch (visit(satz, peek.value().head)) {
+    decodeCardHeadRecordInto(record, head);
+    switch (visit(satz, head)) {
     case WalkStep::Continue:
       break;
     case WalkStep::Stop:

@@ -176,10 +176,10 @@ Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz);
 // skipping the positions Sub_peekcard finds empty, calling visit for every other. Positions
 // beyond the end of the file are not visited, however large a damaged lesatz is. The visitor
 // sets state.card.satz itself before loading the card; it stops the walk by returning Stop.
-// The head record is the visitor's to take from (the summary moves its title into the list
-// instead of copying it); the walk does not look at it again.
+// The head record lives only for the call: the walk decodes every head record into the same
+// one, so that a walk over 100,000 cards makes no allocation per card.
 enum class WalkStep { Continue, Stop };
-using CardVisitor = std::function<WalkStep(std::int32_t satz, CardHeadRecord& head)>;
+using CardVisitor = std::function<WalkStep(std::int32_t satz, const CardHeadRecord& head)>;
 Status walkCards(const PortfolioState& state, const CardVisitor& visit);
 
 // Closes the portfolio file's handle and opens CurrentFile on it again, as the main window

@@ -34,12 +34,14 @@ std::string rightInField(std::string_view text, std::size_t width) {
   return std::string(width - text.size(), ' ') + std::string(text);
 }
 
-// A list line is written field by field into its 51 columns and made a string once: building
-// the list makes a line for every card of the file, and a string per field would cost more
-// than reading the card. Each text is cut to its width, keeping its leftmost characters.
+// A list line is written field by field into its columns, in place: building the list makes
+// a line for every card of the file, and a string per field would cost more than reading the
+// card. Each text is cut to its width, keeping its leftmost characters.
 class LineColumns {
 public:
-  LineColumns() { m_bytes.fill(' '); }
+  LineColumns(SummaryLineBytes& bytes, std::size_t at) : m_bytes(bytes), m_at(at) {
+    std::fill(m_bytes.begin() + static_cast<std::ptrdiff_t>(at), m_bytes.end(), ' ');
+  }
 
   void left(std::string_view text, std::size_t width) {
     const std::string_view kept = text.substr(0, width);
@@ -66,10 +68,8 @@ public:
   }
   void blanks(std::size_t width) { m_at += width; }
 
-  std::string text() const { return std::string(m_bytes.data(), m_at); }
-
 private:
-  std::array<char, kSummaryLineWidth> m_bytes;
+  SummaryLineBytes& m_bytes;
   std::size_t m_at = 0;
 };
 
@@ -94,14 +94,18 @@ std::string fixedSeparatorBytes(const RegionalSettings& settings) {
   return ascii;
 }
 
-// summaryLine with the separator bytes given.
-std::string makeSummaryLine(std::string_view title, std::int16_t sumanz, float headAmount,
-                            std::int32_t cardNumber, std::string_view separatorBytes) {
+// The title's columns of a line.
+void writeTitle(SummaryLineBytes& bytes, std::string_view title) {
+  LineColumns(bytes, 0).left(title, kTitleSize);
+}
+
+// The columns after the title, with the separator bytes given; the title is left as it is.
+void writeFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount,
+                  std::int32_t cardNumber, std::string_view separatorBytes) {
   static_assert(kTitleSize + kSharesWidth + kAmountWidth + 1 + kCardNumberWidth ==
                 kSummaryLineWidth);
   static_assert(kCompleteGap == kSharesWidth + 1);
-  LineColumns line;
-  line.left(title, kTitleSize);
+  LineColumns line(bytes, kTitleSize);
   const std::string amount = formatDecimals(static_cast<double>(headAmount), 2, separatorBytes);
   if (sumanz != 0) {
     line.strForm(sumanz, kSharesWidth);
@@ -117,7 +121,6 @@ std::string makeSummaryLine(std::string_view title, std::int16_t sumanz, float h
     line.right(total, kAmountWidth);
   }
   line.strForm(cardNumber, kCardNumberWidth);
-  return line.text();
 }
 
 // The base letters of the Windows-1252 letters above 0x7F, for the order's first comparison;
@@ -276,7 +279,7 @@ void makeSortKey(SortKey& key, std::string_view line) {
 }
 
 bool titleHoldsZeroByte(const SummaryEntry& entry) {
-  return std::string_view(entry.line).substr(0, kTitleSize).find('\0') != std::string_view::npos;
+  return entry.title().find('\0') != std::string_view::npos;
 }
 
 // What the sort moves about: the first 32 bytes of the run as numbers that order as the bytes
@@ -310,7 +313,7 @@ void sortListLines(std::vector<SummaryEntry>& entries) {
   SortKey key;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto index = static_cast<std::uint32_t>(i);
-    makeSortKey(key, entries[i].line);
+    makeSortKey(key, entries[i].line());
     fillSortItem(items[i], key, index);
     std::copy(key.begin() + kSortLeadSize, key.end(), tails[i].begin());
   }
@@ -324,7 +327,7 @@ void sortListLines(std::vector<SummaryEntry>& entries) {
         byTail != 0) {
       return byTail < 0;
     }
-    if (const int byLine = entries[a.index].line.compare(entries[b.index].line); byLine != 0) {
+    if (const int byLine = entries[a.index].line().compare(entries[b.index].line()); byLine != 0) {
       return byLine < 0;
     }
     return a.index < b.index;
@@ -445,14 +448,24 @@ private:
 
 } // namespace
 
+SummaryEntry::SummaryEntry(std::string_view line, std::int32_t card, std::int16_t storedShares,
+                           float storedHeadAmount)
+    : cardNumber(card), shares(storedShares), headAmount(storedHeadAmount) {
+  bytes.fill(' ');
+  const std::string_view kept = line.substr(0, bytes.size());
+  std::copy(kept.begin(), kept.end(), bytes.begin());
+}
+
 bool SummaryEntry::holdsShares() const {
-  return line.size() >= kSharesLastColumn && line[kSharesLastColumn - 1] != ' ';
+  return bytes[kSharesLastColumn - 1] != ' ';
 }
 
 std::string summaryLine(const CardHeadRecord& head, std::int32_t cardNumber,
                         const RegionalSettings& settings) {
-  return makeSummaryLine(head.title, head.sumanz, head.headAmount, cardNumber,
-                         fixedSeparatorBytes(settings));
+  SummaryLineBytes bytes;
+  writeTitle(bytes, head.title);
+  writeFigures(bytes, head.sumanz, head.headAmount, cardNumber, fixedSeparatorBytes(settings));
+  return std::string(bytes.data(), bytes.size());
 }
 
 bool summaryLineBefore(std::string_view a, std::string_view b) {
@@ -460,11 +473,7 @@ bool summaryLineBefore(std::string_view a, std::string_view b) {
 }
 
 void sortSummaryEntries(std::vector<SummaryEntry>& entries) {
-  const bool allListLines =
-      std::all_of(entries.begin(), entries.end(), [](const SummaryEntry& entry) {
-        return entry.line.size() == kSummaryLineWidth && !titleHoldsZeroByte(entry);
-      });
-  if (allListLines) {
+  if (std::none_of(entries.begin(), entries.end(), titleHoldsZeroByte)) {
     sortListLines(entries);
     return;
   }
@@ -472,7 +481,7 @@ void sortSummaryEntries(std::vector<SummaryEntry>& entries) {
   std::vector<OrderKey> keys;
   keys.reserve(entries.size());
   for (const SummaryEntry& entry : entries) {
-    keys.push_back(orderKey(entry.line));
+    keys.push_back(orderKey(entry.line()));
   }
   std::vector<std::size_t> order(entries.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
@@ -510,9 +519,12 @@ Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& 
   // The head records are read first and the lines made afterwards in one go: the line making
   // and the sort then run without a system call between every two lines, which would push
   // their data out of the processor's caches each time.
-  Status walked = walkCards(state, [&summary](std::int32_t satz, CardHeadRecord& head) {
-    summary.entries.push_back(SummaryEntry{std::string(), cardOfHeadRecord(satz),
-                                           std::move(head.title), head.sumanz, head.headAmount});
+  Status walked = walkCards(state, [&summary](std::int32_t satz, const CardHeadRecord& head) {
+    SummaryEntry& entry = summary.entries.emplace_back();
+    writeTitle(entry.bytes, head.title);
+    entry.cardNumber = cardOfHeadRecord(satz);
+    entry.shares = head.sumanz;
+    entry.headAmount = head.headAmount;
     return WalkStep::Continue;
   });
   if (!walked.ok()) {
@@ -520,8 +532,7 @@ Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& 
   }
   const std::string separator = fixedSeparatorBytes(settings);
   for (SummaryEntry& entry : summary.entries) {
-    entry.line =
-        makeSummaryLine(entry.title, entry.shares, entry.headAmount, entry.cardNumber, separator);
+    writeFigures(entry.bytes, entry.shares, entry.headAmount, entry.cardNumber, separator);
   }
   sortSummaryEntries(summary.entries);
 
@@ -588,7 +599,7 @@ Result<std::string> summaryCopyLine(PortfolioState& state, const RegionalSetting
                                     const SummaryEntry& entry) {
   // Cutting at 44 columns drops the card number; a complete card's total "(250.00)" ends in
   // column 45 and would lose its closing parenthesis with it.
-  const std::string_view line(entry.line);
+  const std::string_view line = entry.line();
   const std::size_t width = line.size() > kSummaryCopyWidth && line[kSummaryCopyWidth] == ')'
                                 ? kSummaryCopyWidth + 1
                                 : kSummaryCopyWidth;

@@ -35,6 +35,7 @@
 #include "core/regional_settings.h"
 #include "core/result.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -73,15 +74,26 @@ inline constexpr std::string_view kSummaryOpenCardPrefix = "Sub_frmAUe!lstA:  Er
 inline constexpr std::string_view kBuildsummaryPrefix = "Sub_buildsummary:  Error";
 inline constexpr std::string_view kCardinfoPrefix = "Sub_cardinfo:  Error";
 
-// One entry of the list.
+using SummaryLineBytes = std::array<char, kSummaryLineWidth>;
+
+// One entry of the list. The line is held in the entry itself, and the title is its first 26
+// columns: a list of 100,000 cards with a string or two per entry would ask the allocator for
+// as many blocks and give them all back, which costs more than making the lines.
 struct SummaryEntry {
-  std::string line;            // kSummaryLineWidth bytes, Windows-1252
+  SummaryEntry() { bytes.fill(' '); }
+  // A line longer than the list's width is cut, a shorter one filled up with blanks.
+  SummaryEntry(std::string_view line, std::int32_t card, std::int16_t storedShares,
+               float storedHeadAmount);
+
+  SummaryLineBytes bytes;      // the line, Windows-1252
   std::int32_t cardNumber = 0; // satz / 7 of the card
   // The stored figures the line was made of, for whoever shows them in another form.
-  std::string title; // the 26 stored bytes, trailing blanks included
   std::int16_t shares = 0;
   float headAmount = 0.0f;
 
+  std::string_view line() const { return {bytes.data(), bytes.size()}; }
+  // The 26 stored bytes of the title, trailing blanks included.
+  std::string_view title() const { return line().substr(0, kTitleSize); }
   // Whether column 32 is not blank: the card still holds shares.
   bool holdsShares() const;
 

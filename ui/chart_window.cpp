@@ -63,6 +63,9 @@ constexpr int kPrintImageScale = 4;
 
 // At most one repaint of the progress bar per frame of a 60 Hz screen.
 constexpr qint64 kFrameMilliseconds = 16;
+// Pending events run at most once a millisecond: often enough for "Cancel" to be heard at
+// once, rarely enough that a large file is not slowed down by a trip per card.
+constexpr qint64 kEventMilliseconds = 1;
 
 QString pathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
@@ -235,6 +238,7 @@ void ChartWindow::compute() {
   }
   m_computing = true;
   m_frameClock.invalidate();
+  m_eventClock.invalidate();
   setCursor(Qt::WaitCursor);
   if (pieKindOf(m_kind)) {
     computePie();
@@ -244,6 +248,10 @@ void ChartWindow::compute() {
 }
 
 bool ChartWindow::progress(double fraction) {
+  if (m_eventClock.isValid() && !m_eventClock.hasExpired(kEventMilliseconds)) {
+    return !m_leaving;
+  }
+  m_eventClock.start();
   // A fraction outside 0 to 1 leaves the bar as it is.
   const std::optional<ProgressBar> bar = Sub_progress(fraction, m_services.regional);
   if (bar && (!m_frameClock.isValid() || m_frameClock.hasExpired(kFrameMilliseconds))) {
@@ -279,7 +287,11 @@ void ChartWindow::computeYearDevelopment() {
   observer.progress = [this](double fraction) {
     return progress(fraction) ? WalkStep::Continue : WalkStep::Stop;
   };
-  observer.tableChanged = [this](const Drawing& table) { m_area->setDrawing(table); };
+  observer.tableChanged = [this](const Drawing& table) {
+    m_area->setDrawing(table);
+    // The new row is shown at the next card, however soon it comes.
+    m_eventClock.invalidate();
+  };
   Result<std::optional<YearDevelopment>> development = Sub_yeardev(
       m_services.state, m_services.regional, observer, chartFont(programFamily().toStdString()));
   m_computing = false;

@@ -111,6 +111,8 @@ private:
   bool m_leaving = false;
   // When the progress bar was last repainted.
   QElapsedTimer m_frameClock;
+  // When the walk last let pending events run.
+  QElapsedTimer m_eventClock;
 
   ChartArea* m_area = nullptr;
   ProgressBox* m_bar = nullptr;

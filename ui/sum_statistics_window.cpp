@@ -46,6 +46,8 @@ constexpr double kUnitWidth = 630;
 
 // Repainting more often than a screen shows frames only slows the walk down.
 constexpr qint64 kFrameMilliseconds = 16;
+// How long one turn of the event loop reads cards before letting the user's events in.
+constexpr qint64 kTurnNanoseconds = 1000000;
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
@@ -262,33 +264,40 @@ const SumStatistics& SumStatisticsWindow::figures() const {
 }
 
 void SumStatisticsWindow::readNextCard() {
-  const Result<WalkOutcome> outcome = m_run->step();
-  if (!outcome.ok()) {
-    stopWalk();
-    showView();
-    reportError(m_services.messages, kSumstatsPrefix, outcome.error());
-    leave();
-    return;
-  }
-  switch (outcome.value()) {
-  case WalkOutcome::CardLoaded:
-    if (const std::optional<std::string_view> error = m_run->findings().consistencyError) {
-      reportConsistency(*error);
-      if (m_leaving) {
+  QElapsedTimer turn;
+  turn.start();
+  for (;;) {
+    const Result<WalkOutcome> outcome = m_run->step();
+    if (!outcome.ok()) {
+      stopWalk();
+      showView();
+      reportError(m_services.messages, kSumstatsPrefix, outcome.error());
+      leave();
+      return;
+    }
+    switch (outcome.value()) {
+    case WalkOutcome::CardLoaded:
+      if (const std::optional<std::string_view> error = m_run->findings().consistencyError) {
+        reportConsistency(*error);
+        if (m_leaving) {
+          return;
+        }
+      }
+      if (m_sinceShown.elapsed() >= kFrameMilliseconds) {
+        showView();
+      }
+      emit cardRead();
+      if (m_leaving || !m_stepper.isActive() || turn.nsecsElapsed() >= kTurnNanoseconds) {
         return;
       }
+      continue;
+    case WalkOutcome::EndReached:
+      endWalk();
+      return;
+    case WalkOutcome::Cancelled:
+      stopWalk();
+      return;
     }
-    if (m_sinceShown.elapsed() >= kFrameMilliseconds) {
-      showView();
-    }
-    emit cardRead();
-    return;
-  case WalkOutcome::EndReached:
-    endWalk();
-    return;
-  case WalkOutcome::Cancelled:
-    stopWalk();
-    return;
   }
 }
 

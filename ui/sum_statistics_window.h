@@ -2,10 +2,11 @@
 // figures growing card by card while the file is read.
 //
 // The window holds no arithmetic: the run of the evaluation layer reads the cards and makes
-// every text, and the window copies them into its labels. The walk takes one card per turn of
-// the event loop, from a zero-interval timer, so that the window stays responsive and its
-// cancel button is heard between any two cards. Copying the texts and repainting is kept to
-// about one frame in 16 ms, and always done at the end, so that on a large file the walk is
+// every text, and the window copies them into its labels. The walk reads cards from a
+// zero-interval timer, for about a millisecond per turn of the event loop, so that the window
+// stays responsive and its cancel button is heard within a millisecond, while a large file is
+// not slowed down by one trip through the event loop per card. Copying the texts and repainting is
+// kept to about one frame in 16 ms, and always done at the end, so that on a large file the walk is
 // bound by reading the file, not by painting the figures of cards nobody could see go by.
 //
 // Two states: running ("Cancel", "Print" disabled, the pointer an hourglass) and done (the

@@ -243,7 +243,7 @@ void SummaryWindow::buildSummary() {
   // of one per line.
   m_list->setUpdatesEnabled(false);
   for (const SummaryEntry& entry : m_entries) {
-    auto* item = new QListWidgetItem(fromWindows1252(entry.line));
+    auto* item = new QListWidgetItem(fromWindows1252(entry.line()));
     item->setData(Qt::UserRole, entry.cardNumber);
     m_list->addItem(item);
   }

@@ -49,7 +49,7 @@ std::vector<SummaryEntry> makeEntries(std::uint64_t seed, int count) {
     // Few card numbers, so that whole lines repeat and their file order has to stay.
     const auto card = static_cast<std::int32_t>(1 + next(3));
     entries.push_back(
-        SummaryEntry{summaryLine(head, card, us), card, head.title, head.sumanz, head.headAmount});
+        SummaryEntry{summaryLine(head, card, us), card, head.sumanz, head.headAmount});
   }
   return entries;
 }
@@ -63,13 +63,13 @@ void expectSameOrderAsTheComparison(std::vector<SummaryEntry> entries) {
   std::vector<SummaryEntry> expected = entries;
   std::stable_sort(expected.begin(), expected.end(),
                    [](const SummaryEntry& a, const SummaryEntry& b) {
-                     return summaryLineBefore(a.line, b.line);
+                     return summaryLineBefore(a.line(), b.line());
                    });
   sortSummaryEntries(entries);
   ASSERT_EQ(entries.size(), expected.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    SCOPED_TRACE(testing::Message() << "place " << i << ": " << expected[i].line);
-    ASSERT_EQ(entries[i].line, expected[i].line);
+    SCOPED_TRACE(testing::Message() << "place " << i << ": " << expected[i].line());
+    ASSERT_EQ(entries[i].line(), expected[i].line());
     ASSERT_EQ(entries[i].cardNumber, expected[i].cardNumber);
   }
 }
@@ -93,21 +93,16 @@ TEST(SummarySort, AgreesWithTheLineComparisonOnListsOfEveryKind) {
   }
 }
 
-TEST(SummarySort, ZeroBytesInTitlesAndLinesOfAnotherWidthAreSortedAlike) {
+TEST(SummarySort, ZeroBytesInTitlesAreSortedAlike) {
   std::vector<SummaryEntry> entries = makeEntries(6, 200);
   // A title with a zero byte: its folded title is the start of the same title without it.
-  std::string zeroed = entries[10].line;
+  std::string zeroed(entries[10].line());
   zeroed[3] = '\0';
-  entries.push_back(SummaryEntry{zeroed, 1, zeroed.substr(0, kTitleSize), 1, 0.0f});
+  entries.push_back(SummaryEntry{zeroed, 1, 1, 0.0f});
   std::string withoutZero = zeroed;
   withoutZero[3] = ' ';
-  entries.push_back(SummaryEntry{withoutZero, 1, withoutZero.substr(0, kTitleSize), 1, 0.0f});
+  entries.push_back(SummaryEntry{withoutZero, 1, 1, 0.0f});
   expectSameOrderAsTheComparison(entries);
-
-  std::vector<SummaryEntry> shortLines = makeEntries(7, 50);
-  shortLines[5].line.resize(30);
-  shortLines[9].line = "B";
-  expectSameOrderAsTheComparison(shortLines);
 }
 
 } // namespace

@@ -133,14 +133,13 @@ std::vector<std::string> titlesInListOrder(const std::vector<CardHeadRecord>& he
   std::vector<SummaryEntry> entries;
   std::int32_t card = 1;
   for (const CardHeadRecord& h : heads) {
-    entries.push_back(
-        SummaryEntry{summaryLine(h, card, us), card, h.title, h.sumanz, h.headAmount});
+    entries.push_back(SummaryEntry{summaryLine(h, card, us), card, h.sumanz, h.headAmount});
     ++card;
   }
   sortSummaryEntries(entries);
   std::vector<std::string> titles;
   for (const SummaryEntry& entry : entries) {
-    std::string title = entry.title;
+    std::string title(entry.title());
     title.erase(title.find_last_not_of(' ') + 1);
     titles.push_back(title);
   }
@@ -193,8 +192,7 @@ TEST(SummaryOrder, EqualTitlesAreOrderedByTheRestOfTheLine) {
   const std::string a = summaryLine(head("Bayer", 20, 1.0f), 2, us);
   const std::string b = summaryLine(head("BAYER", 5, 1.0f), 9, us);
   const std::string c = summaryLine(head("bayer", 5, 1.0f), 4, us);
-  std::vector<SummaryEntry> entries = {
-      {a, 2, "", 20, 1.0f}, {b, 9, "", 5, 1.0f}, {c, 4, "", 5, 1.0f}};
+  std::vector<SummaryEntry> entries = {{a, 2, 20, 1.0f}, {b, 9, 5, 1.0f}, {c, 4, 5, 1.0f}};
   sortSummaryEntries(entries);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].cardNumber, 4);
@@ -208,13 +206,13 @@ TEST(SummaryOrder, EqualTitlesAreOrderedByTheRestOfTheLine) {
 TEST(SummaryOrder, DoesNotDependOnTheFileOrder) {
   const auto us = FixedRegionalSettings::usStyle();
   // Lines that are equal but for letter case: the bytes decide, wherever the cards lie.
-  std::vector<SummaryEntry> forward = {{summaryLine(head("abc", 1, 1.0f), 1, us), 1, "", 1, 1.0f},
-                                       {summaryLine(head("ABC", 1, 1.0f), 1, us), 1, "", 1, 1.0f}};
+  std::vector<SummaryEntry> forward = {{summaryLine(head("abc", 1, 1.0f), 1, us), 1, 1, 1.0f},
+                                       {summaryLine(head("ABC", 1, 1.0f), 1, us), 1, 1, 1.0f}};
   std::vector<SummaryEntry> backward = {forward[1], forward[0]};
   sortSummaryEntries(forward);
   sortSummaryEntries(backward);
   EXPECT_EQ(forward, backward);
-  EXPECT_EQ(forward[0].line.substr(0, 3), "ABC");
+  EXPECT_EQ(forward[0].line().substr(0, 3), "ABC");
 }
 
 TEST(SummaryOrder, ManyEntriesComeOutSorted) {
@@ -223,12 +221,12 @@ TEST(SummaryOrder, ManyEntriesComeOutSorted) {
   for (std::int32_t card = 1; card <= 10000; ++card) {
     // A scrambled but repeatable sequence of titles.
     const std::string title = "T" + std::to_string((card * 7919) % 10007);
-    entries.push_back({summaryLine(head(title, 1, 1.0f), card, us), card, "", 1, 1.0f});
+    entries.push_back({summaryLine(head(title, 1, 1.0f), card, us), card, 1, 1.0f});
   }
   sortSummaryEntries(entries);
   ASSERT_EQ(entries.size(), 10000u);
   for (std::size_t i = 1; i < entries.size(); ++i) {
-    ASSERT_FALSE(summaryLineBefore(entries[i].line, entries[i - 1].line)) << i;
+    ASSERT_FALSE(summaryLineBefore(entries[i].line(), entries[i - 1].line())) << i;
   }
 }
 
@@ -290,12 +288,13 @@ TEST_F(SummaryFileTest, ListsTheStoredFiguresInAlphabeticalOrder) {
   save("Allianz", {purchase(4, 1, 3, 1995, -400.0), sale(4, 1, 4, 1996, 650.0)});
   const Summary summary = build();
   ASSERT_EQ(summary.entries.size(), 3u);
-  EXPECT_EQ(summary.entries[0].line, padded("Allianz", 26) + "       " + "    (250,00)" + "     3");
-  EXPECT_EQ(summary.entries[1].line,
+  EXPECT_EQ(summary.entries[0].line(),
+            padded("Allianz", 26) + "       " + "    (250,00)" + "     3");
+  EXPECT_EQ(summary.entries[1].line(),
             padded("bayer", 26) + "     5" + "      -12,50" + " " + "     2");
-  EXPECT_EQ(summary.entries[2].line,
+  EXPECT_EQ(summary.entries[2].line(),
             padded("Siemens", 26) + "    10" + "     -100,00" + " " + "     1");
-  EXPECT_EQ(summary.entries[1].title, padded("bayer", 26));
+  EXPECT_EQ(summary.entries[1].title(), padded("bayer", 26));
   EXPECT_EQ(summary.entries[1].shares, 5);
   EXPECT_EQ(summary.entries[1].headAmount, -12.5f);
   EXPECT_FALSE(summary.entries[0].holdsShares());

@@ -416,10 +416,11 @@ private slots:
     QCOMPARE(window.list().count(), kCards);
     QCOMPARE(text("lblHKN"), QString::number(kCards));
     for (int row = 1; row < kCards; ++row) {
-      const std::string& before = window.entries()[static_cast<std::size_t>(row - 1)].line;
-      const std::string& after = window.entries()[static_cast<std::size_t>(row)].line;
+      const std::string_view before = window.entries()[static_cast<std::size_t>(row - 1)].line();
+      const std::string_view after = window.entries()[static_cast<std::size_t>(row)].line();
       QVERIFY(!summaryLineBefore(after, before));
-      QCOMPARE(window.list().item(row)->text(), QString::fromStdString(after));
+      QCOMPARE(window.list().item(row)->text(),
+               QString::fromLatin1(after.data(), static_cast<qsizetype>(after.size())));
     }
   }
 };
