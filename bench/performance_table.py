@@ -28,6 +28,10 @@ TARGETS = {
     ("PieInvestment.window", "core"): 1.5,
     ("YearDevelopment.window", "core"): 1.5,
 }
+# Targets set for one size of file only; the other sizes are shown beside it.
+TARGET_CARDS = {
+    ("Summary.window", "core"): "10000",
+}
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
@@ -63,6 +67,8 @@ def row(name, run):
     if not against:
         return cells + ["", "", "", ""]
     target = TARGETS.get((operation, against))
+    if TARGET_CARDS.get((operation, against), cards) != cards:
+        target = None
     ratio = run["ratio"]
     verdict = ""
     if target is not None:

@@ -72,27 +72,27 @@ void storeSlot(Record& record, std::size_t slotOffset, const LineSlot& slot) {
 // The loads of a line slot, whose offsets are known here: the bytes put together with shifts
 // of a fixed width, which the compiler makes one load each. Loading a card decodes eighteen
 // slots, and a walk does that for every card of the file.
-std::int16_t slotInt16(const Record& record, std::size_t offset) {
-  const auto value = static_cast<std::uint16_t>(record[offset] | (record[offset + 1] << 8));
+std::int16_t slotInt16(const std::uint8_t* bytes, std::size_t offset) {
+  const auto value = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
   return std::bit_cast<std::int16_t>(value);
 }
 
-float slotFloat32(const Record& record, std::size_t offset) {
-  const std::uint32_t value = static_cast<std::uint32_t>(record[offset]) |
-                              (static_cast<std::uint32_t>(record[offset + 1]) << 8) |
-                              (static_cast<std::uint32_t>(record[offset + 2]) << 16) |
-                              (static_cast<std::uint32_t>(record[offset + 3]) << 24);
+float slotFloat32(const std::uint8_t* bytes, std::size_t offset) {
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
+                              (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
+                              (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
+                              (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
   return std::bit_cast<float>(value);
 }
 
-LineSlot loadSlot(const Record& record, std::size_t slotOffset) {
+LineSlot loadSlot(const std::uint8_t* bytes) {
   LineSlot slot;
-  slot.code = static_cast<char>(record[slotOffset + kCodeOffset]);
-  slot.number = slotInt16(record, slotOffset + kNumberOffset);
-  slot.day = slotInt16(record, slotOffset + kDayOffset);
-  slot.month = slotInt16(record, slotOffset + kMonthOffset);
-  slot.year = slotInt16(record, slotOffset + kYearOffset);
-  slot.lineTotal = slotFloat32(record, slotOffset + kLineTotalOffset);
+  slot.code = static_cast<char>(bytes[kCodeOffset]);
+  slot.number = slotInt16(bytes, kNumberOffset);
+  slot.day = slotInt16(bytes, kDayOffset);
+  slot.month = slotInt16(bytes, kMonthOffset);
+  slot.year = slotInt16(bytes, kYearOffset);
+  slot.lineTotal = slotFloat32(bytes, kLineTotalOffset);
   return slot;
 }
 
@@ -225,10 +225,14 @@ Record encodeLineGroupRecord(const LineGroupRecord& group) {
   return record;
 }
 
+LineSlot decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize> bytes) {
+  return loadSlot(bytes.data());
+}
+
 LineGroupRecord decodeLineGroupRecord(const Record& record) {
   LineGroupRecord group;
   for (std::size_t i = 0; i < kLineSlotsPerRecord; ++i) {
-    group.lineSlots[i] = loadSlot(record, i * kLineSlotSize);
+    group.lineSlots[i] = loadSlot(record.data() + i * kLineSlotSize);
   }
   group.reserved = record[kLineGroupReservedOffset];
   return group;

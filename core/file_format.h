@@ -142,6 +142,8 @@ struct LineGroupRecord {
 
 Record encodeLineGroupRecord(const LineGroupRecord& group);
 LineGroupRecord decodeLineGroupRecord(const Record& record);
+// One slot of a line group record, from its own bytes.
+LineSlot decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize> bytes);
 
 // Record numbers start at 1; record n begins at this byte of the file.
 constexpr std::int64_t recordOffset(std::int32_t recordNumber) {

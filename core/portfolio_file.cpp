@@ -455,8 +455,12 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
 
   Record headBytes;
   std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
-  const CardHeadRecord head = decodeCardHeadRecord(headBytes);
-  card.title = head.title;
+  // The head record is decoded into the card's own title string, so that loading a card
+  // allocates nothing once the card has held a title.
+  CardHeadRecord head;
+  head.title = std::move(card.title);
+  decodeCardHeadRecordInto(headBytes, head);
+  card.title = std::move(head.title);
   card.lastPurchaseDate.reset();
   card.sumanz = 0;
   card.effAvgPrice = 0.0f;
@@ -471,25 +475,15 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
     line = CardLine{};
   }
 
-  // The slots in place order; a slot the file does not wholly hold is an empty one.
+  // The slots in place order, each decoded from the bytes read; a slot the file does not
+  // wholly hold is an empty one.
   std::array<LineSlot, 18> slots;
-  for (std::size_t g = 0; g < kLineGroupsPerCard; ++g) {
-    Record record;
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize * (g + 1)), kRecordSize,
-                record.begin());
-    const LineGroupRecord group = decodeLineGroupRecord(record);
-    for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
-      slots[g * kLineSlotsPerRecord + s] = group.lineSlots[s];
-    }
-  }
-  if (present < kCardSize) {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-      const std::size_t group = i / kLineSlotsPerRecord;
-      const std::size_t slotEnd =
-          kRecordSize * (group + 1) + (i % kLineSlotsPerRecord + 1) * kLineSlotSize;
-      if (slotEnd > present) {
-        slots[i] = LineSlot{};
-      }
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::size_t start =
+        kRecordSize * (i / kLineSlotsPerRecord + 1) + (i % kLineSlotsPerRecord) * kLineSlotSize;
+    if (start + kLineSlotSize <= present) {
+      slots[i] = decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize>(
+          bytes.data() + static_cast<std::ptrdiff_t>(start), kLineSlotSize));
     }
   }
   const bool keepCarryOver = rule == CarryOverRule::KeepSoleCarryOver && isSoleCarryOver(slots);
@@ -531,14 +525,18 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
     }
   }
 
+  int lastPurchase = 0;
   for (int p = 1; p <= kMaxLines; ++p) {
     CardLine& line = card.line(p);
     line.kind = kindFromFileCode(codes[static_cast<std::size_t>(p)]);
     if (line.kind == LineKind::Purchase) {
-      const std::int32_t dayCount = placeDayCounts[static_cast<std::size_t>(p)];
-      card.lastPurchaseDate = dayCount == Date::kNoDayCount
-                                  ? std::nullopt
-                                  : std::optional<Date>(Date::fromSerial(dayCount));
+      lastPurchase = p;
+    }
+  }
+  if (lastPurchase > 0) {
+    const std::int32_t dayCount = placeDayCounts[static_cast<std::size_t>(lastPurchase)];
+    if (dayCount != Date::kNoDayCount) {
+      card.lastPurchaseDate = Date::fromSerial(dayCount);
     }
   }
   return okStatus();

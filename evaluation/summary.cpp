@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <utility>
@@ -270,12 +272,26 @@ constexpr std::size_t kRestSize = kSummaryLineWidth - kTitleSize;
 constexpr std::size_t kSortKeySize = kFoldedTitleRoom + 1 + kRestSize;
 using SortKey = std::array<std::uint8_t, kSortKeySize>;
 
+// foldTitle written for a line of the list's width and without a branch per byte: each byte
+// writes both bytes of its folding and moves on by as many as it has, so the next byte (or the
+// zero after the title) overwrites a second byte that is not one.
 void makeSortKey(SortKey& key, std::string_view line) {
-  key.fill(0);
+  static const std::array<Folding, 256> kFolding = makeFoldingTable();
+  std::size_t length = kTitleSize;
+  while (length > 0 && line[length - 1] == ' ') {
+    --length;
+  }
   std::size_t at = 0;
-  foldTitle(line, [&key, &at](char c) { key[at++] = static_cast<std::uint8_t>(c); });
+  for (std::size_t i = 0; i < length; ++i) {
+    const Folding& folding = kFolding[static_cast<unsigned char>(line[i])];
+    key[at] = static_cast<std::uint8_t>(folding.bytes[0]);
+    key[at + 1] = static_cast<std::uint8_t>(folding.bytes[1]);
+    at += folding.count;
+  }
   key[at++] = 0;
   std::memcpy(key.data() + at, line.data() + kTitleSize, kRestSize);
+  at += kRestSize;
+  std::fill(key.begin() + static_cast<std::ptrdiff_t>(at), key.end(), std::uint8_t{0});
 }
 
 bool titleHoldsZeroByte(const SummaryEntry& entry) {
@@ -283,74 +299,83 @@ bool titleHoldsZeroByte(const SummaryEntry& entry) {
 }
 
 // What the sort moves about: the first 32 bytes of the run as numbers that order as the bytes
-// do, which decide nearly every comparison, and where the whole run is.
+// do, and the entry's place. The lead decides nearly every comparison (in a generated list of
+// 100,000 cards, 3,000 of 1.9 million); the rest of the run is made again from the two lines
+// when it does not, which costs less than keeping the rest of every run in memory of its own.
 struct SortItem {
   std::array<std::uint64_t, 4> lead;
   std::uint32_t index;
 };
 constexpr std::size_t kSortLeadSize = sizeof(SortItem::lead);
-constexpr std::size_t kSortTailSize = kSortKeySize - kSortLeadSize;
-using SortTail = std::array<std::uint8_t, kSortTailSize>;
+
+// Eight bytes of the run as a number that orders as they do: the first byte the highest.
+std::uint64_t bigEndianWord(const std::uint8_t* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The shifts of a byte swap, which the compiler makes one instruction.
+    word = ((word & 0x00FF00FF00FF00FFull) << 8) | ((word >> 8) & 0x00FF00FF00FF00FFull);
+    word = ((word & 0x0000FFFF0000FFFFull) << 16) | ((word >> 16) & 0x0000FFFF0000FFFFull);
+    word = (word << 32) | (word >> 32);
+  }
+  return word;
+}
 
 // Filled in place: a SortItem built apart and copied in goes through memory in pieces that
 // the processor cannot pass on quickly, at a cost that shows in a list of 100,000 lines.
 void fillSortItem(SortItem& item, const SortKey& key, std::uint32_t index) {
   for (std::size_t word = 0; word < item.lead.size(); ++word) {
-    std::uint64_t lead = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-      lead = (lead << 8) | key[word * 8 + i];
-    }
-    item.lead[word] = lead;
+    item.lead[word] = bigEndianWord(key.data() + word * 8);
   }
   item.index = index;
 }
 
-void sortListLines(std::vector<SummaryEntry>& entries) {
-  // Only what follows the lead is kept apart, for the comparisons the lead leaves open: the
-  // lists of a large file are megabytes, and each one is fresh memory the system must supply.
-  std::vector<SortTail> tails(entries.size());
-  std::vector<SortItem> items(entries.size());
-  SortKey key;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const auto index = static_cast<std::uint32_t>(i);
-    makeSortKey(key, entries[i].line());
-    fillSortItem(items[i], key, index);
-    std::copy(key.begin() + kSortLeadSize, key.end(), tails[i].begin());
+// The order of two lines whose runs begin alike: the rest of the runs, then the lines.
+bool tiedLeadBefore(std::string_view a, std::string_view b) {
+  SortKey keyA;
+  SortKey keyB;
+  makeSortKey(keyA, a);
+  makeSortKey(keyB, b);
+  if (const int byRun = std::memcmp(keyA.data() + kSortLeadSize, keyB.data() + kSortLeadSize,
+                                    kSortKeySize - kSortLeadSize);
+      byRun != 0) {
+    return byRun < 0;
   }
-  std::sort(items.begin(), items.end(), [&tails, &entries](const SortItem& a, const SortItem& b) {
+  return a < b;
+}
+
+void sortListLines(std::vector<SummaryEntry>& entries) {
+  // Written in full before it is read, so it is not cleared first: the lists of a large file
+  // are megabytes, and each one is fresh memory the system must supply.
+  const std::size_t count = entries.size();
+  const std::unique_ptr<SortItem[]> items = std::make_unique_for_overwrite<SortItem[]>(count);
+  SortKey key;
+  for (std::size_t i = 0; i < count; ++i) {
+    makeSortKey(key, entries[i].line());
+    fillSortItem(items[i], key, static_cast<std::uint32_t>(i));
+  }
+  std::sort(items.get(), items.get() + count, [&entries](const SortItem& a, const SortItem& b) {
     for (std::size_t word = 0; word < a.lead.size(); ++word) {
       if (a.lead[word] != b.lead[word]) {
         return a.lead[word] < b.lead[word];
       }
     }
-    if (const int byTail = std::memcmp(tails[a.index].data(), tails[b.index].data(), kSortTailSize);
-        byTail != 0) {
-      return byTail < 0;
+    const std::string_view lineA = entries[a.index].line();
+    const std::string_view lineB = entries[b.index].line();
+    if (lineA == lineB) {
+      return a.index < b.index;
     }
-    if (const int byLine = entries[a.index].line().compare(entries[b.index].line()); byLine != 0) {
-      return byLine < 0;
-    }
-    return a.index < b.index;
+    return tiedLeadBefore(lineA, lineB);
   });
-  // The entries go to their places along the cycles of the order, without a second list of
-  // them: place p takes the entry items[p] names.
-  for (std::size_t start = 0; start < items.size(); ++start) {
-    if (items[start].index == start) {
-      continue;
-    }
-    SummaryEntry moving = std::move(entries[start]);
-    std::size_t place = start;
-    for (;;) {
-      const std::size_t from = items[place].index;
-      items[place].index = static_cast<std::uint32_t>(place);
-      if (from == start) {
-        entries[place] = std::move(moving);
-        break;
-      }
-      entries[place] = std::move(entries[from]);
-      place = from;
-    }
+  // The entries are gathered into a second list in the new order. Their reads are independent
+  // of each other, so the processor fetches many at once; moving them along the cycles of the
+  // order would make each read wait for the one before, a cache miss each.
+  std::vector<SummaryEntry> sorted;
+  sorted.reserve(count);
+  for (std::size_t place = 0; place < count; ++place) {
+    sorted.push_back(entries[items[place].index]);
   }
+  entries = std::move(sorted);
 }
 
 Result<std::int32_t> readLesatz(RecordFile& file) {
