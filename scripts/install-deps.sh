@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev
   # tests, benchmarks, fuzzing, formatting
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
+  # the crash tests stop zrvtool at chosen system calls with it
+  strace
   # a display and fonts for the windows under test, and tools to look at what they draw
   xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
 )
