@@ -367,15 +367,26 @@ void sortListLines(std::vector<SummaryEntry>& entries) {
     }
     return tiedLeadBefore(lineA, lineB);
   });
-  // The entries are gathered into a second list in the new order. Their reads are independent
-  // of each other, so the processor fetches many at once; moving them along the cycles of the
-  // order would make each read wait for the one before, a cache miss each.
-  std::vector<SummaryEntry> sorted;
-  sorted.reserve(count);
-  for (std::size_t place = 0; place < count; ++place) {
-    sorted.push_back(entries[items[place].index]);
+  // The entries go to their places along the cycles of the order, without a second list of
+  // them: place p takes the entry items[p] names. A second list of 100,000 entries would be
+  // megabytes more of fresh memory, which costs more than the waits of following the cycles.
+  for (std::size_t start = 0; start < count; ++start) {
+    if (items[start].index == start) {
+      continue;
+    }
+    const SummaryEntry moving = entries[start];
+    std::size_t place = start;
+    for (;;) {
+      const std::size_t from = items[place].index;
+      items[place].index = static_cast<std::uint32_t>(place);
+      if (from == start) {
+        entries[place] = moving;
+        break;
+      }
+      entries[place] = entries[from];
+      place = from;
+    }
   }
-  entries = std::move(sorted);
 }
 
 Result<std::int32_t> readLesatz(RecordFile& file) {
