@@ -20,6 +20,7 @@
 #include "ui/save_prompt.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
+#include "ui/wait_cursor.h"
 #include "ui/window_style.h"
 #include "ui/windows1252.h"
 
@@ -45,7 +46,6 @@ namespace {
 
 constexpr double kWidth = 9375;
 constexpr double kHeight = 6585;
-const QColor kCardGrey{192, 192, 192};
 
 constexpr double kRowTop = 600;
 constexpr double kRowPitch = 240;
@@ -204,15 +204,6 @@ void addSeparator(QMenu* menu, const char* designName) {
   menu->addSeparator()->setObjectName(QString::fromLatin1(designName));
 }
 
-// The display is quick, but it is a command of its own and shows the hourglass while it runs.
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 ClipboardContent systemClipboardContent() {
@@ -243,7 +234,7 @@ CardWindow::CardWindow(Services services) : m_services(services) {
   setWindowIcon(programIcon());
 
   auto* client = new QWidget(this);
-  setBackground(*client, kCardGrey);
+  setBackground(*client, kWindowGrey);
   setCentralWidget(client);
   // The window's own keys (Esc, the shortcuts) need a widget that holds the keyboard while no
   // box is open. Without one, a menu opened with Alt would keep the keyboard in the menu bar

@@ -38,7 +38,6 @@ namespace {
 
 constexpr double kWidth = 9030;
 constexpr double kHeight = 5550;
-const QColor kChartGrey{192, 192, 192};
 constexpr double kPointSize = 9.75;
 
 constexpr double kAreaLeft = 240;
@@ -128,7 +127,7 @@ ChartWindow::ChartWindow(Services services, PrinterFactory printer)
   // A fixed border with a caption only: the window is left by its own Cancel or Close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setBackground(*this, kChartGrey);
+  setBackground(*this, kWindowGrey);
   setFont(programFont(kPointSize, FontWeight::Bold));
 
   createFrame();
@@ -395,7 +394,7 @@ void ChartWindow::restoreAfterPrinting() {
   m_titleBox->hide();
   placeChild(*m_area, kAreaLeft, kAreaTop, kChartAreaWidth, kChartAreaHeight);
   setFixedSize(twipsSize(kWidth, kHeight));
-  setBackground(*this, kChartGrey);
+  setBackground(*this, kWindowGrey);
   for (QWidget* element :
        {static_cast<QWidget*>(m_print), static_cast<QWidget*>(m_copy),
         static_cast<QWidget*>(m_close), static_cast<QWidget*>(m_frame), m_topLine, m_leftLine}) {

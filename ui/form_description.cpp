@@ -5,6 +5,7 @@
 #include "ui/message_box.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
+#include "ui/wait_cursor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -176,14 +177,6 @@ FormShape describeShape(const QWidget& widget, const QWidget& client) {
   }
   return described;
 }
-
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

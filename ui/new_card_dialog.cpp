@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kWidth = 4695;
 constexpr double kHeight = 1665;
-const QColor kDialogGrey{192, 192, 192};
 constexpr QChar kDeletedMark{0x00FF};
 
 } // namespace
@@ -47,7 +46,7 @@ NewCardDialog::NewCardDialog(Card& card, QWidget* parent)
       m_ok(new QPushButton(QStringLiteral("OK"), this)) {
   useFixedDialogFrame(*this);
   setWindowTitle(QStringLiteral("Create New Card"));
-  setBackground(*this, kDialogGrey);
+  setBackground(*this, kWindowGrey);
   setFont(programFont(9.75, FontWeight::Bold));
 
   makeLabel(this, "lblNKa", QStringLiteral("Card title (26 characters max.):"), 120, 120, 4575, 255,

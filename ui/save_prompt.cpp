@@ -14,7 +14,6 @@ namespace {
 
 constexpr double kWidth = 4575;
 constexpr double kHeight = 2040;
-const QColor kDialogGrey{192, 192, 192};
 
 } // namespace
 
@@ -37,7 +36,7 @@ SavePrompt::SavePrompt(PortfolioState& state, QWidget* owner)
       m_yes(new QPushButton(QStringLiteral("Yes"), this)) {
   useFixedDialogFrame(*this);
   setWindowTitle(QStringLiteral("Save Changes ?"));
-  setBackground(*this, kDialogGrey);
+  setBackground(*this, kWindowGrey);
   setFont(programFont(9.75, FontWeight::Bold));
 
   auto* figure = new SunkenPanel(this, Qt::black);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kWidth = 9030;
 constexpr double kHeight = 5550;
-const QColor kStatisticsGrey{192, 192, 192};
 
 constexpr double kPointSize = 9.75;
 constexpr double kHeadingPointSize = 12;
@@ -95,7 +94,7 @@ SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory print
   // A fixed border with a caption only: the window is left by its own cancel button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setBackground(*this, kStatisticsGrey);
+  setBackground(*this, kWindowGrey);
   setFont(regularFont());
 
   createDecorations();

@@ -6,6 +6,7 @@
 #include "ui/message_box.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
+#include "ui/wait_cursor.h"
 #include "ui/window_style.h"
 #include "ui/windows1252.h"
 
@@ -26,7 +27,6 @@ namespace {
 
 constexpr double kWidth = 8295;
 constexpr double kHeight = 6465;
-const QColor kSummaryGrey{192, 192, 192};
 
 constexpr double kListPointSize = 13.5;
 constexpr double kPanelPointSize = 9.75;
@@ -39,15 +39,6 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 QString pathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
-
-// The hourglass for as long as a command runs, also when it returns early.
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -71,7 +62,7 @@ SummaryWindow::SummaryWindow(Services services, PrinterFactory printer)
   // A fixed border with a caption only: the window is left by its own Close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setBackground(*this, kSummaryGrey);
+  setBackground(*this, kWindowGrey);
 
   createHeadings();
   createList();

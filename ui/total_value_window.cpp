@@ -21,7 +21,6 @@ namespace {
 
 constexpr double kWidth = 9030;
 constexpr double kHeight = 5550;
-const QColor kTotalValueGrey{192, 192, 192};
 
 constexpr double kPointSize = 9.75;
 constexpr double kHeadingPointSize = 12;
@@ -72,7 +71,7 @@ TotalValueWindow::TotalValueWindow(Services services, std::chrono::milliseconds 
   // A fixed border with a caption only: the window is left by its own button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::MSWindowsFixedSizeDialogHint);
-  setBackground(*this, kTotalValueGrey);
+  setBackground(*this, kWindowGrey);
   setFont(programFont(kPointSize, FontWeight::Regular));
 
   createDecorations();

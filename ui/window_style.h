@@ -17,6 +17,8 @@ class QWidget;
 
 namespace zarvo::ui {
 
+// The grey of the windows and dialogs; yellow behind the fields one types into.
+inline const QColor kWindowGrey{192, 192, 192};
 inline const QColor kInputYellow{255, 255, 0};
 
 enum class FontWeight { Regular, Bold };

@@ -95,34 +95,24 @@ private:
 
   PortfolioState& state() { return m_services->state; }
 
-  void createFile() {
-    state().CurrentFile = (m_folder->path() + QStringLiteral("/DEPOT.ZRV")).toStdString();
-    FileStatus created = Sub_valdatei(state(), m_services->fileSystem, CreateFlag::Create);
-    QVERIFY(created.ok());
-  }
-
-  void save(const std::string& title, Card card) {
-    card.title = title;
-    card.satz = 0;
-    (void)Sub_totals(card);
-    state().card = card;
-    QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
-  }
-
   // Held and complete cards depending on the date: a deleted card 2, a sale in 1997 (card 3)
   // and in 2001 (card 4), cards whose carry-over line comes before a purchase in 2000 and 1999
   // (cards 5 and 7), and more shares sold than bought (card 6).
   void createPortfolio() {
-    createFile();
-    save("Alpha Steel",
-         makeCard({purchase(10, -1000.5, 1995, 3, 15), dividend(10, 25.0, 1995, 6, 1)}));
-    save("Gone", makeCard({purchase(1, -10.0, 1995, 1, 1)}));
-    save("Beta & Co", makeCard({purchase(5, -500.0, 1996, 1, 2), sale(5, 650.0, 1997, 4, 3)}));
-    save("Gamma Chemicals",
-         makeCard({purchase(20, -2468.25, 1998, 2, 1), sale(20, 3000.0, 2001, 3, 1)}));
-    save("Delta Later", makeCard({carryOver(120.25), purchase(5, -500.0, 2000, 1, 2)}));
-    save("Epsilon Oversold", makeCard({purchase(5, -50.0, 1995, 1, 1), sale(8, 96.0, 1996, 1, 1)}));
-    save("Zeta Carried", makeCard({carryOver(-30.0), purchase(4, -40.0, 1999, 1, 1)}));
+    m_services->createPortfolioFile(m_folder->path());
+    m_services->saveNewCard("Alpha Steel", makeCard({purchase(10, -1000.5, 1995, 3, 15),
+                                                     dividend(10, 25.0, 1995, 6, 1)}));
+    m_services->saveNewCard("Gone", makeCard({purchase(1, -10.0, 1995, 1, 1)}));
+    m_services->saveNewCard(
+        "Beta & Co", makeCard({purchase(5, -500.0, 1996, 1, 2), sale(5, 650.0, 1997, 4, 3)}));
+    m_services->saveNewCard("Gamma Chemicals", makeCard({purchase(20, -2468.25, 1998, 2, 1),
+                                                         sale(20, 3000.0, 2001, 3, 1)}));
+    m_services->saveNewCard("Delta Later",
+                            makeCard({carryOver(120.25), purchase(5, -500.0, 2000, 1, 2)}));
+    m_services->saveNewCard("Epsilon Oversold",
+                            makeCard({purchase(5, -50.0, 1995, 1, 1), sale(8, 96.0, 1996, 1, 1)}));
+    m_services->saveNewCard("Zeta Carried",
+                            makeCard({carryOver(-30.0), purchase(4, -40.0, 1999, 1, 1)}));
     state().card.satz = headRecordOfCard(2);
     QVERIFY(Sub_markdeleted(state(), m_services->fileSystem).removed);
   }
@@ -321,7 +311,7 @@ private slots:
   }
 
   void fileWithoutCardsEndsAtOnceWithZeros() {
-    createFile();
+    m_services->createPortfolioFile(m_folder->path());
     SumStatisticsWindow& window = walkToTheEnd();
     for (const std::string_view name : {"lblIncompleteCount", "lblShares", "lblCompleteCount"}) {
       QCOMPARE(text(name), QStringLiteral("0"));

@@ -69,29 +69,17 @@ private:
 
   PortfolioState& state() { return m_services->state; }
 
-  void createFile() {
-    state().CurrentFile = (m_folder->path() + QStringLiteral("/DEPOT.ZRV")).toStdString();
-    FileStatus created = Sub_valdatei(state(), m_services->fileSystem, CreateFlag::Create);
-    QVERIFY(created.ok());
-  }
-
-  void save(const std::string& title, Card card) {
-    card.title = title;
-    card.satz = 0;
-    (void)Sub_totals(card);
-    state().card = card;
-    QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
-  }
-
   // Cards 1 to 5 with card 4 removed; in list order Allianz (3), Bayer (5), Müller (2),
   // Siemens (1).
   void createFourCards() {
-    createFile();
-    save("Siemens", makeCard({purchase(10, -1000.0, 1995, 1, 5), dividend(0, 30.0, 1995, 6, 1)}));
-    save(kMueller, makeCard({purchase(5, -62.5, 1995, 2, 2)}));
-    save("Allianz", makeCard({purchase(4, -400.0, 1995, 3, 1), sale(4, 650.0, 1996, 4, 1)}));
-    save("Deleted", makeCard({purchase(1, -1.0)}));
-    save("Bayer", makeCard({sale(3, 30.0, 1997, 2, 2)}));
+    m_services->createPortfolioFile(m_folder->path());
+    m_services->saveNewCard(
+        "Siemens", makeCard({purchase(10, -1000.0, 1995, 1, 5), dividend(0, 30.0, 1995, 6, 1)}));
+    m_services->saveNewCard(kMueller, makeCard({purchase(5, -62.5, 1995, 2, 2)}));
+    m_services->saveNewCard(
+        "Allianz", makeCard({purchase(4, -400.0, 1995, 3, 1), sale(4, 650.0, 1996, 4, 1)}));
+    m_services->saveNewCard("Deleted", makeCard({purchase(1, -1.0)}));
+    m_services->saveNewCard("Bayer", makeCard({sale(3, 30.0, 1997, 2, 2)}));
     state().card.satz = headRecordOfCard(4);
     QVERIFY(Sub_markdeleted(state(), m_services->fileSystem).removed);
   }
@@ -212,7 +200,7 @@ private slots:
   }
 
   void anEmptyFileOffersNothingToOpen() {
-    createFile();
+    m_services->createPortfolioFile(m_folder->path());
     SummaryWindow& window = openWindow();
     QSignalSpy opened(&window, &SummaryWindow::openCard);
     QCOMPARE(window.list().count(), 0);
@@ -383,7 +371,7 @@ private slots:
 
   void aLargeFileIsListedInOrder() {
     // Ten thousand cards, written as bytes, titles in a scrambled order.
-    createFile();
+    m_services->createPortfolioFile(m_folder->path());
     constexpr int kCards = 10000;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fileSizeForLesatz(7 * kCards)));
     const auto header = newFileHeaderBlock();

@@ -60,30 +60,19 @@ private:
 
   PortfolioState& state() { return m_services->state; }
 
-  void createFile() {
-    state().CurrentFile = (m_folder->path() + QStringLiteral("/DEPOT.ZRV")).toStdString();
-    FileStatus created = Sub_valdatei(state(), m_services->fileSystem, CreateFlag::Create);
-    QVERIFY(created.ok());
-  }
-
-  void save(const std::string& title, Card card) {
-    card.title = title;
-    card.satz = 0;
-    (void)Sub_totals(card);
-    state().card = card;
-    QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
-  }
-
   // At the end of 1999: card 1 held (10 shares at an effective 97.55), card 2 sold, card 3
   // deleted, card 4 oversold (-3 shares at 15.33), card 5 held (4 shares at 17.50).
   void createPortfolio() {
-    createFile();
-    save("Alpha Steel",
-         makeCard({purchase(10, -1000.5, 1995, 3, 15), dividend(10, 25.0, 1995, 6, 1)}));
-    save("Beta & Co", makeCard({purchase(5, -500.0, 1996, 1, 2), sale(5, 650.0, 1997, 4, 3)}));
-    save("Gone", makeCard({purchase(1, -10.0, 1995, 1, 1)}));
-    save("Epsilon Oversold", makeCard({purchase(5, -50.0, 1995, 1, 1), sale(8, 96.0, 1996, 1, 1)}));
-    save("Zeta Carried", makeCard({carryOver(-30.0), purchase(4, -40.0, 1999, 1, 1)}));
+    m_services->createPortfolioFile(m_folder->path());
+    m_services->saveNewCard("Alpha Steel", makeCard({purchase(10, -1000.5, 1995, 3, 15),
+                                                     dividend(10, 25.0, 1995, 6, 1)}));
+    m_services->saveNewCard(
+        "Beta & Co", makeCard({purchase(5, -500.0, 1996, 1, 2), sale(5, 650.0, 1997, 4, 3)}));
+    m_services->saveNewCard("Gone", makeCard({purchase(1, -10.0, 1995, 1, 1)}));
+    m_services->saveNewCard("Epsilon Oversold",
+                            makeCard({purchase(5, -50.0, 1995, 1, 1), sale(8, 96.0, 1996, 1, 1)}));
+    m_services->saveNewCard("Zeta Carried",
+                            makeCard({carryOver(-30.0), purchase(4, -40.0, 1999, 1, 1)}));
     state().card.satz = headRecordOfCard(3);
     QVERIFY(Sub_markdeleted(state(), m_services->fileSystem).removed);
     state().EvalUntil = *Date::fromYmd(1999, 12, 31);
@@ -258,9 +247,9 @@ private slots:
     QFETCH(QString, rateTyped);
     QFETCH(QString, priceShown);
     QFETCH(QString, value);
-    createFile();
-    save("Alpha Steel",
-         makeCard({purchase(10, -1000.5, 1995, 3, 15), dividend(10, 25.0, 1995, 6, 1)}));
+    m_services->createPortfolioFile(m_folder->path());
+    m_services->saveNewCard("Alpha Steel", makeCard({purchase(10, -1000.5, 1995, 3, 15),
+                                                     dividend(10, 25.0, 1995, 6, 1)}));
     TotalValueWindow& window = openAndStart();
     answer(window.priceBox(), priceTyped);
     QCOMPARE(window.priceBox().text(), priceShown);
@@ -315,9 +304,10 @@ private slots:
 
   void withoutHeldStocksTheGrandTotalComesAtOnce() {
     QFETCH(bool, withCards);
-    createFile();
+    m_services->createPortfolioFile(m_folder->path());
     if (withCards) {
-      save("Beta & Co", makeCard({purchase(5, -500.0, 1995, 1, 2), sale(5, 650.0, 1995, 4, 3)}));
+      m_services->saveNewCard(
+          "Beta & Co", makeCard({purchase(5, -500.0, 1995, 1, 2), sale(5, 650.0, 1995, 4, 3)}));
     }
     TotalValueWindow& window = openAndStart();
     QSignalSpy finished(&window, &TotalValueWindow::finished);

@@ -6,6 +6,7 @@
 // The file operations come before any Qt header (a record type has a member named "slots").
 #include "core/portfolio_file.h"
 
+#include "card/card_totals.h"
 #include "core/clock.h"
 #include "core/fixed_regional_settings.h"
 #include "core/portfolio_state.h"
@@ -104,6 +105,21 @@ struct TestServices {
     state.MainCaption = "Zarvo - ";
   }
   Services services() { return {state, clock, regional, fileSystem, messages, chooser}; }
+
+  // Creates DEPOT.ZRV in the folder as a new, empty portfolio and makes it the current file.
+  void createPortfolioFile(const QString& folder) {
+    state.CurrentFile = (folder + QStringLiteral("/DEPOT.ZRV")).toStdString();
+    QVERIFY(Sub_valdatei(state, fileSystem, CreateFlag::Create).ok());
+  }
+
+  // Saves the card under the title as a new card, with its totals made first.
+  void saveNewCard(const std::string& title, Card card) {
+    card.title = title;
+    card.satz = 0;
+    (void)Sub_totals(card);
+    state.card = card;
+    QVERIFY(Sub_speichern(state, fileSystem).ok());
+  }
 };
 
 } // namespace zarvo::ui::testing
