@@ -38,6 +38,9 @@ public:
   Result<std::int64_t> length() override { return m_file->length(); }
   Status truncate(std::int64_t newLength) override { return m_file->truncate(newLength); }
   Status sync() override { return okStatus(); }
+  Status beginChange() override { return m_file->beginChange(); }
+  void endChange() override { m_file->endChange(); }
+  Status checkStillNamed() override { return m_file->checkStillNamed(); }
 
 private:
   std::unique_ptr<RecordFile> m_file;
@@ -53,9 +56,6 @@ public:
     return std::unique_ptr<RecordFile>(std::make_unique<UnsyncedFile>(std::move(opened.value())));
   }
   Status remove(const std::string& path) override { return m_posix.remove(path); }
-  Status rename(const std::string& from, const std::string& to) override {
-    return m_posix.rename(from, to);
-  }
   Status syncFolder(const std::string&) override { return okStatus(); }
   Result<FileInfo> info(const std::string& path) override { return m_posix.info(path); }
   Result<bool> exists(const std::string& path) override { return m_posix.exists(path); }

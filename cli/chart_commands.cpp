@@ -69,7 +69,7 @@ std::string_view pieKindWord(PieKind kind) {
 // Opens the file and sets the period as the chart's main window button does.
 bool openForChart(Invocation& call, PortfolioState& state, const std::string& path,
                   std::optional<Date> until) {
-  if (!openPortfolio(call, state, path)) {
+  if (!openPortfolio(call, state, path, Access::ReadOnly)) {
     return false;
   }
   EvaluationOptions options;

@@ -44,7 +44,7 @@ int pasteCommand(Invocation& call) {
     return commandUsage(call, "paste FILE");
   }
   PortfolioState state;
-  if (!openPortfolio(call, state, call.args[0])) {
+  if (!openPortfolio(call, state, call.args[0], Access::ReadWrite)) {
     return kFailure;
   }
   const std::string text{std::istreambuf_iterator<char>(call.in), std::istreambuf_iterator<char>()};

@@ -105,7 +105,7 @@ int exportCommand(Invocation& call) {
     return commandUsage(call, "export FILE [--format csv|json]");
   }
   PortfolioState state;
-  if (!openPortfolio(call, state, call.args[0])) {
+  if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
     return kFailure;
   }
   std::string csv = "card,title,kind,number,date,average,lineTotal\r\n";

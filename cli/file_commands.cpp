@@ -65,12 +65,22 @@ std::optional<std::string> isoDate(const std::optional<Date>& date) {
   return isoDate(*date);
 }
 
+namespace {
+
+// Whether a card of this number can be in the file at all: its head record must lie within
+// the count of record 1, which the largest card number (7 times it a 32-bit number) bounds.
+bool withinHighestCard(const PortfolioState& state, int card) {
+  return card >= 1 && card <= kMaxCardNumber && headRecordOfCard(card) <= state.lesatz;
+}
+
+} // namespace
+
 bool openCard(Invocation& call, PortfolioState& state, const std::string& path, int card) {
-  if (!openPortfolio(call, state, path)) {
+  if (!openPortfolio(call, state, path, Access::ReadOnly)) {
     return false;
   }
-  const std::int32_t satz = headRecordOfCard(card);
-  bool exists = satz <= state.lesatz;
+  bool exists = withinHighestCard(state, card);
+  const std::int32_t satz = exists ? headRecordOfCard(card) : 0;
   if (exists) {
     const Result<CardPeek> peek = Sub_peekcard(state, satz);
     if (!peek.ok()) {
@@ -103,9 +113,10 @@ int reportFailure(Invocation& call, const Error& error) {
   return kFailure;
 }
 
-bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& path) {
+bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& path,
+                   Access access) {
   state.CurrentFile = path;
-  const FileStatus opened = Sub_valdatei(state, call.fs, CreateFlag::Open);
+  const FileStatus opened = Sub_valdatei(state, call.fs, CreateFlag::Open, access);
   if (!opened.ok()) {
     reportFailure(call, opened.error());
     return false;
@@ -139,6 +150,9 @@ int checkCommand(Invocation& call) {
   const CheckReport& report = checked.value();
   if (report.problems.empty()) {
     call.out << "ok, " << report.cardCount << (report.cardCount == 1 ? " card" : " cards") << "\n";
+    for (const std::string& note : report.notes) {
+      call.out << note << "\n";
+    }
     return kSuccess;
   }
   for (const std::string& problem : report.problems) {
@@ -156,28 +170,35 @@ int deleteCommand(Invocation& call) {
     return commandUsage(call, "delete FILE CARD (CARD is a card number, 1 or more)");
   }
   PortfolioState state;
-  if (!openPortfolio(call, state, call.args[0])) {
+  if (!openPortfolio(call, state, call.args[0], Access::ReadWrite)) {
     return kFailure;
   }
-  const std::int32_t satz = headRecordOfCard(*card);
-  // The program removes only a card it has loaded, so a deleted position is never asked
-  // for there; here it would only set the mark again, so it is refused.
-  if (satz <= state.lesatz) {
-    const Result<CardPeek> peek = Sub_peekcard(state, satz);
+  // The program removes only a card it has loaded, so a deleted position or one beyond the
+  // highest card is never asked for there; here they are refused as cards not found.
+  bool exists = withinHighestCard(state, *card);
+  if (exists) {
+    const Result<CardPeek> peek = Sub_peekcard(state, headRecordOfCard(*card));
     if (!peek.ok()) {
       return reportFailure(call, peek.error());
     }
-    if (peek.value().slotEmpty) {
-      call.err << "card " << *card << " not found !\n";
-      return kFailure;
-    }
+    exists = !peek.value().slotEmpty;
   }
-  state.card.satz = satz;
+  if (!exists) {
+    call.err << "card " << *card << " not found !\n";
+    return kFailure;
+  }
+  state.card.satz = headRecordOfCard(*card);
   const RemovalOutcome outcome = Sub_markdeleted(state, call.fs);
   if (outcome.report) {
+    // A removal whose trim or cut failed is a removal all the same: the card is gone, and a
+    // script that tried again would remove the next one.
+    if (outcome.removed) {
+      call.err << "zrvtool: warning: card " << *card << " is removed, but the file could not "
+               << "be shrunk:\n";
+    }
     reportFailure(call, *outcome.report);
   }
-  return outcome.removed && !outcome.report ? kSuccess : kFailure;
+  return outcome.removed ? kSuccess : kFailure;
 }
 
 namespace {

@@ -43,8 +43,9 @@ bool openCard(Invocation& call, PortfolioState& state, const std::string& path, 
 int reportFailure(Invocation& call, const FileReport& report);
 int reportFailure(Invocation& call, const Error& error);
 
-// Opens FILE as the program's File, Open does; on a refusal or error prints it.
-bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& path);
+// Opens FILE as the program's File, Open does; on a refusal or error prints it. The commands
+// that only read open it ReadOnly, so that they share it with each other and with the window.
+bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& path, Access access);
 
 int newCommand(Invocation& call);
 int checkCommand(Invocation& call);

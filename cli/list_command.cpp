@@ -17,7 +17,7 @@ int listCommand(Invocation& call) {
     return commandUsage(call, "list FILE [--json]");
   }
   PortfolioState state;
-  if (!openPortfolio(call, state, call.args[0])) {
+  if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
     return kFailure;
   }
   const Result<Summary> built = Sub_buildsummary(state, call.settings);

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "cli/zrvtool.h"
+#include "core/posix_file_system.h"
 
 int main(int argc, char** argv) {
+  zarvo::ignoreFileSizeSignal();
   std::vector<std::string> args(argv + 1, argv + argc);
   return zarvo::cli::run(args, std::cin, std::cout, std::cerr);
 }

@@ -144,7 +144,7 @@ int valueCommand(Invocation& call) {
   }
   PortfolioState state;
   state.CurrencyUnit = detectCurrencyUnit(call.settings).unit;
-  if (!openPortfolio(call, state, call.args[0])) {
+  if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
     return kFailure;
   }
   setEvaluationPeriod(state, *options, SystemClock());

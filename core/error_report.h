@@ -25,5 +25,9 @@ inline constexpr int kErrorNotACardPosition = 1004; // satz is not a card's head
 inline constexpr int kErrorDeletedMarkTitle = 1005; // a title that would read as deleted
 inline constexpr int kErrorOverflow = 1006;         // a number beyond the field it goes into
 inline constexpr int kErrorOpenElsewhere = 1007;    // another program run has the file open
+inline constexpr int kErrorNotRegularFile = 1008;   // a folder, device, pipe or socket
+inline constexpr int kErrorNoLocks = 1009;          // the file system keeps no locks
+inline constexpr int kErrorFileReplaced = 1010;     // the name no longer stands for the file
+inline constexpr int kErrorFileBusy = 1011;         // another run keeps the file locked too long
 
 } // namespace zarvo

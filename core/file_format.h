@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -150,7 +151,10 @@ constexpr std::int64_t recordOffset(std::int32_t recordNumber) {
   return static_cast<std::int64_t>(kRecordSize) * (std::int64_t{recordNumber} - 1);
 }
 
-// `satz` of a card: the record number of its head record.
+// The largest card number whose head record number, seven times it, is a 32-bit number.
+inline constexpr int kMaxCardNumber = std::numeric_limits<std::int32_t>::max() / kRecordsPerCard;
+
+// `satz` of a card: the record number of its head record, for card 1 to kMaxCardNumber.
 constexpr std::int32_t headRecordOfCard(int card) {
   return kRecordsPerCard * card;
 }

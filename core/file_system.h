@@ -2,8 +2,10 @@
 //
 // A portfolio file is read and written in place, record by record, so a file is reached
 // through a handle with positioned reads and writes rather than a stream. The operations on
-// the file system itself (remove, rename, the size and date of a file, syncing a folder) are
-// what opening, creating and shrinking a portfolio file need, and no more.
+// the file system itself (remove, the size and date of a file, syncing a folder) are what
+// opening and creating a portfolio file need, and no more. Only regular files are opened:
+// anything else (a folder, a device, a pipe, a socket) fails with kErrorNotRegularFile at once,
+// without waiting for the other end of a pipe.
 //
 // Everything sits behind an interface so that tests can make any single call fail, the way a
 // full disk or a vanished network drive would, and see that no card is lost. Every call
@@ -37,15 +39,46 @@ public:
   virtual Status truncate(std::int64_t length) = 0;
   // Returns once everything written so far is on the disk.
   virtual Status sync() = 0;
+
+  // Every change of the records happens between beginChange and endChange. beginChange waits
+  // until no reader is in the middle of reading the file, makes new readers wait, and checks
+  // that the name the file was opened by still stands for it: a file moved, removed or
+  // replaced by another program since is not written to, because what is written there would
+  // be lost with it. It fails, and nothing may be written, where the file system keeps no
+  // locks. A file system without other programs (the one in memory) has nothing to guard.
+  virtual Status beginChange() { return okStatus(); }
+  virtual void endChange() {}
+  // Whether the name the file was opened by still stands for it.
+  virtual Status checkStillNamed() { return okStatus(); }
+};
+
+// Closes a change whatever way the code that made it is left.
+class ChangeGuard {
+public:
+  explicit ChangeGuard(RecordFile& file) : m_file(&file) {}
+  ~ChangeGuard() {
+    if (m_file != nullptr) {
+      m_file->endChange();
+    }
+  }
+  ChangeGuard(const ChangeGuard&) = delete;
+  ChangeGuard& operator=(const ChangeGuard&) = delete;
+
+private:
+  RecordFile* m_file;
 };
 
 enum class OpenMode {
-  ReadWriteCreate,   // for reading and writing; a missing file is created empty
-  ReadWriteExisting, // for reading and writing; a missing file is a failure
-  ReadOnly,          // for reading only; a missing file is a failure
-  CreateEmpty,       // for reading and writing, created or cut to 0 bytes
+  // For reading only, sharing the file with every other reader and with the one run that has
+  // it open for writing; a change under way is waited for. A missing file is a failure.
+  ReadOnly,
+  // For reading and writing by this run alone: a second writer is refused with
+  // kErrorOpenElsewhere. A missing file is a failure.
+  ReadWriteExisting,
+  // A new file, made by this open and opened as ReadWriteExisting; a name that exists already
+  // fails with EEXIST, so that nothing another program made is ever taken over.
+  CreateNew,
 };
-
 struct FileInfo {
   std::int64_t size = 0;
   std::chrono::system_clock::time_point lastModified;
@@ -57,10 +90,6 @@ public:
 
   virtual Result<std::unique_ptr<RecordFile>> open(const std::string& path, OpenMode mode) = 0;
   virtual Status remove(const std::string& path) = 0;
-  // Gives the file at from the name to in one step: a file already named to is replaced, and
-  // at every moment the name to stands either for the old file or for the new one. The file
-  // put in place takes over the permissions of the one it replaces.
-  virtual Status rename(const std::string& from, const std::string& to) = 0;
   // Puts the entries of the folder holding path (a rename, a new file) on the disk.
   virtual Status syncFolder(const std::string& path) = 0;
   virtual Result<FileInfo> info(const std::string& path) = 0;

@@ -160,17 +160,16 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
     problems.push_back("the file is empty");
     return report;
   }
-  if (length % static_cast<std::int64_t>(kRecordSize) != 0) {
-    problems.push_back("the file size " + std::to_string(length) +
-                       " bytes is not a whole number of 40-byte records");
-  }
-
   Record record6{};
   Result<std::size_t> got = file.readAt(recordOffset(6), record6);
   if (!got.ok()) {
     return got.error();
   }
   if (!hasPortfolioSignature(record6)) {
+    if (length % static_cast<std::int64_t>(kRecordSize) != 0) {
+      problems.push_back("the file size " + std::to_string(length) +
+                         " bytes is not a whole number of 40-byte records");
+    }
     problems.push_back("record 6 does not start with \"initok\": this is no Zarvo portfolio file");
     return report;
   }
@@ -180,6 +179,7 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
     return got.error();
   }
   const std::int32_t lesatz = decodeCountRecord(record1).lesatz;
+  bool wholeRecordsNeeded = true;
   const std::string highest =
       "record 1: the highest card's record number " + std::to_string(lesatz);
   if (lesatz < 0) {
@@ -193,22 +193,36 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
                          ") lies beyond the end of the file: " + std::to_string(expected) +
                          " bytes needed, " + std::to_string(length) + " found");
     } else if (expected < length) {
-      // One deleted card after the highest is what a process killed while appending a card
-      // leaves (see Sub_speichern): no reader sees it and the next new card takes its place.
-      std::array<std::uint8_t, 1> first{};
-      got = file.readAt(expected, first);
-      if (!got.ok()) {
-        return got.error();
+      // Removed cards after the highest one are what a removal or an append that did not
+      // finish leaves (see Sub_speichern, Sub_markdeleted): no reader sees them, and the next
+      // save or removal cuts them off. Anything else there is damage.
+      bool onlyRemoved = true;
+      for (std::int64_t offset = expected; offset < length && onlyRemoved;
+           offset += static_cast<std::int64_t>(kCardSize)) {
+        std::array<std::uint8_t, 1> first{};
+        got = file.readAt(offset, first);
+        if (!got.ok()) {
+          return got.error();
+        }
+        onlyRemoved = got.value() == 1 && first[0] == kDeletedMark;
       }
-      const bool unfinishedAppend =
-          length - expected == static_cast<std::int64_t>(kCardSize) && first[0] == kDeletedMark;
-      if (!unfinishedAppend) {
+      if (onlyRemoved) {
+        wholeRecordsNeeded = false;
+        report.notes.push_back("note: " + std::to_string(length - expected) +
+                               " bytes after the highest card hold only removed cards, left "
+                               "by a save or a removal that did not finish; the next save or "
+                               "removal cuts them off");
+      } else {
         problems.push_back("the file size " + std::to_string(length) +
                            " bytes does not match record 1, whose highest card " +
                            std::to_string(lesatz / kRecordsPerCard) + " needs " +
                            std::to_string(expected) + " bytes");
       }
     }
+  }
+  if (wholeRecordsNeeded && length % static_cast<std::int64_t>(kRecordSize) != 0) {
+    problems.insert(problems.begin(), "the file size " + std::to_string(length) +
+                                          " bytes is not a whole number of 40-byte records");
   }
 
   const std::int64_t lastHead = length / static_cast<std::int64_t>(kRecordSize);

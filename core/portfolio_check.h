@@ -9,8 +9,9 @@
 // purchase, dividend/fee, sale on the same day, no gaps, at most one carry-over line and that
 // one first).
 //
-// A deleted card right after the highest one is no damage: it is what a save killed while
-// appending a card leaves behind, and the next new card takes its place.
+// Deleted cards after the highest one are no damage: they are what a save killed while
+// appending a card, or a removal killed before it cut the file, leaves behind. They are named
+// in a note, and the next save or removal cuts them off.
 //
 // Dates are checked against the calendar itself, not through the regional settings, so the
 // verdict on a file is the same on every machine.
@@ -26,6 +27,7 @@ namespace zarvo {
 
 struct CheckReport {
   std::vector<std::string> problems; // empty for a sound file
+  std::vector<std::string> notes;    // what is no damage but worth knowing
   int cardCount = 0;                 // card positions not deleted, as the summary counts them
 };
 

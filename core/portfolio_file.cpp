@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <limits>
-#include <vector>
 
 #include "core/card.h"
 #include "core/error_report.h"
@@ -16,9 +15,6 @@ namespace {
 
 constexpr std::size_t kCardSize = kRecordsPerCard * kRecordSize;
 using CardBytes = std::array<std::uint8_t, kCardSize>;
-
-// Copying the file for a shrink goes in pieces of whole records.
-constexpr std::size_t kCopyChunkSize = 1638 * kRecordSize;
 
 Error noPortfolioOpen() {
   return Error{kErrorNoPortfolioOpen, "no portfolio file is open"};
@@ -130,7 +126,7 @@ void putBack(RecordFile& file, std::int32_t satz, const SavedBytes& saved) {
 }
 
 Status writeCard(RecordFile& file, const FreeSlot& slot, std::int32_t satz, const CardBytes& bytes,
-                 SavedBytes& saved) {
+                 bool intoDeletedPlace, SavedBytes& saved) {
   Result<std::int64_t> length = file.length();
   if (!length.ok()) {
     return length.error();
@@ -142,30 +138,32 @@ Status writeCard(RecordFile& file, const FreeSlot& slot, std::int32_t satz, cons
   }
   saved.cardBytesInFile = old.value();
   saved.writing = true;
-  if (!slot.appends) {
-    // The seven records go in one write, so that after a crash a card that took a deleted
-    // card's place never shows its new title over the old card's lines.
+  if (!slot.appends && !intoDeletedPlace) {
+    // A card saved again at its own place: the seven records go in one write.
     return writeAndSync(file, recordOffset(satz), bytes);
   }
-  // An appended card goes in three steps, each on the disk before the next, so that a crash
-  // at any moment leaves a sound file. Its records come first, marked as a deleted card: the
-  // leftover of a save that did not finish, which every reader skips and the next new card
-  // takes. Then the raised count: until it is on the disk the file does not point at the new
-  // records, so a save that fails on a full disk leaves no count beyond the end of the file.
-  // Last the first byte of the title, which makes the highest card a live one.
+  // A card that takes a deleted card's place or a new place at the end is written marked as
+  // deleted first, and the mark goes only when its records are on the disk: a write cut short
+  // (a crash, a full disk, the file-size limit) then leaves a deleted place, which every
+  // reader skips and the next new card takes, never the new title over the old card's lines.
   CardBytes marked = bytes;
   marked[0] = kDeletedMark;
   Status written = writeAndSync(file, recordOffset(satz), marked);
   if (!written.ok()) {
     return written;
   }
-  saved.record1 = encodeCountRecord(slot.count);
-  saved.record1Written = true;
-  written = writeAndSync(file, recordOffset(1),
-                         encodeCountRecord(CountRecord{satz, slot.count.reserved}));
-  if (!written.ok()) {
-    return written;
+  if (slot.appends) {
+    // An appended card is counted once it is on the disk: until then the file does not point
+    // at the new records, so a save that fails on a full disk leaves no count beyond the end.
+    saved.record1 = encodeCountRecord(slot.count);
+    saved.record1Written = true;
+    written = writeAndSync(file, recordOffset(1),
+                           encodeCountRecord(CountRecord{satz, slot.count.reserved}));
+    if (!written.ok()) {
+      return written;
+    }
   }
+  // Last the first byte of the title, which makes the card a live one.
   return writeAndSync(file, recordOffset(satz), std::span<const std::uint8_t>(bytes).first(1));
 }
 
@@ -187,77 +185,66 @@ bool isSoleCarryOver(const std::array<LineSlot, 18>& slots) {
   return carryOver;
 }
 
-Status shrinkTo(PortfolioState& state, FileSystem& fs, std::int32_t lesatz) {
+// Cuts off what lies after the highest card when every card there is a deleted one: the
+// leftover of a removal or an append that did not finish, which every reader ignores. A live
+// card there means a damaged count, and nothing of it is cut off.
+Status dropDeletedTail(RecordFile& file, std::int32_t lesatz, std::int64_t fileLength) {
+  const std::int64_t size = fileSizeForLesatz(lesatz);
+  if (fileLength <= size) {
+    return okStatus();
+  }
+  for (std::int64_t offset = size; offset < fileLength;
+       offset += static_cast<std::int64_t>(kCardSize)) {
+    std::array<std::uint8_t, 1> first{};
+    Result<std::size_t> got = file.readAt(offset, first);
+    if (!got.ok()) {
+      return got.error();
+    }
+    if (got.value() == 1 && first[0] != kDeletedMark) {
+      return okStatus();
+    }
+  }
+  Status cut = file.truncate(size);
+  if (!cut.ok()) {
+    return cut;
+  }
+  return file.sync();
+}
+
+Status dropDeletedTail(RecordFile& file, std::int32_t lesatz) {
+  Result<std::int64_t> length = file.length();
+  if (!length.ok()) {
+    return length.error();
+  }
+  return dropDeletedTail(file, lesatz, length.value());
+}
+
+// Makes lesatz the highest card in record 1 and cuts the file after it, in place: the file
+// keeps its identity, its links, owner, group, mode and ACLs. The count goes to the disk
+// first, so that a crash before the cut leaves only deleted cards beyond the highest one.
+Status shrinkTo(PortfolioState& state, std::int32_t lesatz) {
   if (state.CurrentFile.empty()) {
     return okStatus();
   }
   if (!state.file) {
     return noPortfolioOpen();
   }
-  // A count that is no card position would make a copy that is not a portfolio file.
   Status shape = checkLesatzShape(lesatz);
   if (!shape.ok()) {
     return shape;
   }
-  const std::string temporary = temporaryNameFor(state.CurrentFile);
-  Result<std::unique_ptr<RecordFile>> opened = fs.open(temporary, OpenMode::CreateEmpty);
-  if (!opened.ok()) {
-    return opened.error();
+  std::array<std::uint8_t, 4> count{};
+  storeInt32(count, 0, lesatz);
+  Status written = state.file->writeAt(recordOffset(1), count);
+  if (!written.ok()) {
+    return written;
   }
-  std::unique_ptr<RecordFile> copy = std::move(opened.value());
-  const auto dropCopy = [&](const Error& error) -> Status {
-    copy.reset();
-    (void)fs.remove(temporary);
-    return error;
-  };
-
-  const std::int64_t size = fileSizeForLesatz(lesatz);
-  std::vector<std::uint8_t> chunk(kCopyChunkSize);
-  for (std::int64_t offset = 0; offset < size;) {
-    const auto wanted =
-        static_cast<std::size_t>(std::min<std::int64_t>(size - offset, kCopyChunkSize));
-    Result<std::size_t> got =
-        state.file->readAt(offset, std::span<std::uint8_t>(chunk).first(wanted));
-    if (!got.ok()) {
-      return dropCopy(got.error());
-    }
-    const std::size_t n = got.value();
-    if (offset == 0) {
-      if (n < kRecordSize) {
-        return dropCopy(damaged("record 1 is missing"));
-      }
-      storeInt32(chunk, 0, lesatz);
-    }
-    Status written = copy->writeAt(offset, std::span<const std::uint8_t>(chunk).first(n));
-    if (!written.ok()) {
-      return dropCopy(written.error());
-    }
-    if (n < wanted) {
-      break; // a damaged file that ends early: the copy keeps what there is
-    }
-    offset += static_cast<std::int64_t>(n);
-  }
-  Status synced = copy->sync();
-  if (!synced.ok()) {
-    return dropCopy(synced.error());
-  }
-  copy.reset();
-
-  Status renamed = fs.rename(temporary, state.CurrentFile);
-  if (!renamed.ok()) {
-    (void)fs.remove(temporary);
-    return renamed;
-  }
-  // From here on the name stands for the shrunk file; the old handle reaches only the old
-  // one, so it must not be written to again.
-  state.file.reset();
   state.lesatz = lesatz;
-  Status folderSynced = fs.syncFolder(state.CurrentFile);
-  Status reopened = reopenPortfolioFile(state, fs);
-  if (!folderSynced.ok()) {
-    return folderSynced;
+  Status synced = state.file->sync();
+  if (!synced.ok()) {
+    return synced;
   }
-  return reopened;
+  return dropDeletedTail(*state.file, lesatz);
 }
 
 } // namespace
@@ -319,47 +306,104 @@ bool namesNoFile(const Error& error) {
   return error.number == ENOENT || error.number == ENOTDIR;
 }
 
+// Writes the header block of a new portfolio under the change lock. On a failure a file this
+// run made is removed again, provided its name still stands for it; a file that was there
+// before (an empty one the user gave) is cut back to the nothing it held.
+FileStatus writeHeader(PortfolioState& state, FileSystem& fs, bool madeHere) {
+  if (!state.file) {
+    return FileReport::errorReport(kNewdatPrefix, noPortfolioOpen());
+  }
+  // The handle is the header's until it is written; on any failure it is closed.
+  std::unique_ptr<RecordFile> file = std::move(state.file);
+  bool changing = false;
+  const auto fail = [&](Error error, bool written) -> FileStatus {
+    if (madeHere) {
+      if (file->checkStillNamed().ok()) {
+        (void)fs.remove(state.CurrentFile);
+      }
+    } else if (written) {
+      (void)file->truncate(0);
+      (void)file->sync();
+    }
+    if (changing) {
+      file->endChange();
+    }
+    file.reset();
+    return FileReport::errorReport(kNewdatPrefix, std::move(error));
+  };
+  Status locked = file->beginChange();
+  if (!locked.ok()) {
+    return fail(locked.error(), false);
+  }
+  changing = true;
+  // Another run may have written a header since the file was found empty.
+  Record record1;
+  Result<std::size_t> got = readRecord(*file, 1, record1);
+  if (!got.ok()) {
+    return fail(got.error(), false);
+  }
+  if (got.value() > 0) {
+    file->endChange();
+    return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
+  }
+  Status written = writeAndSync(*file, 0, newFileHeaderBlock());
+  if (!written.ok()) {
+    return fail(written.error(), true);
+  }
+  Status folderSynced = fs.syncFolder(state.CurrentFile);
+  if (!folderSynced.ok()) {
+    return fail(folderSynced.error(), true);
+  }
+  file->endChange();
+  state.file = std::move(file);
+  state.lesatz = 0;
+  return FileStatus(std::monostate{});
+}
+
 } // namespace
 
-FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) {
+FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, Access access) {
   state.file.reset();
   const auto fail = [&](Error error) -> FileStatus {
     state.file.reset();
     return FileReport::errorReport(kValdateiPrefix, std::move(error));
   };
-  const auto createNew = [&]() -> FileStatus {
-    Result<std::unique_ptr<RecordFile>> created =
-        fs.open(state.CurrentFile, OpenMode::ReadWriteCreate);
-    if (!created.ok()) {
+
+  if (flag == CreateFlag::Create) {
+    // A new name is made by this open alone; a name another program made first, even at the
+    // same moment, is not taken over.
+    Result<std::unique_ptr<RecordFile>> created = fs.open(state.CurrentFile, OpenMode::CreateNew);
+    if (created.ok()) {
+      state.file = std::move(created.value());
+      return writeHeader(state, fs, true);
+    }
+    if (created.error().number != EEXIST) {
+      if (created.error().number == kErrorNotRegularFile) {
+        return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
+      }
       return fail(created.error());
     }
-    state.file = std::move(created.value());
-    return Sub_newdat(state, fs);
-  };
+  }
 
-  Result<std::unique_ptr<RecordFile>> opened =
-      fs.open(state.CurrentFile, OpenMode::ReadWriteExisting);
-  // A name that does not exist is refused or created without first making an empty file
-  // and removing it again: the end is the same, and nothing is left behind if that fails.
-  // The open itself tells that the name is missing; asking beforehand would cost every open
-  // a look-up of the name.
-  if (!opened.ok() && namesNoFile(opened.error())) {
-    switch (flag) {
-    case CreateFlag::Open:
-      return FileReport::refused(state.CurrentFile, Refusal::NotFound);
-    case CreateFlag::Create:
-      return createNew();
-    }
-  }
-  if (!opened.ok() && opened.error().number == kErrorOpenElsewhere) {
-    switch (flag) {
-    case CreateFlag::Open:
-      return FileReport::refused(state.CurrentFile, Refusal::AlreadyOpen);
-    case CreateFlag::Create:
-      return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
-    }
-  }
+  const OpenMode mode = access == Access::ReadOnly && flag == CreateFlag::Open
+                            ? OpenMode::ReadOnly
+                            : OpenMode::ReadWriteExisting;
+  Result<std::unique_ptr<RecordFile>> opened = fs.open(state.CurrentFile, mode);
   if (!opened.ok()) {
+    const int number = opened.error().number;
+    if (namesNoFile(opened.error()) && flag == CreateFlag::Open) {
+      return FileReport::refused(state.CurrentFile, Refusal::NotFound);
+    }
+    if (number == kErrorOpenElsewhere || number == kErrorNotRegularFile) {
+      switch (flag) {
+      case CreateFlag::Open:
+        return FileReport::refused(state.CurrentFile, number == kErrorOpenElsewhere
+                                                          ? Refusal::AlreadyOpen
+                                                          : Refusal::NotAPortfolioFile);
+      case CreateFlag::Create:
+        return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
+      }
+    }
     return fail(opened.error());
   }
   std::unique_ptr<RecordFile> file = std::move(opened.value());
@@ -370,61 +414,39 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag) 
   if (!got1.ok()) {
     return fail(got1.error());
   }
-  if (got1.value() > 0) {
+  if (got1.value() == 0) {
     switch (flag) {
-    case CreateFlag::Create:
-      return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
     case CreateFlag::Open:
-      break;
-    }
-    Record record6;
-    Result<std::size_t> got = readRecord(*file, 6, record6);
-    if (!got.ok()) {
-      return fail(got.error());
-    }
-    if (!hasPortfolioSignature(record6)) {
+      // An empty file is no portfolio, and it is the user's: it is refused and left as it is.
       return FileReport::refused(state.CurrentFile, Refusal::NotAPortfolioFile);
+    case CreateFlag::Create:
+      // An empty file given as a new portfolio becomes one in place.
+      state.file = std::move(file);
+      return writeHeader(state, fs, false);
     }
-    // The signature in record 6 means record 1 is whole.
-    state.lesatz = decodeCountRecord(record1).lesatz;
-    state.file = std::move(file);
-    return FileStatus(std::monostate{});
-  }
-
-  // An empty file is no portfolio: it is removed, so that none is left behind.
-  file.reset();
-  Status removed = fs.remove(state.CurrentFile);
-  if (!removed.ok()) {
-    return fail(removed.error());
   }
   switch (flag) {
-  case CreateFlag::Open:
-    return FileReport::refused(state.CurrentFile, Refusal::NotFound);
   case CreateFlag::Create:
-    return createNew();
+    return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
+  case CreateFlag::Open:
+    break;
   }
-  return FileReport::refused(state.CurrentFile, Refusal::NotFound);
+  Record record6;
+  Result<std::size_t> got = readRecord(*file, 6, record6);
+  if (!got.ok()) {
+    return fail(got.error());
+  }
+  if (!hasPortfolioSignature(record6)) {
+    return FileReport::refused(state.CurrentFile, Refusal::NotAPortfolioFile);
+  }
+  // The signature in record 6 means record 1 is whole.
+  state.lesatz = decodeCountRecord(record1).lesatz;
+  state.file = std::move(file);
+  return FileStatus(std::monostate{});
 }
 
 FileStatus Sub_newdat(PortfolioState& state, FileSystem& fs) {
-  if (!state.file) {
-    return FileReport::errorReport(kNewdatPrefix, noPortfolioOpen());
-  }
-  const auto fail = [&](Error error) -> FileStatus {
-    state.file.reset();
-    (void)fs.remove(state.CurrentFile);
-    return FileReport::errorReport(kNewdatPrefix, std::move(error));
-  };
-  Status written = writeAndSync(*state.file, 0, newFileHeaderBlock());
-  if (!written.ok()) {
-    return fail(written.error());
-  }
-  Status folderSynced = fs.syncFolder(state.CurrentFile);
-  if (!folderSynced.ok()) {
-    return fail(folderSynced.error());
-  }
-  state.lesatz = 0;
-  return FileStatus(std::monostate{});
+  return writeHeader(state, fs, false);
 }
 
 Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Date from, Date until,
@@ -587,6 +609,7 @@ Result<FreeSlot> Sub_freeslot(PortfolioState& state) {
 }
 
 FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
+  (void)fs;
   const auto fail = [&](Error error) -> FileStatus {
     state.inputResult = " 2";
     return FileReport::errorReport(kSpeichernPrefix, std::move(error));
@@ -600,18 +623,27 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
                       "a card title must not start with the character ÿ (code 255), which "
                       "marks a deleted card"});
   }
+  if (card.satz != 0 && !isCardPosition(card.satz)) {
+    return fail(notACardPosition(card.satz));
+  }
+  RecordFile& file = *state.file;
+  Status locked = file.beginChange();
+  if (!locked.ok()) {
+    return fail(locked.error());
+  }
+  ChangeGuard change(file);
 
   FreeSlot slot;
+  bool intoDeletedPlace = false;
   if (card.satz == 0) {
     Result<FreeSlot> found = Sub_freeslot(state);
     if (!found.ok()) {
       return fail(found.error());
     }
     slot = found.value();
-  } else if (isCardPosition(card.satz)) {
-    slot.satz = card.satz;
+    intoDeletedPlace = !slot.appends;
   } else {
-    return fail(notACardPosition(card.satz));
+    slot.satz = card.satz;
   }
 
   // Work on a copy, so that a failed save leaves the card in memory as it was.
@@ -620,9 +652,9 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
     saved.yieldPa = 0.0f;
   }
   SavedBytes before;
-  Status written = writeCard(*state.file, slot, slot.satz, encodeCard(saved), before);
+  Status written = writeCard(file, slot, slot.satz, encodeCard(saved), intoDeletedPlace, before);
   if (!written.ok()) {
-    putBack(*state.file, slot.satz, before);
+    putBack(file, slot.satz, before);
     return fail(written.error());
   }
 
@@ -631,14 +663,16 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
   if (slot.appends) {
     state.lesatz = slot.satz;
   }
-  Status reopened = reopenPortfolioFile(state, fs);
-  if (!reopened.ok()) {
-    return fail(reopened.error());
-  }
+  // The card is saved and on the disk: what a removal cut short left after the highest card
+  // goes now, and a failure to cut it changes nothing of that.
+  const std::int64_t lengthNow =
+      std::max(before.fileLength, recordOffset(slot.satz) + static_cast<std::int64_t>(kCardSize));
+  (void)dropDeletedTail(file, state.lesatz, lengthNow);
   return FileStatus(std::monostate{});
 }
 
 RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
+  (void)fs;
   const auto notRemoved = [](Error error) {
     return RemovalOutcome{false, FileReport::errorReport(kMarkdeletedPrefix, std::move(error))};
   };
@@ -652,7 +686,13 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
   if (!isCardPosition(satz)) {
     return notRemoved(notACardPosition(satz));
   }
-  Result<CountRecord> count = readCountRecord(*state.file);
+  RecordFile& file = *state.file;
+  Status locked = file.beginChange();
+  if (!locked.ok()) {
+    return notRemoved(locked.error());
+  }
+  ChangeGuard change(file);
+  Result<CountRecord> count = readCountRecord(file);
   if (!count.ok()) {
     return notRemoved(count.error());
   }
@@ -665,7 +705,7 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
     return notRemoved(shape.error());
   }
   Record head;
-  Result<std::size_t> got = readRecord(*state.file, satz, head);
+  Result<std::size_t> got = readRecord(file, satz, head);
   if (!got.ok()) {
     return notRemoved(got.error());
   }
@@ -675,23 +715,19 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
   }
 
   const std::array<std::uint8_t, 1> mark = {kDeletedMark};
-  Status marked = writeAndSync(*state.file, recordOffset(satz), mark);
+  Status marked = writeAndSync(file, recordOffset(satz), mark);
   if (!marked.ok()) {
     // The mark may have reached the file without reaching the disk; the card stays open,
     // so the file must keep showing it.
-    (void)state.file->writeAt(recordOffset(satz), std::span<const std::uint8_t>(head).first(1));
-    (void)state.file->sync();
+    (void)file.writeAt(recordOffset(satz), std::span<const std::uint8_t>(head).first(1));
+    (void)file.sync();
     return notRemoved(marked.error());
-  }
-  Status reopened = reopenPortfolioFile(state, fs);
-  if (!reopened.ok()) {
-    return removedBut(kMarkdeletedPrefix, reopened.error());
   }
 
   // Deleted cards at the end go: positions beyond the end of a damaged file go with them. The
   // trim starts at the highest position the file holds a byte of, rather than reading its way
   // down position by position from a damaged count of two thousand million.
-  Result<std::int64_t> length = state.file->length();
+  Result<std::int64_t> length = file.length();
   if (!length.ok()) {
     return removedBut(kMarkdeletedPrefix, length.error());
   }
@@ -702,7 +738,7 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
       std::min<std::int64_t>(state.lesatz, recordsStarted / kRecordsPerCard * kRecordsPerCard));
   while (lesatz >= kRecordsPerCard) {
     std::array<std::uint8_t, 1> first{};
-    Result<std::size_t> read = state.file->readAt(recordOffset(lesatz), first);
+    Result<std::size_t> read = file.readAt(recordOffset(lesatz), first);
     if (!read.ok()) {
       return removedBut(kMarkdeletedPrefix, read.error());
     }
@@ -711,36 +747,32 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
     }
     lesatz -= kRecordsPerCard;
   }
-  if (lesatz < state.lesatz) {
-    Status shrunk = shrinkTo(state, fs, lesatz);
-    if (!shrunk.ok()) {
-      return removedBut(kCompactPrefix, shrunk.error());
-    }
+  Status shrunk =
+      lesatz < state.lesatz ? shrinkTo(state, lesatz) : dropDeletedTail(file, state.lesatz);
+  if (!shrunk.ok()) {
+    return removedBut(kCompactPrefix, shrunk.error());
   }
   return RemovalOutcome{true, std::nullopt};
 }
 
 FileStatus Sub_compact(PortfolioState& state, FileSystem& fs) {
-  Status shrunk = shrinkTo(state, fs, state.lesatz);
+  (void)fs;
+  if (state.CurrentFile.empty()) {
+    return FileStatus(std::monostate{});
+  }
+  if (!state.file) {
+    return FileReport::errorReport(kCompactPrefix, noPortfolioOpen());
+  }
+  Status locked = state.file->beginChange();
+  if (!locked.ok()) {
+    return FileReport::errorReport(kCompactPrefix, locked.error());
+  }
+  ChangeGuard change(*state.file);
+  Status shrunk = shrinkTo(state, state.lesatz);
   if (!shrunk.ok()) {
     return FileReport::errorReport(kCompactPrefix, shrunk.error());
   }
   return FileStatus(std::monostate{});
-}
-
-std::string temporaryNameFor(std::string_view path) {
-  if (path.empty()) {
-    return {};
-  }
-  // The last character, not the last byte: a name ending in "ü" keeps valid UTF-8.
-  std::size_t last = path.size() - 1;
-  while (last > 0 && (static_cast<unsigned char>(path[last]) & 0xC0u) == 0x80u) {
-    --last;
-  }
-  if (path.substr(last) == "~") {
-    return std::string(path) + "~";
-  }
-  return std::string(path.substr(0, last)) + "~";
 }
 
 Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz) {
@@ -798,10 +830,16 @@ Status walkCards(const PortfolioState& state, const CardVisitor& visit) {
 }
 
 Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs) {
-  state.file.reset();
   if (state.CurrentFile.empty()) {
+    state.file.reset();
     return noPortfolioOpen();
   }
+  // Every change is on the disk when it is reported, so a handle whose file still goes by
+  // the name is kept, and with it the lock: closing it first would let another run in.
+  if (state.file && state.file->checkStillNamed().ok()) {
+    return okStatus();
+  }
+  state.file.reset();
   Result<std::unique_ptr<RecordFile>> opened =
       fs.open(state.CurrentFile, OpenMode::ReadWriteExisting);
   if (!opened.ok()) {

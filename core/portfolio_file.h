@@ -3,17 +3,25 @@
 // The file is worked on in place while a portfolio is open: its handle stays open in the
 // PortfolioState, every card access is a positioned read or write of whole 40-byte records,
 // and nothing is cached between operations, so every list, card and evaluation reads the file
-// afresh. The operations keep the program's own names (Sub_valdatei, Sub_readcard,
-// Sub_speichern, ...), so that the rules they follow can be found by name.
+// afresh. The file is never replaced by another one: it keeps its identity, links, owner,
+// group, mode and ACLs through every save and removal, and nothing is created beside it. The
+// operations keep the program's own names (Sub_valdatei, Sub_readcard, Sub_speichern, ...), so that
+// the rules they follow can be found by name.
 //
 // What they guard against, beyond the byte layout:
-// - A card is never lost to a failure half-way. A save writes the card's seven records in one
-//   write. A card appended at the end is written marked as deleted, counted in record 1 once
-//   it is on the disk, and only then given the first byte of its title, so that a process
-//   killed at any moment leaves a file the check passes. A save that fails puts back what it
-//   overwrote. Shrinking the file writes a complete copy, puts it on the disk and gives it
-//   the portfolio file's name in one step, so the portfolio file is at every moment either
-//   the old file or the new one.
+// - A card is never lost to a failure half-way. A card saved again at its place is written in
+//   one write of its seven records. A card that takes a deleted card's place or a new place
+//   at the end is written marked as deleted, counted in record 1 (when it is appended) once it
+//   is on the disk, and only then given the first byte of its title, so that a process killed
+//   at any moment leaves a file the check passes. A save that fails puts back what it
+//   overwrote. Shrinking the file puts the lowered count on the disk and then cuts the file
+//   after the highest card; a crash in between leaves deleted cards after it, which every
+//   reader ignores and the next save or removal cuts off.
+// - Every change runs under the file's change lock (file_system.h) and only while the name the
+//   portfolio was opened by still stands for the open file: a portfolio moved away, removed
+//   or replaced by another program is not written to, and the save says so, so that the card
+//   stays open in its window and can still be copied. A change that was made is reported as
+//   made: nothing after it (a sync, a reopen) can turn it into a failure.
 // - A damaged file (a count that is negative or points past the end, records missing at the
 //   end, codes and dates no card has) is read without harm and is not written to unless the
 //   user saves or removes a card.
@@ -85,18 +93,28 @@ using FileStatus = Result<std::monostate, FileReport>;
 
 enum class CreateFlag { Open, Create };
 
+// ReadOnly: for the commands that only read (zrvtool list, show, export, ...): the file is
+// opened for reading, shared with other readers and with the window that has it open, and
+// never waits for or refuses another reader.
+enum class Access { ReadWrite, ReadOnly };
+
 // Opens state.CurrentFile as a portfolio file (Open) or creates it (Create), with the open
 // file in state.file and state.lesatz read from record 1 on success. Any handle open before
-// is closed first. A refusal leaves the file untouched; opening a name that does not exist
-// leaves no file behind, and an existing empty file is removed (Create writes it anew).
-// CurrentFile is used exactly as given, letter case included, and is left as it is whatever
-// the outcome. On failure no file is open. A file that another run of the program has open is
-// refused as AlreadyOpen (Create says AlreadyExists, as for any existing file).
-FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag);
+// is closed first. A refusal leaves the file untouched. Opening never creates or removes a
+// file: a name that does not exist is "not found !", and an empty file, a folder, a device, a
+// pipe or a socket "exists, but is no Zarvo portfolio file !". Create makes a missing name
+// exclusively (a file another program makes at the same moment is not taken over) and gives
+// an existing empty file the header in place, under the lock. CurrentFile is used exactly as
+// given, letter case included, and is left as it is whatever the outcome. On failure no file
+// is open. A file that another run of the program has open for writing is refused as
+// AlreadyOpen (Create says AlreadyExists, as for any existing file); readers are not.
+FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag,
+                        Access access = Access::ReadWrite);
 
 // Writes the header block of a new portfolio file on state.file, which must be open on an
-// empty file, puts it on the disk and sets lesatz to 0. On failure the handle is closed and
-// the half-made file removed.
+// empty file, puts it on the disk and sets lesatz to 0. A file that holds bytes by the time
+// the lock is taken is refused as AlreadyExists. On failure the handle is closed and the file
+// is cut back to empty.
 FileStatus Sub_newdat(PortfolioState& state, FileSystem& fs);
 
 // Which loads keep a card whose only line is the carry-over line. Reading a card drops the
@@ -121,7 +139,7 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
 
 // Saves state.card at state.card.satz, finding a position first for a card never saved
 // (satz 0). On success the card has its satz, state.lesatz counts it, yieldPa of the card is
-// 0 when shares are still held, and the file has been synced and reopened. On failure the
+// 0 when shares are still held, and the card is on the disk. On failure the
 // error report comes back, state.inputResult is " 2" (the save counts as cancelled), the card
 // in memory is as it was and the file is put back as it was as far as the disk allows. A
 // title starting with byte 255 is refused before anything is written: the file would take
@@ -140,29 +158,23 @@ struct FreeSlot {
 };
 Result<FreeSlot> Sub_freeslot(PortfolioState& state);
 
-// Removes the card at state.card.satz: marks it deleted, syncs and reopens the file, lowers
-// lesatz past deleted cards at the end and shrinks the file to the new highest card. The
-// lowered lesatz is written as part of the shrunk copy, so a shrink that fails leaves the
-// file exactly as the marking left it, with lesatz and file size agreeing.
+// Removes the card at state.card.satz: marks it deleted and syncs the file, lowers lesatz past
+// deleted cards at the end and shrinks the file to the new highest card in place.
 // removed tells whether the card is gone from the file: the caller closes the card only then.
 // A report can come with either answer: a refusal (a position beyond lesatz, nothing
 // written), a failure before the mark was on the disk (the mark is taken back), or a failure
-// after it (the card is removed, but the file could not be trimmed or reopened).
+// after it (the card is removed, but the file could not be trimmed or cut: a warning).
 struct RemovalOutcome {
   bool removed = false;
   std::optional<FileReport> report;
 };
 RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs);
 
-// Rewrites the portfolio file so that it ends after record state.lesatz + 6, with lesatz in
-// record 1, by way of a copy under temporaryNameFor(CurrentFile). Does nothing when
-// CurrentFile is empty. On failure the portfolio file is as it was and the copy is removed.
+// Makes the portfolio file end after record state.lesatz + 6, with lesatz in record 1, in
+// place: the count is put on the disk, then the file is cut. Records after the highest card
+// are cut only when every card there is a deleted one; a live card there means a damaged
+// count, and it is kept. Does nothing when CurrentFile is empty.
 FileStatus Sub_compact(PortfolioState& state, FileSystem& fs);
-
-// The name of the copy made while shrinking: the path with its last character replaced by
-// "~" (DATA1.ZRV gives DATA1.ZR~). A name that ends with "~" already gets another "~"
-// appended instead, because the rule would name the portfolio file itself.
-std::string temporaryNameFor(std::string_view path);
 
 // The head record at satz. slotEmpty is set for a deleted card and for a head record that
 // is not wholly in the file (a damaged file's missing card), which every reader skips.
@@ -182,8 +194,10 @@ enum class WalkStep { Continue, Stop };
 using CardVisitor = std::function<WalkStep(std::int32_t satz, const CardHeadRecord& head)>;
 Status walkCards(const PortfolioState& state, const CardVisitor& visit);
 
-// Closes the portfolio file's handle and opens CurrentFile on it again, as the main window
-// does when it comes back to the file state. Never creates a file; on failure none is open.
+// Makes sure the portfolio file's handle stands for CurrentFile, as the main window does when
+// it comes back to the file state: a handle whose file still goes by the name is kept (with
+// its lock), otherwise CurrentFile is opened anew. Never creates a file; on failure none is
+// open.
 Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs);
 
 // Closing the portfolio: CurrentFile becomes the empty text and the file is closed.

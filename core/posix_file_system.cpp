@@ -1,7 +1,11 @@
 #include "core/posix_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,16 +26,103 @@ Error lastSystemError() {
 
 int openFlags(OpenMode mode) {
   switch (mode) {
-  case OpenMode::ReadWriteCreate:
-    return O_RDWR | O_CREAT;
-  case OpenMode::ReadWriteExisting:
-    return O_RDWR;
   case OpenMode::ReadOnly:
     return O_RDONLY;
-  case OpenMode::CreateEmpty:
-    return O_RDWR | O_CREAT | O_TRUNC;
+  case OpenMode::ReadWriteExisting:
+    return O_RDWR;
+  case OpenMode::CreateNew:
+    return O_RDWR | O_CREAT | O_EXCL;
   }
   return O_RDONLY;
+}
+
+Error notRegular(const std::string& path) {
+  return Error{kErrorNotRegularFile,
+               path + " is no regular file (a folder, a device, a pipe or a socket)"};
+}
+
+// The lock bytes lie far beyond the end of the largest portfolio file (2^31 records of 40
+// bytes), so that they never stand for records and never make a file longer.
+constexpr off_t kWriterByte = off_t{1} << 40;
+constexpr off_t kPendingByte = kWriterByte + 1;
+constexpr off_t kRecordsByte = kWriterByte + 2;
+
+enum class Locking { Locked, HeldElsewhere, NotKept };
+
+bool meansNoLocks(int number) {
+  return number == ENOLCK || number == EINVAL || number == EOPNOTSUPP || number == ENOSYS;
+}
+
+// One try at a lock on one byte, on the open file description where the system has such
+// locks, else as a lock of the process.
+Result<Locking> tryLock(int fd, off_t byte, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  for (;;) {
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+      return Locking::Locked;
+    }
+    const int number = errno;
+    if (number == EINTR) {
+      continue;
+    }
+    if (number == EINVAL) {
+      // A system without locks on open file descriptions: the lock of the process does the
+      // same for the one open per file that a run makes.
+      lock.l_pid = 0;
+      if (::fcntl(fd, F_SETLK, &lock) == 0) {
+        return Locking::Locked;
+      }
+      const int classic = errno;
+      if (classic == EACCES || classic == EAGAIN) {
+        return Locking::HeldElsewhere;
+      }
+      if (meansNoLocks(classic)) {
+        return Locking::NotKept;
+      }
+      return systemError(classic);
+    }
+    if (number == EACCES || number == EAGAIN) {
+      return Locking::HeldElsewhere;
+    }
+    if (meansNoLocks(number)) {
+      return Locking::NotKept;
+    }
+    return systemError(number);
+  }
+}
+
+// Tries again and again, a little longer each time, until the lock is free or patience ends.
+Result<Locking> waitForLock(int fd, off_t byte, short type, std::chrono::milliseconds patience) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    Result<Locking> tried = tryLock(fd, byte, type);
+    if (!tried.ok() || tried.value() != Locking::HeldElsewhere ||
+        std::chrono::steady_clock::now() >= deadline) {
+      return tried;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
+void unlock(int fd, off_t byte) {
+  (void)tryLock(fd, byte, F_UNLCK);
+}
+
+Error busy(const std::string& path) {
+  return Error{kErrorFileBusy, "another program has kept " + path +
+                                   " locked for too long; nothing was written, try again"};
+}
+
+Error noLocks(const std::string& path) {
+  return Error{kErrorNoLocks, "the file system of " + path +
+                                  " keeps no locks, so another program could change the file "
+                                  "at the same moment; nothing is written to it there"};
 }
 
 std::string folderOf(const std::string& path) {
@@ -47,7 +138,12 @@ std::string folderOf(const std::string& path) {
 
 class PosixRecordFile final : public RecordFile {
 public:
-  explicit PosixRecordFile(int fd) : m_fd(fd) {}
+  PosixRecordFile(int fd, std::string path, const struct stat& opened, OpenMode mode,
+                  std::chrono::milliseconds patience)
+      : m_fd(fd), m_path(std::move(path)), m_device(opened.st_dev), m_inode(opened.st_ino),
+        m_mode(mode), m_patience(patience) {}
+  // Closing gives up every lock of this open. A failure to close is not reported: everything
+  // written was synced before, and nothing is left to lose.
   ~PosixRecordFile() override { ::close(m_fd); }
   PosixRecordFile(const PosixRecordFile&) = delete;
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
@@ -114,107 +210,142 @@ public:
     return okStatus();
   }
 
+  Status beginChange() override {
+    if (m_mode == OpenMode::ReadOnly) {
+      return systemError(EBADF);
+    }
+    if (!m_locked) {
+      return noLocks(m_path);
+    }
+    Result<Locking> pending = waitForLock(m_fd, kPendingByte, F_WRLCK, m_patience);
+    if (!pending.ok()) {
+      return pending.error();
+    }
+    if (pending.value() != Locking::Locked) {
+      return pending.value() == Locking::NotKept ? noLocks(m_path) : busy(m_path);
+    }
+    Result<Locking> records = waitForLock(m_fd, kRecordsByte, F_WRLCK, m_patience);
+    if (!records.ok() || records.value() != Locking::Locked) {
+      unlock(m_fd, kPendingByte);
+      if (!records.ok()) {
+        return records.error();
+      }
+      return records.value() == Locking::NotKept ? noLocks(m_path) : busy(m_path);
+    }
+    Status named = checkStillNamed();
+    if (!named.ok()) {
+      endChange();
+      return named;
+    }
+    return okStatus();
+  }
+
+  void endChange() override {
+    if (m_mode == OpenMode::ReadOnly || !m_locked) {
+      return;
+    }
+    unlock(m_fd, kRecordsByte);
+    unlock(m_fd, kPendingByte);
+  }
+
+  Status checkStillNamed() override {
+    struct stat named {};
+    if (::stat(m_path.c_str(), &named) == 0 && named.st_dev == m_device &&
+        named.st_ino == m_inode) {
+      return okStatus();
+    }
+    return Error{kErrorFileReplaced,
+                 m_path + " was moved, removed or replaced by another program since it was "
+                          "opened; nothing was written to it"};
+  }
+
+  // Takes the locks of the open: the writer's byte, or a reader's share of the records.
+  Result<Locking> lockForOpen() {
+    switch (m_mode) {
+    case OpenMode::ReadOnly: {
+      Result<Locking> pending = waitForLock(m_fd, kPendingByte, F_RDLCK, m_patience);
+      if (!pending.ok() || pending.value() != Locking::Locked) {
+        return pending;
+      }
+      Result<Locking> records = waitForLock(m_fd, kRecordsByte, F_RDLCK, m_patience);
+      unlock(m_fd, kPendingByte);
+      return records;
+    }
+    case OpenMode::ReadWriteExisting:
+    case OpenMode::CreateNew:
+      return tryLock(m_fd, kWriterByte, F_WRLCK);
+    }
+    return Locking::NotKept;
+  }
+
+  void setLocked(bool locked) { m_locked = locked; }
+
 private:
   int m_fd;
+  std::string m_path;
+  dev_t m_device;
+  ino_t m_inode;
+  OpenMode m_mode;
+  std::chrono::milliseconds m_patience;
+  bool m_locked = false;
 };
-
-bool locksWhenOpen(OpenMode mode) {
-  switch (mode) {
-  case OpenMode::ReadWriteCreate:
-  case OpenMode::ReadWriteExisting:
-  case OpenMode::CreateEmpty:
-    return true;
-  case OpenMode::ReadOnly:
-    return false;
-  }
-  return false;
-}
-
-enum class Locking { Locked, HeldElsewhere, NotKept };
-
-Result<Locking> lockWholeFile(int fd) {
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0; // to the end, however long the file grows
-  while (::fcntl(fd, F_SETLK, &lock) != 0) {
-    switch (errno) {
-    case EINTR:
-      continue;
-    case EACCES:
-    case EAGAIN:
-      return Locking::HeldElsewhere;
-    case ENOLCK:
-    case EINVAL:
-    case EOPNOTSUPP:
-    case ENOSYS:
-      return Locking::NotKept;
-    default:
-      return lastSystemError();
-    }
-  }
-  return Locking::Locked;
-}
-
-// Whether the name still stands for the file behind fd: another run that shrank the file
-// between our open and our lock has given the name to its new copy.
-bool nameStandsFor(const std::string& path, int fd) {
-  struct stat named {};
-  struct stat opened {};
-  return ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &opened) == 0 &&
-         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-}
 
 } // namespace
 
+void ignoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 Result<std::unique_ptr<RecordFile>> PosixFileSystem::open(const std::string& path, OpenMode mode) {
-  // A few tries: each retry follows a rename by another run, which takes a moment to repeat.
-  for (int attempt = 0;; ++attempt) {
-    int fd = -1;
-    do {
-      fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-      return lastSystemError();
+  // A name that stands for no regular file is refused before it is opened: opening a pipe
+  // waits for its other end, and opening a device can set it going.
+  struct stat named {};
+  if (::stat(path.c_str(), &named) == 0) {
+    if (!S_ISREG(named.st_mode)) {
+      return notRegular(path);
     }
-    auto file = std::make_unique<PosixRecordFile>(fd);
-    if (!locksWhenOpen(mode)) {
-      return std::unique_ptr<RecordFile>(std::move(file));
-    }
-    const Result<Locking> locked = lockWholeFile(fd);
-    if (!locked.ok()) {
-      return locked.error();
-    }
-    switch (locked.value()) {
-    case Locking::HeldElsewhere:
-      return Error{kErrorOpenElsewhere, path + " is already open in another Zarvo window"};
-    case Locking::NotKept:
-      return std::unique_ptr<RecordFile>(std::move(file));
-    case Locking::Locked:
-      break;
-    }
-    if (nameStandsFor(path, fd) || attempt == 3) {
-      return std::unique_ptr<RecordFile>(std::move(file));
-    }
+  } else if (errno != ENOENT || mode != OpenMode::CreateNew) {
+    return lastSystemError();
   }
+  int fd = -1;
+  do {
+    fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return errno == EISDIR ? notRegular(path) : lastSystemError();
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0) {
+    const Error error = lastSystemError();
+    ::close(fd);
+    return error;
+  }
+  if (!S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    return notRegular(path);
+  }
+  auto file = std::make_unique<PosixRecordFile>(fd, path, opened, mode, m_lockPatience);
+  const Result<Locking> locked = file->lockForOpen();
+  if (!locked.ok()) {
+    return locked.error();
+  }
+  switch (locked.value()) {
+  case Locking::HeldElsewhere:
+    if (mode == OpenMode::ReadOnly) {
+      return busy(path);
+    }
+    return Error{kErrorOpenElsewhere, path + " is already open in another Zarvo window"};
+  case Locking::NotKept:
+    break; // read without locks; changes are refused
+  case Locking::Locked:
+    file->setLocked(true);
+    break;
+  }
+  return std::unique_ptr<RecordFile>(std::move(file));
 }
 
 Status PosixFileSystem::remove(const std::string& path) {
   if (::unlink(path.c_str()) != 0) {
-    return lastSystemError();
-  }
-  return okStatus();
-}
-
-Status PosixFileSystem::rename(const std::string& from, const std::string& to) {
-  // The file put in place takes over the permissions of the one it replaces: a portfolio the
-  // user keeps private must stay private after it was shrunk by way of a fresh copy.
-  struct stat replaced {};
-  if (::stat(to.c_str(), &replaced) == 0 && ::chmod(from.c_str(), replaced.st_mode & 07777) != 0) {
-    return lastSystemError();
-  }
-  if (::rename(from.c_str(), to.c_str()) != 0) {
     return lastSystemError();
   }
   return okStatus();

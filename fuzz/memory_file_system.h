@@ -2,8 +2,9 @@
 //
 // A fuzz target runs millions of inputs; going through the disk for each one would measure
 // the disk, not the program. Files here behave as the machine's do where the portfolio
-// operations care: a handle keeps reaching the file it opened after a rename put another one
-// in its place, reads stop short at the end, and writes beyond the end lengthen the file.
+// operations care: a handle keeps reaching the file it opened after its name was removed,
+// reads stop short at the end, and writes beyond the end lengthen the file. Only one program
+// reaches them, so there is nothing to lock.
 #pragma once
 
 #include <algorithm>
@@ -107,16 +108,11 @@ public:
         return noSuchFile();
       }
       break;
-    case OpenMode::ReadWriteCreate:
-      if (found == m_files.end()) {
-        found = m_files.emplace(path, std::make_shared<FileBytes>()).first;
+    case OpenMode::CreateNew:
+      if (found != m_files.end()) {
+        return Error{17, "File exists"};
       }
-      break;
-    case OpenMode::CreateEmpty:
-      if (found == m_files.end()) {
-        found = m_files.emplace(path, std::make_shared<FileBytes>()).first;
-      }
-      found->second->clear();
+      found = m_files.emplace(path, std::make_shared<FileBytes>()).first;
       break;
     }
     return std::unique_ptr<RecordFile>(
@@ -127,17 +123,6 @@ public:
     if (m_files.erase(path) == 0) {
       return noSuchFile();
     }
-    return okStatus();
-  }
-
-  Status rename(const std::string& from, const std::string& to) override {
-    const auto found = m_files.find(from);
-    if (found == m_files.end()) {
-      return noSuchFile();
-    }
-    std::shared_ptr<FileBytes> moved = found->second;
-    m_files.erase(found);
-    m_files[to] = std::move(moved);
     return okStatus();
   }
 

@@ -281,13 +281,9 @@ void run(const std::uint8_t* data, std::size_t size) {
   } else {
     (void)opened.error().text();
   }
-  // An empty file is no portfolio, and opening it removes it, so that none is left behind.
-  if (original.empty()) {
-    FUZZ_CHECK(fs.bytes(kPath) == nullptr, "an empty file was left behind");
-  } else {
-    FUZZ_CHECK(fs.bytes(kPath) != nullptr && *fs.bytes(kPath) == original,
-               "reading the file changed it");
-  }
+  // Opening and reading leave every file as it was, an empty one too.
+  FUZZ_CHECK(fs.bytes(kPath) != nullptr && *fs.bytes(kPath) == original,
+             "reading the file changed it");
   if (opened.ok()) {
     removeAndAdd(state, fs, settings, checked.value());
   }

@@ -24,7 +24,6 @@ enum class FsCall {
   Exists,
   Open,
   Remove,
-  Rename,
   SyncFolder,
   Info,
   Read,
@@ -32,6 +31,7 @@ enum class FsCall {
   Length,
   Truncate,
   Sync,
+  Lock,
 };
 
 inline const char* fsCallName(FsCall call) {
@@ -42,8 +42,6 @@ inline const char* fsCallName(FsCall call) {
     return "open";
   case FsCall::Remove:
     return "remove";
-  case FsCall::Rename:
-    return "rename";
   case FsCall::SyncFolder:
     return "syncFolder";
   case FsCall::Info:
@@ -58,14 +56,16 @@ inline const char* fsCallName(FsCall call) {
     return "truncate";
   case FsCall::Sync:
     return "sync";
+  case FsCall::Lock:
+    return "lock";
   }
   return "?";
 }
 
 inline constexpr FsCall kAllFsCalls[] = {
-    FsCall::Exists,     FsCall::Open,     FsCall::Remove, FsCall::Rename,
-    FsCall::SyncFolder, FsCall::Info,     FsCall::Read,   FsCall::Write,
-    FsCall::Length,     FsCall::Truncate, FsCall::Sync,
+    FsCall::Exists,   FsCall::Open, FsCall::Remove, FsCall::SyncFolder,
+    FsCall::Info,     FsCall::Read, FsCall::Write,  FsCall::Length,
+    FsCall::Truncate, FsCall::Sync, FsCall::Lock,
 };
 
 struct FsCallRecord {
@@ -117,12 +117,6 @@ public:
       return injectedError();
     }
     return m_inner.remove(path);
-  }
-  Status rename(const std::string& from, const std::string& to) override {
-    if (enter(FsCall::Rename, from + " -> " + to)) {
-      return injectedError();
-    }
-    return m_inner.rename(from, to);
   }
   Status syncFolder(const std::string& path) override {
     if (enter(FsCall::SyncFolder, path)) {
@@ -205,6 +199,14 @@ public:
     }
     return m_inner->sync();
   }
+  Status beginChange() override {
+    if (m_owner.enter(FsCall::Lock, m_path)) {
+      return FaultyFileSystem::injectedError();
+    }
+    return m_inner->beginChange();
+  }
+  void endChange() override { m_inner->endChange(); }
+  Status checkStillNamed() override { return m_inner->checkStillNamed(); }
 
 private:
   FaultyFileSystem& m_owner;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 
 #include "core/error_report.h"
@@ -22,7 +23,7 @@ namespace {
 // close it (a byte on its pipe) or until it is killed.
 class OtherRun {
 public:
-  explicit OtherRun(const std::string& path) {
+  explicit OtherRun(const std::string& path, Access access = Access::ReadWrite) {
     int ready[2];
     int release[2];
     EXPECT_EQ(::pipe(ready), 0);
@@ -34,7 +35,7 @@ public:
       PosixFileSystem fs;
       PortfolioState state;
       state.CurrentFile = path;
-      const char opened = Sub_valdatei(state, fs, CreateFlag::Open).ok() ? 'y' : 'n';
+      const char opened = Sub_valdatei(state, fs, CreateFlag::Open, access).ok() ? 'y' : 'n';
       (void)::write(ready[1], &opened, 1);
       char ignored = 0;
       (void)::read(release[0], &ignored, 1);
@@ -127,10 +128,14 @@ TEST_F(FileLockTest, ACrashedRunLeavesNoLockBehind) {
 
 TEST_F(FileLockTest, TheRunHoldingTheFileKeepsItThroughSavesAndShrinks) {
   ASSERT_TRUE(Sub_valdatei(state, fs, CreateFlag::Open).ok());
-  // Within one run the file opens again, as the program reopens it after a save.
+  // The lock belongs to the open, so a second window of the same run is refused as well, and
+  // a reader of the same run is not.
   PortfolioState again;
   again.CurrentFile = path;
-  EXPECT_TRUE(Sub_valdatei(again, fs, CreateFlag::Open).ok());
+  const FileStatus second = Sub_valdatei(again, fs, CreateFlag::Open);
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().refusal, Refusal::AlreadyOpen);
+  EXPECT_TRUE(Sub_valdatei(again, fs, CreateFlag::Open, Access::ReadOnly).ok());
   closePortfolio(again);
 
   state.card = Card{};
@@ -140,7 +145,7 @@ TEST_F(FileLockTest, TheRunHoldingTheFileKeepsItThroughSavesAndShrinks) {
     OtherRun other(path);
     EXPECT_FALSE(other.opened()) << "the file was open to another run after a save";
   }
-  // Removing the highest card shrinks the file into a copy under the name; the copy is held.
+  // Removing the highest card shrinks the file in place; the lock stays.
   state.card.satz = headRecordOfCard(2);
   const RemovalOutcome removed = Sub_markdeleted(state, fs);
   ASSERT_TRUE(removed.removed);
@@ -152,6 +157,31 @@ TEST_F(FileLockTest, TheRunHoldingTheFileKeepsItThroughSavesAndShrinks) {
   closePortfolio(state);
   OtherRun after(path);
   EXPECT_TRUE(after.opened());
+}
+
+// Readers of other runs share the file with each other and with the run that has it open for
+// writing; a change waits for a reader to finish rather than change what it is reading.
+TEST_F(FileLockTest, ReadersOfOtherRunsShareTheFileAndAChangeWaitsForThem) {
+  OtherRun reader1(path, Access::ReadOnly);
+  OtherRun reader2(path, Access::ReadOnly);
+  ASSERT_TRUE(reader1.opened());
+  ASSERT_TRUE(reader2.opened());
+
+  PosixFileSystem impatient(std::chrono::milliseconds(30));
+  PortfolioState hurried;
+  hurried.CurrentFile = path;
+  ASSERT_TRUE(Sub_valdatei(hurried, impatient, CreateFlag::Open).ok());
+  hurried.card = Card{};
+  hurried.card.title = "Waits";
+  const FileStatus refused = Sub_speichern(hurried, impatient);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().error.number, kErrorFileBusy);
+  EXPECT_EQ(hurried.inputResult, " 2");
+
+  reader1.end();
+  reader2.end();
+  ASSERT_TRUE(Sub_speichern(hurried, impatient).ok());
+  EXPECT_EQ(hurried.card.satz, 14);
 }
 
 } // namespace

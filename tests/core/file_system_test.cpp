@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "core/error_report.h"
 #include "core/portfolio_fixtures.h"
 
 namespace zarvo {
@@ -27,22 +28,6 @@ protected:
   PosixFileSystem fs;
 };
 
-// Shrinking a portfolio puts a fresh copy in place of the file; a file the user made private
-// must not come back readable by others.
-TEST_F(PosixFileSystemTest, RenameOverAFileKeepsItsPermissions) {
-  const std::string portfolio = folder.file("P.ZRV");
-  const std::string copy = folder.file("P.ZR~");
-  writeWholeFile(portfolio, Bytes(40, 0x41));
-  writeWholeFile(copy, Bytes(40, 0x42));
-  ASSERT_EQ(::chmod(portfolio.c_str(), 0600), 0);
-  ASSERT_EQ(::chmod(copy.c_str(), 0644), 0);
-  ASSERT_TRUE(fs.rename(copy, portfolio).ok());
-  struct stat info {};
-  ASSERT_EQ(::stat(portfolio.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(readWholeFile(portfolio), Bytes(40, 0x42));
-}
-
 TEST_F(PosixFileSystemTest, ReadingAtTheEndIsShortNotAFailure) {
   const std::string path = folder.file("f");
   writeWholeFile(path, Bytes(50, 0x41));
@@ -59,7 +44,7 @@ TEST_F(PosixFileSystemTest, ReadingAtTheEndIsShortNotAFailure) {
 
 TEST_F(PosixFileSystemTest, WritingBeyondTheEndLengthensAndTruncateCuts) {
   const std::string path = folder.file("f");
-  auto file = openOrFail(path, OpenMode::ReadWriteCreate);
+  auto file = openOrFail(path, OpenMode::CreateNew);
   ASSERT_TRUE(file);
   const std::array<std::uint8_t, 3> bytes = {1, 2, 3};
   ASSERT_TRUE(file->writeAt(80, bytes).ok());
@@ -81,13 +66,12 @@ TEST_F(PosixFileSystemTest, OpenModesCreateOnlyWhereTheySay) {
     std::int64_t lengthAfter; // -1: no file afterwards
   };
   const Case cases[] = {
-      {"read-write-create on a missing file", OpenMode::ReadWriteCreate, false, true, 0},
-      {"read-write-create keeps a file", OpenMode::ReadWriteCreate, true, true, 5},
+      {"create-new on a missing file", OpenMode::CreateNew, false, true, 0},
+      {"create-new never takes over a file", OpenMode::CreateNew, true, false, 5},
       {"read-write-existing on a missing file", OpenMode::ReadWriteExisting, false, false, -1},
       {"read-write-existing keeps a file", OpenMode::ReadWriteExisting, true, true, 5},
       {"read-only on a missing file", OpenMode::ReadOnly, false, false, -1},
-      {"create-empty cuts a file", OpenMode::CreateEmpty, true, true, 0},
-      {"create-empty on a missing file", OpenMode::CreateEmpty, false, true, 0},
+      {"read-only keeps a file", OpenMode::ReadOnly, true, true, 5},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -99,7 +83,7 @@ TEST_F(PosixFileSystemTest, OpenModesCreateOnlyWhereTheySay) {
     Result<std::unique_ptr<RecordFile>> opened = fs.open(path, c.mode);
     EXPECT_EQ(opened.ok(), c.opens);
     if (!opened.ok()) {
-      EXPECT_EQ(opened.error().number, ENOENT);
+      EXPECT_EQ(opened.error().number, c.existsBefore ? EEXIST : ENOENT);
       EXPECT_FALSE(opened.error().text.empty());
     }
     const std::optional<Bytes> after = readWholeFile(path);
@@ -122,17 +106,6 @@ TEST_F(PosixFileSystemTest, AReadOnlyHandleCannotWrite) {
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().number, EBADF);
   EXPECT_EQ(readWholeFile(path), Bytes(40, 1));
-}
-
-TEST_F(PosixFileSystemTest, RenameReplacesTheTargetInOneStep) {
-  const std::string from = folder.file("copy~");
-  const std::string to = folder.file("DATA");
-  writeWholeFile(from, Bytes(3, 1));
-  writeWholeFile(to, Bytes(9, 2));
-  ASSERT_TRUE(fs.rename(from, to).ok());
-  EXPECT_EQ(readWholeFile(to), Bytes(3, 1));
-  EXPECT_EQ(fs.exists(from).value(), false);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"DATA"});
 }
 
 TEST_F(PosixFileSystemTest, RemoveExistsAndInfo) {
@@ -161,6 +134,78 @@ TEST_F(PosixFileSystemTest, SyncFolderOfAPathAndOfABareName) {
   Status missing = fs.syncFolder(folder.file("no-such-folder/DATA.ZRV"));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().number, ENOENT);
+}
+
+// Only regular files are opened, and what is no regular file is refused at once: a pipe with
+// no writer would otherwise hold the open forever, and a device could be set going.
+TEST_F(PosixFileSystemTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+  const std::string pipe = folder.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string dir = folder.file("dir");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string link = folder.file("link-to-dir");
+  ASSERT_EQ(::symlink(dir.c_str(), link.c_str()), 0);
+  for (const std::string& path : {pipe, dir, link, std::string("/dev/null")}) {
+    for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadWriteExisting, OpenMode::CreateNew}) {
+      SCOPED_TRACE(path + " mode " + std::to_string(static_cast<int>(mode)));
+      Result<std::unique_ptr<RecordFile>> opened = fs.open(path, mode);
+      ASSERT_FALSE(opened.ok());
+      EXPECT_EQ(opened.error().number, kErrorNotRegularFile);
+    }
+  }
+}
+
+// Readers share the file with each other and with the one writer; a second writer is refused;
+// a change waits for the readers, and gives up after its patience instead of freezing.
+TEST_F(PosixFileSystemTest, ReadersShareOneWriterExcludesAndChangesWaitForReaders) {
+  const std::string path = folder.file("f");
+  writeWholeFile(path, Bytes(40, 1));
+  PosixFileSystem impatient(std::chrono::milliseconds(50));
+  auto writer = openOrFail(path, OpenMode::ReadWriteExisting);
+  ASSERT_TRUE(writer);
+  Result<std::unique_ptr<RecordFile>> second = impatient.open(path, OpenMode::ReadWriteExisting);
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().number, kErrorOpenElsewhere);
+
+  auto reader1 = openOrFail(path, OpenMode::ReadOnly);
+  auto reader2 = openOrFail(path, OpenMode::ReadOnly);
+  ASSERT_TRUE(reader1 && reader2);
+  {
+    // The window's own writer, on the impatient file system, cannot change while they read.
+    writer.reset();
+    Result<std::unique_ptr<RecordFile>> opened = impatient.open(path, OpenMode::ReadWriteExisting);
+    ASSERT_TRUE(opened.ok());
+    Status change = opened.value()->beginChange();
+    ASSERT_FALSE(change.ok());
+    EXPECT_EQ(change.error().number, kErrorFileBusy);
+    reader1.reset();
+    reader2.reset();
+    ASSERT_TRUE(opened.value()->beginChange().ok());
+    // While it changes, a reader waits, and an impatient one gives up.
+    Result<std::unique_ptr<RecordFile>> waiting = impatient.open(path, OpenMode::ReadOnly);
+    ASSERT_FALSE(waiting.ok());
+    EXPECT_EQ(waiting.error().number, kErrorFileBusy);
+    opened.value()->endChange();
+    EXPECT_TRUE(impatient.open(path, OpenMode::ReadOnly).ok());
+  }
+}
+
+// A change is made only while the name the file was opened by still stands for it.
+TEST_F(PosixFileSystemTest, AChangeIsRefusedOnceTheNameStandsForAnotherFile) {
+  const std::string path = folder.file("P.ZRV");
+  const std::string other = folder.file("other");
+  writeWholeFile(path, Bytes(40, 1));
+  writeWholeFile(other, Bytes(40, 2));
+  auto file = openOrFail(path, OpenMode::ReadWriteExisting);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(file->beginChange().ok());
+  file->endChange();
+  ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0);
+  Status change = file->beginChange();
+  ASSERT_FALSE(change.ok());
+  EXPECT_EQ(change.error().number, kErrorFileReplaced);
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  EXPECT_EQ(file->beginChange().error().number, kErrorFileReplaced);
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zarvo {
 namespace {
 
@@ -197,7 +200,8 @@ TEST_F(PortfolioFileTest, RefusalsLeaveTheFileAsItWas) {
        kThreeCards},
       {"new on another file", CreateFlag::Create, notOurs, Refusal::AlreadyExists, notOurs},
       {"open on a missing name", CreateFlag::Open, std::nullopt, Refusal::NotFound, std::nullopt},
-      {"open on an empty file", CreateFlag::Open, Bytes{}, Refusal::NotFound, std::nullopt},
+      // An empty file is the user's: it is refused and left, never removed.
+      {"open on an empty file", CreateFlag::Open, Bytes{}, Refusal::NotAPortfolioFile, Bytes{}},
       {"open on another file", CreateFlag::Open, notOurs, Refusal::NotAPortfolioFile, notOurs},
       {"open on a 3-byte file", CreateFlag::Open, Bytes{'i', 'n', 'i'}, Refusal::NotAPortfolioFile,
        Bytes{'i', 'n', 'i'}},
@@ -232,14 +236,24 @@ TEST_F(PortfolioFileTest, OpenReadsLesatzAndWritesNothing) {
   EXPECT_EQ(fileBytes(), kThreeCards);
 }
 
-TEST_F(PortfolioFileTest, OpeningAFolderIsAnErrorReport) {
+TEST_F(PortfolioFileTest, WhatIsNoRegularFileIsRefusedAtOnce) {
   usePath(folder.file("sub"));
   std::filesystem::create_directory(path);
-  FileStatus result = Sub_valdatei(state, fs, CreateFlag::Open);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().kind, FileReportKind::ErrorReport);
-  EXPECT_EQ(result.error().prefix, kValdateiPrefix);
-  EXPECT_FALSE(state.file);
+  const std::string pipe = folder.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& name : {path, pipe}) {
+    SCOPED_TRACE(name);
+    usePath(name);
+    for (Access access : {Access::ReadWrite, Access::ReadOnly}) {
+      FileStatus result = Sub_valdatei(state, fs, CreateFlag::Open, access);
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error().refusal, Refusal::NotAPortfolioFile);
+      EXPECT_FALSE(state.file);
+    }
+    FileStatus created = Sub_valdatei(state, fs, CreateFlag::Create);
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.error().refusal, Refusal::AlreadyExists);
+  }
 }
 
 // --- Saving ----------------------------------------------------------------------------------
@@ -273,9 +287,9 @@ TEST_F(PortfolioFileTest, FirstCardIsCardOneInA520ByteFile) {
 
   // The card's seven records go in one write, marked as deleted, and reach the disk before
   // record 1 counts them; then the first byte of the title makes the card a live one. The
-  // file is reopened only after everything is synced.
+  // file is not reopened: the handle and its lock stay.
   const auto order = calls({FsCall::Write, FsCall::Sync, FsCall::Open});
-  ASSERT_EQ(order.size(), 7u);
+  ASSERT_EQ(order.size(), 6u);
   EXPECT_EQ(order[0].call, FsCall::Write);
   EXPECT_EQ(order[0].offset, 240);
   EXPECT_EQ(order[0].size, 280u);
@@ -287,7 +301,6 @@ TEST_F(PortfolioFileTest, FirstCardIsCardOneInA520ByteFile) {
   EXPECT_EQ(order[4].offset, 240);
   EXPECT_EQ(order[4].size, 1u);
   EXPECT_EQ(order[5].call, FsCall::Sync);
-  EXPECT_EQ(order[6].call, FsCall::Open);
 }
 
 TEST_F(PortfolioFileTest, AppendingKeepsTheReservedBytesOfRecordOne) {
@@ -420,7 +433,7 @@ TEST_F(PortfolioFileTest, RemovingAMiddleCardWritesOnlyItsMarkAndFreesItsNumber)
   Bytes expected = kThreeCards;
   expected[recordOffset(14)] = kDeletedMark;
   EXPECT_EQ(fileBytes(), expected);
-  const auto writes = calls({FsCall::Write, FsCall::Truncate, FsCall::Rename});
+  const auto writes = calls({FsCall::Write, FsCall::Truncate});
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].offset, recordOffset(14));
   EXPECT_EQ(writes[0].size, 1u);
@@ -431,10 +444,13 @@ TEST_F(PortfolioFileTest, RemovingAMiddleCardWritesOnlyItsMarkAndFreesItsNumber)
   EXPECT_EQ(state.card.satz, 14);
   EXPECT_EQ(state.lesatz, 21);
   EXPECT_EQ(fileBytes()->size(), kThreeCards.size());
-  // The new card's seven records, one write, and no new count.
+  // The new card's seven records, still marked as deleted, then the first byte of its title;
+  // no new count.
   const auto saveWrites = calls({FsCall::Write});
-  ASSERT_EQ(saveWrites.size(), 1u);
+  ASSERT_EQ(saveWrites.size(), 2u);
   EXPECT_EQ(saveWrites[0].size, 280u);
+  EXPECT_EQ(saveWrites[1].offset, recordOffset(14));
+  EXPECT_EQ(saveWrites[1].size, 1u);
   EXPECT_EQ(decodeCountRecord(*recordAt(*fileBytes(), 1)).lesatz, 21);
 }
 
@@ -504,12 +520,36 @@ TEST_F(PortfolioFileTest, ShrinkingAFileWhoseNameEndsWithTilde) {
   EXPECT_TRUE(problemsOfFile().empty());
 }
 
-TEST_F(PortfolioFileTest, AStaleCopyFromAnEarlierRunIsOverwritten) {
-  writeWholeFile(folder.file("Data1.zr~"), Bytes(1000, 0xAB));
+// The shrink cuts the file in place: no file is made beside it, so a link or a leftover at a
+// name next to it is never written through, and the portfolio keeps what makes it the user's.
+TEST_F(PortfolioFileTest, ShrinkingKeepsTheFileItsLinksAndWhatIsBesideIt) {
+  const std::string victim = folder.file("victim");
+  writeWholeFile(victim, Bytes(1000, 0xAB));
+  ASSERT_EQ(::symlink(victim.c_str(), folder.file("Data1.zr~").c_str()), 0);
+  writeWholeFile(path, kThreeCards);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_EQ(::link(path.c_str(), folder.file("hardlink").c_str()), 0);
+  const std::string viaLink = folder.file("Depot-link.zrv");
+  ASSERT_EQ(::symlink(path.c_str(), viaLink.c_str()), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  usePath(viaLink);
   openFile(kThreeCards);
   ASSERT_TRUE(removeCard(3).removed);
-  EXPECT_EQ(fileBytes()->size(), 20u * kRecordSize);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"Data1.zrv"});
+  EXPECT_TRUE(calls({FsCall::Open, FsCall::Remove}).empty());
+
+  struct stat after {};
+  ASSERT_EQ(::lstat(viaLink.c_str(), &after), 0);
+  EXPECT_TRUE(S_ISLNK(after.st_mode)) << "the link stays a link";
+  ASSERT_EQ(::stat(folder.file("Data1.zrv").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(readWholeFile(folder.file("hardlink"))->size(), 20u * kRecordSize);
+  EXPECT_EQ(readWholeFile(victim), Bytes(1000, 0xAB));
 }
 
 TEST_F(PortfolioFileTest, RemovalInADamagedFile) {
@@ -542,37 +582,26 @@ TEST_F(PortfolioFileTest, RemovalInADamagedFile) {
   }
 }
 
-TEST_F(PortfolioFileTest, CompactCutsRecordsAfterTheHighestCard) {
-  Bytes bytes = FileBuilder().card("One", {}).card("Two", {}).bytes();
+TEST_F(PortfolioFileTest, CompactCutsRemovedCardsAfterTheHighestCardButNoLiveOne) {
+  Bytes bytes = FileBuilder().card("One", {}).deletedCard().bytes();
   storeInt32(bytes, 0, 7);
   openFile(bytes);
   ASSERT_TRUE(Sub_compact(state, fs).ok());
   EXPECT_EQ(fileBytes(), Bytes(bytes.begin(), bytes.begin() + 520));
   EXPECT_TRUE(state.file);
 
-  state.lesatz = -7; // never a copy that is no portfolio file
+  // A count below a live card is damage: cutting would lose the card it hides.
+  Bytes hidden = FileBuilder().card("One", {}).card("Two", {}).bytes();
+  storeInt32(hidden, 0, 7);
+  openFile(hidden);
+  ASSERT_TRUE(Sub_compact(state, fs).ok());
+  EXPECT_EQ(fileBytes(), hidden);
+
+  state.lesatz = -7; // never a count that is no card position
   FileStatus refused = Sub_compact(state, fs);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().prefix, kCompactPrefix);
-  EXPECT_EQ(fileBytes()->size(), 520u);
-}
-
-TEST(TemporaryName, LastCharacterBecomesTilde) {
-  struct Case {
-    const char* path;
-    const char* temporary;
-  };
-  const Case cases[] = {
-      {"DATA1.ZRV", "DATA1.ZR~"},
-      {"/home/me/Depot.zrv", "/home/me/Depot.zr~"},
-      {"/home/me/DATA1.ZR~", "/home/me/DATA1.ZR~~"}, // would be the file itself
-      {"Depot.zrü", "Depot.zr~"},                    // a character, not a byte
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(temporaryNameFor(c.path), c.temporary);
-  }
+  EXPECT_EQ(fileBytes(), hidden);
 }
 
 // --- Reading cards ---------------------------------------------------------------------------
@@ -813,7 +842,7 @@ TEST_F(PortfolioFileTest, DamagedFilesAreReadWithoutHarmAndNotWritten) {
       }
     }
     EXPECT_EQ(fileBytes(), c.bytes);
-    EXPECT_TRUE(calls({FsCall::Write, FsCall::Truncate, FsCall::Remove, FsCall::Rename}).empty());
+    EXPECT_TRUE(calls({FsCall::Write, FsCall::Truncate, FsCall::Remove, FsCall::Lock}).empty());
   }
 }
 
@@ -954,56 +983,61 @@ protected:
     return Outcome{removal.report, removal.removed};
   }
 
-  // A save puts back what it wrote when it fails before the file is reopened.
+  // A save that fails puts back what it wrote, whichever call fails.
   Scenario saveScenario(const char* name, Bytes before, std::int32_t satz) {
     Scenario s;
     s.name = name;
     s.before = before;
     s.act = [this, satz] { return save(purchasesCard("Saved", 4), satz); };
     s.prefixes = {kSpeichernPrefix};
-    s.expectedFile = [before](const std::vector<FsCallRecord>& dryLog, std::size_t faultAt,
-                              const std::optional<Bytes>& success) -> std::optional<Bytes> {
-      const std::size_t reopen = indexOf(dryLog, FsCall::Open, 1);
-      return faultAt < reopen ? std::optional<Bytes>(before) : success;
+    s.expectedFile = [before](const std::vector<FsCallRecord>&, std::size_t,
+                              const std::optional<Bytes>&) -> std::optional<Bytes> {
+      return before;
     };
-    s.checkState = [this, satz](const std::vector<FsCallRecord>& dryLog, std::size_t faultAt,
-                                const Outcome&) {
+    s.checkState = [this, satz](const std::vector<FsCallRecord>&, std::size_t, const Outcome&) {
       EXPECT_EQ(state.inputResult, " 2");
-      if (faultAt < indexOf(dryLog, FsCall::Open, 1)) {
-        EXPECT_EQ(state.card.satz, satz) << "the failed save kept its position";
-      }
+      EXPECT_EQ(state.card.satz, satz) << "the failed save kept its position";
+      EXPECT_TRUE(state.file) << "the card stays open on its file";
     };
     return s;
   }
 
-  // A removal takes the mark back when it fails before the mark is on the disk; a shrink that
-  // fails before its rename leaves the file as the mark left it.
-  Scenario removalScenario(const char* name, Bytes before, int cardNumber) {
+  // A removal takes the mark back when it fails before the mark is on the disk. After it the
+  // card is removed, whatever fails: a failure before the lowered count is written leaves the
+  // file as the mark left it, one after it leaves removed cards after the highest one, which
+  // the check notes and the next change cuts off.
+  Scenario removalScenario(const char* name, Bytes before, int cardNumber, std::int32_t lesatz) {
     Bytes marked = before;
     marked[recordOffset(headRecordOfCard(cardNumber))] = kDeletedMark;
+    Bytes counted = marked;
+    storeInt32(counted, 0, lesatz);
     Scenario s;
     s.name = name;
     s.before = before;
     s.act = [this, cardNumber] { return remove(cardNumber); };
     s.prefixes = {kMarkdeletedPrefix, kCompactPrefix};
-    s.expectedFile = [before, marked](const std::vector<FsCallRecord>& dryLog, std::size_t faultAt,
-                                      const std::optional<Bytes>& success) -> std::optional<Bytes> {
+    s.expectedFile = [before, marked,
+                      counted](const std::vector<FsCallRecord>& dryLog, std::size_t faultAt,
+                               const std::optional<Bytes>& success) -> std::optional<Bytes> {
       if (faultAt <= indexOf(dryLog, FsCall::Sync, 1)) {
         return before;
       }
-      if (faultAt <= indexOf(dryLog, FsCall::Rename, 1)) {
+      if (faultAt <= indexOf(dryLog, FsCall::Write, 2)) {
         return marked;
+      }
+      if (faultAt < indexOf(dryLog, FsCall::Sync, 3)) {
+        return counted;
       }
       return success;
     };
     s.checkState = [this](const std::vector<FsCallRecord>& dryLog, std::size_t faultAt,
                           const Outcome& outcome) {
       EXPECT_EQ(outcome.removed, faultAt > indexOf(dryLog, FsCall::Sync, 1));
-      const std::size_t shrinkStarts = indexOf(dryLog, FsCall::Open, 2);
+      const std::size_t shrinkStarts = indexOf(dryLog, FsCall::Write, 2);
       if (faultAt >= shrinkStarts && faultAt < dryLog.size()) {
         EXPECT_EQ(outcome.report->prefix, kCompactPrefix);
       }
-      EXPECT_EQ(folder.names(), std::vector<std::string>{"Data1.zrv"}) << "no copy is left";
+      EXPECT_EQ(folder.names(), std::vector<std::string>{"Data1.zrv"}) << "nothing beside it";
     };
     return s;
   }
@@ -1020,13 +1054,10 @@ TEST_F(FaultInjectionTest, CreatingANewFile) {
       return Outcome{created.ok() ? std::nullopt : std::optional<FileReport>(created.error())};
     };
     s.prefixes = {kValdateiPrefix, kNewdatPrefix};
-    // An empty file stays until it is removed; after that no half-made file is left.
-    s.expectedFile = [before](const std::vector<FsCallRecord>& dryLog, std::size_t faultAt,
+    // An empty file the user gave stays, empty; a file the failed creation made is gone.
+    s.expectedFile = [before](const std::vector<FsCallRecord>&, std::size_t,
                               const std::optional<Bytes>&) -> std::optional<Bytes> {
-      if (before && faultAt <= indexOf(dryLog, FsCall::Remove, 1)) {
-        return before;
-      }
-      return std::nullopt;
+      return before;
     };
     s.checkState = [this](const std::vector<FsCallRecord>&, std::size_t, const Outcome&) {
       EXPECT_FALSE(state.file);
@@ -1065,10 +1096,10 @@ TEST_F(FaultInjectionTest, SavingACard) {
 TEST_F(FaultInjectionTest, RemovingACard) {
   Bytes withHole = kThreeCards;
   withHole[recordOffset(14)] = kDeletedMark;
-  run(removalScenario("a card in the middle", kThreeCards, 2));
-  run(removalScenario("the highest card: trim and shrink", kThreeCards, 3));
-  run(removalScenario("the highest card above a hole: trim twice", withHole, 3));
-  run(removalScenario("the only card", FileBuilder().card("Only", {}).bytes(), 1));
+  run(removalScenario("a card in the middle", kThreeCards, 2, 21));
+  run(removalScenario("the highest card: trim and shrink", kThreeCards, 3, 14));
+  run(removalScenario("the highest card above a hole: trim twice", withHole, 3, 7));
+  run(removalScenario("the only card", FileBuilder().card("Only", {}).bytes(), 1, 0));
 }
 
 TEST_F(FaultInjectionTest, AnAppendThatFillsTheDiskHalfWayIsTakenBack) {
@@ -1084,22 +1115,46 @@ TEST_F(FaultInjectionTest, AnAppendThatFillsTheDiskHalfWayIsTakenBack) {
   }
 }
 
-TEST_F(FaultInjectionTest, AShrinkWhoseCopyCannotBeRemovedStillKeepsThePortfolio) {
+// A card written into a deleted card's place and cut short, with nothing that can put the old
+// bytes back, leaves the place deleted: never the new title over the old card's lines.
+TEST_F(FaultInjectionTest, ATornSaveIntoADeletedPlaceLeavesItDeleted) {
+  Bytes withHole = kThreeCards;
+  withHole[recordOffset(14)] = kDeletedMark;
+  for (std::size_t partial : {std::size_t{1}, std::size_t{41}, std::size_t{279}}) {
+    SCOPED_TRACE(partial);
+    openFile(withHole);
+    fs.failNth(FsCall::Write, 1);
+    fs.failNth(FsCall::Write, 2); // the putting back fails too
+    fs.setPartialWrite(partial);
+    const Outcome outcome = save(purchasesCard("Torn", 18), 0);
+    ASSERT_TRUE(outcome.report);
+    const Bytes after = *fileBytes();
+    EXPECT_EQ(after[recordOffset(14)], kDeletedMark);
+    EXPECT_EQ(problemsOfFile(), std::vector<std::string>{});
+  }
+}
+
+// A removal whose cut fails is a removal all the same, reported as a warning; the removed
+// cards left after the highest one are no damage, and the next save cuts them off.
+TEST_F(FaultInjectionTest, ARemovalWhoseCutFailsIsStillARemoval) {
   openFile(kThreeCards);
-  fs.failNth(FsCall::Rename, 1);
-  fs.failNth(FsCall::Remove, 1);
+  fs.failNth(FsCall::Truncate, 1);
   const Outcome outcome = remove(3);
   EXPECT_TRUE(outcome.removed);
   ASSERT_TRUE(outcome.report);
   EXPECT_EQ(outcome.report->prefix, kCompactPrefix);
-  Bytes marked = kThreeCards;
-  marked[recordOffset(21)] = kDeletedMark;
-  EXPECT_EQ(fileBytes(), marked);
-  EXPECT_TRUE(problemsOfFile().empty());
-  // The next removal shrinks over the copy left behind.
-  ASSERT_TRUE(removeCard(1).removed);
-  EXPECT_EQ(fileBytes()->size(), 20u * kRecordSize);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"Data1.zrv"});
+  Bytes left = kThreeCards;
+  left[recordOffset(21)] = kDeletedMark;
+  storeInt32(left, 0, 14);
+  EXPECT_EQ(fileBytes(), left);
+  Result<CheckReport> checked = checkPortfolioFile(real, path);
+  ASSERT_TRUE(checked.ok());
+  EXPECT_TRUE(checked.value().problems.empty());
+  EXPECT_EQ(checked.value().notes.size(), 1u);
+  ASSERT_TRUE(save(purchasesCard("Next", 2), 0).report == std::nullopt);
+  EXPECT_EQ(state.card.satz, 21);
+  EXPECT_EQ(fileBytes()->size(), 27u * kRecordSize);
+  ASSERT_TRUE(checkPortfolioFile(real, path).value().notes.empty());
 }
 
 } // namespace

@@ -87,13 +87,10 @@ protected:
     case Opening::Opens:
       EXPECT_TRUE(opened.ok()) << opened.error().text();
       return;
-    case Opening::NotFound:
     case Opening::NotPortfolio:
       ASSERT_FALSE(opened.ok());
       ASSERT_EQ(opened.error().kind, FileReportKind::Refusal);
-      EXPECT_EQ(opened.error().refusal, damaged.opening == Opening::NotFound
-                                            ? Refusal::NotFound
-                                            : Refusal::NotAPortfolioFile);
+      EXPECT_EQ(opened.error().refusal, Refusal::NotAPortfolioFile);
       return;
     case Opening::SystemRefuses:
       ASSERT_FALSE(opened.ok());
@@ -236,9 +233,7 @@ TEST_P(DamagedFileTest, IsNamedByTheCheckAndReadWithoutHarm) {
     runEveryEvaluation();
   }
 
-  if (damaged.opening == Opening::NotFound) {
-    EXPECT_FALSE(std::filesystem::exists(path)) << "an empty file is no portfolio, and is removed";
-  } else if (damaged.placing == Placing::Folder) {
+  if (damaged.placing == Placing::Folder) {
     EXPECT_TRUE(std::filesystem::is_directory(path));
   } else if (damaged.placing == Placing::File) {
     EXPECT_EQ(readWholeFile(path), original) << "reading the file changed it";

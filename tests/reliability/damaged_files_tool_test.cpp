@@ -45,7 +45,9 @@ protected:
       EXPECT_NE(check.err.find(damaged.problem), std::string::npos) << check.err;
     } else if (damaged.problem.empty()) {
       EXPECT_EQ(check.status, 0);
-      EXPECT_EQ(check.out, "ok, " + std::to_string(damaged.cards) + " cards\n");
+      // A note may follow, about what is no damage.
+      EXPECT_EQ(check.out.rfind("ok, " + std::to_string(damaged.cards) + " cards\n", 0), 0u)
+          << check.out;
     } else {
       EXPECT_EQ(check.status, 1);
       EXPECT_NE(check.out.find(damaged.problem), std::string::npos)
@@ -54,13 +56,11 @@ protected:
     }
   }
 
+  // list only reads, so a file it may read but not write opens for it.
   void expectOpening(const DamagedPortfolio& damaged, const ChildEnd& list) {
-    switch (damaged.opening) {
+    switch (damaged.placing == Placing::NoWriting ? Opening::Opens : damaged.opening) {
     case Opening::Opens:
       EXPECT_EQ(list.status, 0) << list.err;
-      return;
-    case Opening::NotFound:
-      EXPECT_EQ(list.err, path + "\nnot found !\n");
       return;
     case Opening::NotPortfolio:
       EXPECT_EQ(list.err, path + "\nexists, but is no Zarvo portfolio file !\n");
@@ -108,7 +108,7 @@ TEST_P(DamagedFileToolTest, CheckNamesItAndNoCommandBreaksOnIt) {
   for (const std::vector<std::string>& args : reading) {
     (void)tool(args);
   }
-  if (original && damaged.opening != Opening::NotFound) {
+  if (original) {
     EXPECT_EQ(readWholeFile(path), original) << "a reading command changed the file";
   }
 

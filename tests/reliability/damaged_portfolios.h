@@ -30,7 +30,6 @@ namespace zarvo {
 // How opening the file (File, Open) ends.
 enum class Opening {
   Opens,         // the file state: the program works with it
-  NotFound,      // "not found !" (an empty file is no portfolio, and is removed)
   NotPortfolio,  // "exists, but is no Zarvo portfolio file !"
   SystemRefuses, // the error report of Sub_valdatei: the system did not open it
 };
@@ -153,7 +152,8 @@ inline std::vector<DamagedPortfolio> damagedPortfolios() {
                                          carryOverSlot(20.0f)})
                          .bytes();
   return {
-      {"zero_length", Bytes{}, Placing::File, Opening::NotFound, "the file is empty"},
+      // An empty file is no portfolio, and it is the user's: refused and left as it is.
+      {"zero_length", Bytes{}, Placing::File, Opening::NotPortfolio, "the file is empty"},
       {"truncated_header", cut(100), Placing::File, Opening::NotPortfolio,
        "record 6 does not start with \"initok\""},
       {"header_cut_inside_the_signature_record", cut(230), Placing::File, Opening::Opens,
@@ -214,13 +214,13 @@ inline std::vector<DamagedPortfolio> damagedPortfolios() {
       {"a_folder_in_place_of_the_file",
        {},
        Placing::Folder,
-       Opening::SystemRefuses,
-       "Is a directory",
+       Opening::NotPortfolio,
+       "is no regular file",
        true},
       {"no_read_permission", sound, Placing::NoReading, Opening::SystemRefuses, "Permission denied",
        true},
       // The content is sound; the program opens a portfolio for writing, so it refuses it and
-      // says why, while the check, which only reads, passes it.
+      // says why, while the check and the commands that only read pass it.
       {"no_write_permission", sound, Placing::NoWriting, Opening::SystemRefuses, "", false, 3},
   };
 }

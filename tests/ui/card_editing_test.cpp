@@ -111,7 +111,7 @@ private:
   std::optional<Card> storedCard(std::int32_t satz) {
     PortfolioState reader;
     reader.CurrentFile = state().CurrentFile;
-    if (!Sub_valdatei(reader, m_services->fileSystem, CreateFlag::Open).ok()) {
+    if (!Sub_valdatei(reader, m_services->fileSystem, CreateFlag::Open, Access::ReadOnly).ok()) {
       return std::nullopt;
     }
     reader.card.satz = satz;

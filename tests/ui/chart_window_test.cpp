@@ -66,9 +66,6 @@ public:
     return std::unique_ptr<RecordFile>(new File(std::move(opened.value()), readsLeft));
   }
   Status remove(const std::string& path) override { return m_real.remove(path); }
-  Status rename(const std::string& from, const std::string& to) override {
-    return m_real.rename(from, to);
-  }
   Status syncFolder(const std::string& path) override { return m_real.syncFolder(path); }
   Result<FileInfo> info(const std::string& path) override { return m_real.info(path); }
   Result<bool> exists(const std::string& path) override { return m_real.exists(path); }
@@ -93,6 +90,9 @@ private:
     Result<std::int64_t> length() override { return m_file->length(); }
     Status truncate(std::int64_t length) override { return m_file->truncate(length); }
     Status sync() override { return m_file->sync(); }
+    Status beginChange() override { return m_file->beginChange(); }
+    void endChange() override { m_file->endChange(); }
+    Status checkStillNamed() override { return m_file->checkStillNamed(); }
 
   private:
     std::unique_ptr<RecordFile> m_file;
@@ -221,7 +221,7 @@ private:
     PortfolioState reference;
     reference.CurrentFile = m_path.toStdString();
     PosixFileSystem fileSystem;
-    if (!Sub_valdatei(reference, fileSystem, CreateFlag::Open).ok()) {
+    if (!Sub_valdatei(reference, fileSystem, CreateFlag::Open, Access::ReadOnly).ok()) {
       return {};
     }
     reference.EvalUntil = kUntil;
@@ -414,7 +414,7 @@ private slots:
     PortfolioState reference;
     reference.CurrentFile = m_path.toStdString();
     PosixFileSystem fileSystem;
-    QVERIFY(Sub_valdatei(reference, fileSystem, CreateFlag::Open).ok());
+    QVERIFY(Sub_valdatei(reference, fileSystem, CreateFlag::Open, Access::ReadOnly).ok());
     reference.EvalUntil = kUntil;
     const Font font = chartFont(programFamily().toStdString());
     Result<std::optional<YearDevelopment>> development =
