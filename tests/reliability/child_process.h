@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,8 @@ struct ChildRun {
   // Runs this program instead of zrvtool, with args after it (zrvtool's path among them).
   std::string program = kZrvtool;
   std::vector<std::string> environment; // NAME=VALUE added to the parent's
+  // The largest file the child may write (ulimit -f), in bytes; nothing: no limit.
+  std::optional<rlim_t> fileSizeLimit;
 };
 
 namespace detail {
@@ -108,6 +111,10 @@ inline ChildEnd runChild(const ChildRun& run) {
   const auto started = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (run.fileSizeLimit) {
+      const rlimit limit{*run.fileSizeLimit, *run.fileSizeLimit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);

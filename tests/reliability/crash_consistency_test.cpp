@@ -126,12 +126,16 @@ struct LaneFigures {
   int runs = 0;
   int kills = 0;
   int killsThatChangedTheFile = 0;
+  int refusedAtTheLimit = 0;
   std::vector<std::string> failures;
 };
 
 // One file, one sequence of pastes and deletes, each killed at a random moment or let finish.
+// With a file-size limit, a save that would make the file larger than it is refused with the
+// system's "File too large" and must leave the file as it was.
 LaneFigures runLane(const std::string& path, unsigned seed, int rounds,
-                    std::chrono::steady_clock::time_point stopBy) {
+                    std::chrono::steady_clock::time_point stopBy,
+                    std::optional<rlim_t> fileSizeLimit = std::nullopt) {
   LaneFigures figures;
   std::mt19937 random(seed);
   Knowledge known;
@@ -159,6 +163,7 @@ LaneFigures runLane(const std::string& path, unsigned seed, int rounds,
         (known.cards.size() < 40 && std::uniform_int_distribution<>(0, 99)(random) < 65);
     double& estimate = paste ? pasteMicros : deleteMicros;
     ChildRun run;
+    run.fileSizeLimit = fileSizeLimit;
     run.input = paste ? cardText(++serial) : std::string();
     int target = 0;
     if (paste) {
@@ -196,6 +201,13 @@ LaneFigures runLane(const std::string& path, unsigned seed, int rounds,
         // It may be gone or not; either way nothing more is known of it.
         known.cards.erase(target);
       }
+    } else if (paste && fileSizeLimit && end.exited && end.status == 1 &&
+               end.err.find("File too large") != std::string::npos) {
+      ++figures.refusedAtTheLimit;
+      if (readWholeFile(path) != before) {
+        fail("a save refused at the file-size limit changed the file");
+        break;
+      }
     } else if (!end.exited || end.status != 0) {
       fail("a command failed without being killed: " + ::testing::PrintToString(run.args) + "\n" +
            end.err);
@@ -229,7 +241,9 @@ LaneFigures runLane(const std::string& path, unsigned seed, int rounds,
 
 TEST(CrashConsistency, KilledAtRandomMomentsTheFileKeepsEverySavedCard) {
   TempFolder folder;
-  constexpr int kLanes = 4;
+  // The last lane runs under a file-size limit of about 28 cards.
+  constexpr int kLanes = 5;
+  constexpr rlim_t kLimitedLaneFileSize = 8192;
   constexpr int kRoundsPerLane = 200;
   const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(45);
   std::vector<LaneFigures> lanes(kLanes);
@@ -239,7 +253,8 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheFileKeepsEverySavedCard) {
     threads.emplace_back([&, lane] {
       lanes[static_cast<std::size_t>(lane)] =
           runLane(folder.file("KILLED" + std::to_string(lane) + ".ZRV"),
-                  seed + static_cast<unsigned>(lane), kRoundsPerLane, stopBy);
+                  seed + static_cast<unsigned>(lane), kRoundsPerLane, stopBy,
+                  lane == kLanes - 1 ? std::optional<rlim_t>(kLimitedLaneFileSize) : std::nullopt);
     });
   }
   for (std::thread& thread : threads) {
@@ -250,12 +265,14 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheFileKeepsEverySavedCard) {
     total.runs += lane.runs;
     total.kills += lane.kills;
     total.killsThatChangedTheFile += lane.killsThatChangedTheFile;
+    total.refusedAtTheLimit += lane.refusedAtTheLimit;
     for (const std::string& failure : lane.failures) {
       ADD_FAILURE() << failure << "\n(seed " << seed << ")";
     }
   }
-  std::printf("%d runs, %d killed, %d of the kills after the file had been changed\n", total.runs,
-              total.kills, total.killsThatChangedTheFile);
+  std::printf("%d runs, %d killed, %d of the kills after the file had been changed, %d saves "
+              "refused at the file-size limit\n",
+              total.runs, total.kills, total.killsThatChangedTheFile, total.refusedAtTheLimit);
   EXPECT_GE(total.kills, 200) << "too few kills to mean much";
   EXPECT_GT(total.killsThatChangedTheFile, 0) << "no kill came while the file was written";
 }
