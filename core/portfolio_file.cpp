@@ -378,7 +378,9 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, 
       return writeHeader(state, fs, true);
     }
     if (created.error().number != EEXIST) {
-      if (created.error().number == kErrorNotRegularFile) {
+      // Made at the same moment by another run, which holds it now and gives it its header.
+      if (created.error().number == kErrorNotRegularFile ||
+          created.error().number == kErrorOpenElsewhere) {
         return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
       }
       return fail(created.error());
