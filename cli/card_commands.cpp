@@ -1,4 +1,5 @@
 // zrvtool show: one card as the card window shows it.
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "cli/invocation.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
+#include "core/code_points.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
 #include "core/windows1252.h"
@@ -40,11 +42,21 @@ std::optional<ShowOptions> parseShowOptions(const std::vector<std::string>& args
   return options;
 }
 
+// Widths count columns, not bytes: a unit such as "€" or "ریال" and a date with direction
+// marks ("17‏/1‏/2009") take fewer columns than they have bytes.
 std::string padLeft(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+  const std::size_t columns = textColumns(text);
+  return columns >= width ? text : std::string(width - columns, ' ') + text;
 }
 std::string padRight(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+  const std::size_t columns = textColumns(text);
+  return columns >= width ? text : text + std::string(width - columns, ' ');
+}
+
+// The date column holds the locale's widest short date ("2009. 12. 28.", "28.12.2009 г.")
+// with two blanks before it, so that it never runs into the share number.
+std::size_t dateColumnWidth(const RegionalSettings& settings) {
+  return std::max<std::size_t>(12, textColumns(widestShortDate(settings)) + 2);
 }
 
 std::string trimTrailingBlanks(std::string text) {
@@ -52,18 +64,21 @@ std::string trimTrailingBlanks(std::string text) {
   return text;
 }
 
-void printCardText(std::ostream& out, const PortfolioState& state, const CardView& view) {
+void printCardText(std::ostream& out, const PortfolioState& state, const CardView& view,
+                   const RegionalSettings& settings) {
   const std::string unit = state.CurrencyUnit;
+  const std::size_t dateWidth = dateColumnWidth(settings);
   out << "Zarvo-Card - " << state.CurrentFile << "\n"
       << "Card " << view.lblsz << "   " << trimTrailingBlanks(windows1252ToUtf8(state.card.title))
       << "\n\n";
   out << padLeft("Line", 4) << "  " << padRight("Particulars", 13) << padLeft("Number", 7)
-      << padLeft("Date", 12) << padLeft("Average (" + unit + ")", 16)
+      << padLeft("Date", dateWidth) << padLeft("Average (" + unit + ")", 16)
       << padLeft("Line Total (" + unit + ")", 18) << "\n";
   for (int i = 1; i <= state.card.zend; ++i) {
     const CardRowCells& row = view.row(i);
     out << padLeft(std::to_string(i), 4) << "  " << padRight(row.lblVg, 13) << padLeft(row.lblAn, 7)
-        << padLeft(row.lblDa, 12) << padLeft(row.lblDu, 16) << padLeft(row.lblZG, 18) << "\n";
+        << padLeft(row.lblDa, dateWidth) << padLeft(row.lblDu, 16) << padLeft(row.lblZG, 18)
+        << "\n";
   }
   const char* captions[4] = {
       "Profit/loss from 'carry-over' lines:", "Total payments for purchases:",
@@ -139,7 +154,7 @@ int showCommand(Invocation& call) {
   if (options->json) {
     printCardJson(call.out, state, view, call.settings);
   } else {
-    printCardText(call.out, state, view);
+    printCardText(call.out, state, view, call.settings);
   }
   return kSuccess;
 }

@@ -36,6 +36,7 @@ public:
   std::string shortDatePattern() const override { return m_shortDatePattern; }
   std::string decimalSeparator() const override { return m_decimalSeparator; }
   std::string formatCurrency(double value) const override;
+  std::string groupSeparator() const override { return m_currency.groupSeparator; }
 
 private:
   std::string m_shortDatePattern;

@@ -23,6 +23,13 @@ public:
   // The value in the locale's currency format: symbol, grouping, decimals and negative form.
   // Non-breaking spaces come back as plain blanks.
   virtual std::string formatCurrency(double value) const = 0;
+  // The separator between groups of three digits ("," "." "٬"), the locale's currency symbol
+  // ("$", "ریال") and its ISO 4217 code ("USD"); empty where the locale has none. The currency
+  // unit is told apart from the number with the separators and taken from the symbol or the
+  // code where the currency format shows no unit of its own.
+  virtual std::string groupSeparator() const { return {}; }
+  virtual std::string currencySymbol() const { return {}; }
+  virtual std::string currencyIsoCode() const { return {}; }
 };
 
 } // namespace zarvo

@@ -1,5 +1,6 @@
 #include "core/value_format.h"
 
+#include "core/code_points.h"
 #include "core/date_parser.h"
 #include "core/number_reading.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace zarvo {
 namespace {
@@ -196,86 +198,47 @@ std::string nonFiniteText(double value) {
   return value < 0 ? "-inf" : "inf";
 }
 
-struct CodePoint {
-  char32_t value;
-  std::size_t length;
-};
-
-// The code point at text[pos]; a malformed sequence is one byte read as U+FFFD, so the walk
-// always moves on.
-CodePoint decodeUtf8(std::string_view text, std::size_t pos) {
-  constexpr CodePoint kReplacement{0xFFFD, 1};
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  if (lead < 0x80) {
-    return {lead, 1};
-  }
-  std::size_t length = 0;
-  char32_t value = 0;
-  if (lead >= 0xC2 && lead < 0xE0) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    length = 3;
-    value = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    length = 4;
-    value = lead & 0x07u;
-  } else {
-    return kReplacement;
-  }
-  if (pos + length > text.size()) {
-    return kReplacement;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) {
-      return kReplacement;
-    }
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-    return kReplacement;
-  }
-  return {value, length};
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The currency formats put the unit among digits, blanks and the punctuation of numbers;
 // codes 33 to 43 (quotes, "$", "%", "&", parentheses, "*", "+") and everything from "@" up
-// (letters, "£", "€", "¥") may belong to a unit, the rest of the first 64 codes may not.
-bool belongsToUnit(char32_t c) {
-  return (c >= 33 && c <= 43) || c >= 64;
-}
-
-std::string unitCharacters(std::string_view formatted) {
-  std::string unit;
-  for (std::size_t pos = 0; pos < formatted.size();) {
-    const CodePoint c = decodeUtf8(formatted, pos);
-    if (belongsToUnit(c.value)) {
-      appendUtf8(unit, c.value);
+// (letters, "£", "€", "¥") may belong to a unit, the rest of the first 64 codes may not. From
+// "@" up, the digits of other scripts ("۰", "০", "०"), their locale's separators ("٫", "٬"),
+// the wide blanks and the direction marks the format wraps an Arabic or Persian unit in
+// belong to the number or to the way it is shown, not to the unit.
+class UnitFilter {
+public:
+  explicit UnitFilter(const RegionalSettings& settings) {
+    for (const std::string& separator : {settings.decimalSeparator(), settings.groupSeparator()}) {
+      for (std::size_t pos = 0; pos < separator.size();) {
+        const CodePoint c = decodeUtf8(separator, pos);
+        m_separators.push_back(c.value);
+        pos += c.length;
+      }
     }
-    pos += c.length;
   }
-  return unit;
-}
+
+  std::string unitCharacters(std::string_view formatted) const {
+    std::string unit;
+    for (std::size_t pos = 0; pos < formatted.size();) {
+      const CodePoint c = decodeUtf8(formatted, pos);
+      if (belongsToUnit(c.value)) {
+        appendUtf8(unit, c.value);
+      }
+      pos += c.length;
+    }
+    return unit;
+  }
+
+private:
+  bool belongsToUnit(char32_t c) const {
+    if (c < 33 || (c > 43 && c < 64)) {
+      return false;
+    }
+    return !isDecimalDigit(c) && !isBlank(c) && !isFormatCharacter(c) &&
+           std::find(m_separators.begin(), m_separators.end(), c) == m_separators.end();
+  }
+
+  std::vector<char32_t> m_separators;
+};
 
 } // namespace
 
@@ -342,6 +305,10 @@ std::string formatShortDate(Date date, const RegionalSettings& settings) {
 
 std::string formatShortDate(const std::optional<Date>& date, const RegionalSettings& settings) {
   return date ? formatShortDate(*date, settings) : "?";
+}
+
+std::string widestShortDate(const RegionalSettings& settings) {
+  return formatShortDate(Date::fromYmd(2000, 12, 28).value(), settings);
 }
 
 std::optional<Pattern> patternFromName(std::string_view name) {
@@ -432,13 +399,19 @@ CurrencyDetection detectCurrencyUnit(const RegionalSettings& settings) {
   try {
     formatted = settings.formatCurrency(0);
   } catch (const std::exception&) {
-    formatted.clear();
-  }
-  std::string unit = unitCharacters(formatted);
-  if (unit.empty()) {
     return {std::string(kFallbackCurrencyUnit), true};
   }
-  return {std::move(unit), false};
+  const UnitFilter filter(settings);
+  // A format that writes no unit of its own beside the zero leaves the locale's symbol, and
+  // where that is only an invisible placeholder, the currency's code ("CVE").
+  for (const std::string& text :
+       {formatted, settings.currencySymbol(), settings.currencyIsoCode()}) {
+    std::string unit = filter.unitCharacters(text);
+    if (!unit.empty()) {
+      return {std::move(unit), false};
+    }
+  }
+  return {std::string(kFallbackCurrencyUnit), true};
 }
 
 } // namespace zarvo

@@ -32,6 +32,7 @@
 #include "core/date.h"
 #include "core/regional_settings.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,6 +107,13 @@ private:
 std::string formatShortDate(Date date, const RegionalSettings& settings);
 // As above, and "?" for a date MakeDate could not build.
 std::string formatShortDate(const std::optional<Date>& date, const RegionalSettings& settings);
+// The widest text the short date form writes under the settings: a date whose day and month
+// have two digits. Columns of dates are as wide as this.
+std::string widestShortDate(const RegionalSettings& settings);
+// The most columns (textColumns) a short date takes under any locale Qt knows: "2000. 12. 28."
+// in Hungarian, "28.12.2000 г." in Bulgarian. Places that show dates in a fixed width are
+// measured for it.
+inline constexpr std::size_t kWidestShortDateColumns = 13;
 
 // The five named number patterns.
 enum class Pattern {
@@ -135,9 +143,11 @@ std::string formatDecimals(double value, int decimals, std::string_view decimalS
 // with the locale's decimal separator and a minus only when negative.
 std::string formatGeneral(double value, const RegionalSettings& settings);
 
-// The currency unit: the characters of 0 in the currency format that are neither digits nor
-// the punctuation around them. fellBack is set, and the unit is "$", when none is left or the
-// format gives no text; the caller then shows kCurrencyFallbackMessage.
+// The currency unit: the characters of 0 in the currency format that are neither digits (of
+// any script), nor the locale's separators, blanks, direction marks or the punctuation around
+// them. Where none is left, the locale's currency symbol or code, cleared the same way.
+// fellBack is set, and the unit is "$", when even they leave nothing or the format fails; the
+// caller then shows kCurrencyFallbackMessage.
 struct CurrencyDetection {
   std::string unit;
   bool fellBack;

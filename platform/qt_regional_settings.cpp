@@ -23,6 +23,18 @@ std::string QtRegionalSettings::formatCurrency(double value) const {
   return text.toStdString();
 }
 
+std::string QtRegionalSettings::groupSeparator() const {
+  return m_locale.groupSeparator().toStdString();
+}
+
+std::string QtRegionalSettings::currencySymbol() const {
+  return m_locale.currencySymbol(QLocale::CurrencySymbol).toStdString();
+}
+
+std::string QtRegionalSettings::currencyIsoCode() const {
+  return m_locale.currencySymbol(QLocale::CurrencyIsoCode).toStdString();
+}
+
 std::unique_ptr<RegionalSettings> makeRegionalSettings(const std::string& localeName) {
   if (localeName.empty()) {
     return std::make_unique<QtRegionalSettings>();

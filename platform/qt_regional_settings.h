@@ -24,6 +24,9 @@ public:
   // the currency unit is taken from this text, and a non-breaking space has a code above 64
   // that would otherwise become part of the unit ("\u00A0€").
   std::string formatCurrency(double value) const override;
+  std::string groupSeparator() const override;
+  std::string currencySymbol() const override;
+  std::string currencyIsoCode() const override;
 
 private:
   QLocale m_locale;

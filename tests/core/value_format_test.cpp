@@ -325,8 +325,11 @@ TEST(CurrencyUnit, KeepsTheUnitsCharactersInOrder) {
       {"0,00", "$", true},
       {"-0.00 /:;<=>?", "$", true},
       {"", "$", true},
-      // A non-breaking space is code 160, so the rule keeps it; the Qt adapter makes it a blank.
-      {"0,00\u00A0€", "\u00A0€", false},
+      // Blanks of every width are no part of a unit, also where the adapter lets one through.
+      {"0,00\u00A0€", "€", false},
+      {"F\u202FCFA\u3000"
+       "0",
+       "FCFA", false},
       {"\u20A90", "\u20A9", false},
       {"\xE2\x82"
        "0.00",
@@ -335,6 +338,49 @@ TEST(CurrencyUnit, KeepsTheUnitsCharactersInOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.formatted);
     const CurrencyDetection detected = detectCurrencyUnit(CurrencyText(c.formatted));
+    EXPECT_EQ(detected.unit, c.unit);
+    EXPECT_EQ(detected.fellBack, c.fellBack);
+  }
+}
+
+// The formats of locales whose digits are not ASCII: the digits, the locale's own decimal
+// and group separators and the direction marks around the unit belong to the number.
+TEST(CurrencyUnit, LeavesOutDigitsSeparatorsAndMarksOfEveryScript) {
+  struct Case {
+    const char* formatted;
+    const char* symbol;
+    const char* isoCode;
+    const char* unit;
+    bool fellBack;
+  };
+  const Case cases[] = {
+      {"\u200E\u0631\u06CC\u0627\u0644 \u06F0", "", "", "\u0631\u06CC\u0627\u0644", false},
+      {"\u0660\u066B\u0660\u0660 \u062C.\u0645.\u200F", "", "", "\u062C\u0645", false},
+      {"\u09E6.\u09E6\u09E6\u09F3", "", "", "\u09F3", false},
+      {"\u20B9\u0966.\u0966\u0966", "", "", "\u20B9", false},
+      {"K \u1040", "", "", "K", false},
+      {"\u060B\u06F0\u066C\u06F0\u06F0\u06F0", "", "", "\u060B", false},
+      {"\U0001E950\u2E41\U0001E950 \U0001E905\U0001E90A", "", "", "\U0001E905\U0001E90A", false},
+      {"\u061C-\u0660 x", "", "", "x", false},
+      // No unit beside the zero: the locale's symbol, else its code, each cleared the same way.
+      {"\u0660\u066B\u0660\u0660", "\u200F\u062F.\u0625.\u200F", "AED", "\u062F\u0625", false},
+      {"0,00 \u200B", "\u200B", "CVE", "CVE", false},
+      {"\u0660\u066B\u0660\u0660", "", "", "$", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.formatted);
+    struct Settings : CurrencyText {
+      using CurrencyText::CurrencyText;
+      std::string symbol;
+      std::string isoCode;
+      std::string decimalSeparator() const override { return "\u066B"; }
+      std::string groupSeparator() const override { return "\u066C\u2E41"; }
+      std::string currencySymbol() const override { return symbol; }
+      std::string currencyIsoCode() const override { return isoCode; }
+    } settings(c.formatted);
+    settings.symbol = c.symbol;
+    settings.isoCode = c.isoCode;
+    const CurrencyDetection detected = detectCurrencyUnit(settings);
     EXPECT_EQ(detected.unit, c.unit);
     EXPECT_EQ(detected.fellBack, c.fellBack);
   }

@@ -1,8 +1,17 @@
 #include "platform/qt_regional_settings.h"
 
+#include "card/card_totals.h"
+#include "card/clipboard_text.h"
+#include "core/code_points.h"
 #include "core/date_parser.h"
 #include "core/value_format.h"
 
+#include <QChar>
+#include <QList>
+
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -121,6 +130,157 @@ TEST(QtRegionalSettings, FactoryByName) {
   EXPECT_NE(makeRegionalSettings("C"), nullptr);
   EXPECT_EQ(makeRegionalSettings("xx_YY"), nullptr);
   EXPECT_EQ(makeRegionalSettings("nonsense"), nullptr);
+}
+
+} // namespace
+} // namespace zarvo
+
+namespace zarvo {
+namespace {
+
+QList<QLocale> everyLocaleQtKnows() {
+  return QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+}
+
+bool isDigitOrFormatCharacter(char32_t c) {
+  const QChar::Category category = QChar::category(c);
+  return category == QChar::Number_DecimalDigit || category == QChar::Other_Format;
+}
+
+// The character classes the currency unit and the date columns rest on, against Qt's data for
+// every code point. The table may know digits Qt's Unicode version has not assigned yet.
+TEST(CodePoints, ClassesAgreeWithQtsCharacterData) {
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      continue;
+    }
+    const QChar::Category category = QChar::category(c);
+    const bool unassigned = category == QChar::Other_NotAssigned;
+    if (!unassigned || !isDecimalDigit(c)) {
+      ASSERT_EQ(isDecimalDigit(c), category == QChar::Number_DecimalDigit)
+          << std::hex << static_cast<unsigned>(c);
+    }
+    if (!unassigned || !isFormatCharacter(c)) {
+      ASSERT_EQ(isFormatCharacter(c), category == QChar::Other_Format)
+          << std::hex << static_cast<unsigned>(c);
+    }
+    ASSERT_EQ(isBlank(c), category == QChar::Separator_Space)
+        << std::hex << static_cast<unsigned>(c);
+  }
+}
+
+TEST(QtRegionalSettings, CurrencyUnitsOfLocalesWithOtherDigits) {
+  struct Case {
+    const char* name;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {"fa_IR", "\u0631\u06CC\u0627\u0644"},
+      {"ar_EG", "\u062C\u0645"},
+      {"ar_SA", "\u0631\u0633"},
+      {"ar_DZ", "\u062F\u062C"}, // ASCII digits, but the same mark after the unit
+      {"bn_BD", "\u09F3"},
+      {"mr_IN", "\u20B9"},
+      {"ne_NP", "\u0928\u0947\u0930\u0942"},
+      {"my_MM", "K"},
+      {"ps_AF", "\u060B"},
+      {"ff_Adlm_GN", "FG"},
+      {"pt_CV", "CVE"}, // the format's symbol is a zero-width space: the currency's code
+      {"de_CH", "CHF"},
+      {"hi_IN", "\u20B9"},
+      {"ja_JP", "\uFFE5"},
+      {"ru_RU", "\u20BD"},
+      {"he_IL", "\u20AA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CurrencyDetection detected = detectCurrencyUnit(named(c.name));
+    EXPECT_EQ(detected.unit, c.unit);
+    EXPECT_FALSE(detected.fellBack);
+  }
+}
+
+// A card holding every kind of line, amounts with decimals and dates whose day and month have
+// two digits, the widest form of every pattern.
+Card exchangeCard() {
+  Card card;
+  card.title = "Every locale";
+  const struct {
+    LineKind kind;
+    int number;
+    double total;
+    int day, month, year;
+  } lines[] = {
+      {LineKind::CarryOver, 0, -120.5, 0, 0, 0},
+      {LineKind::Purchase, 100, -1234.56, 28, 12, 2000},
+      {LineKind::DividendFee, 100, 17.25, 17, 1, 2009},
+      {LineKind::Sale, 40, 999.99, 30, 11, 2024},
+  };
+  int place = 1;
+  for (const auto& l : lines) {
+    CardLine& line = card.line(place++);
+    line.kind = l.kind;
+    line.number = static_cast<std::int16_t>(l.number);
+    line.lineTotal = static_cast<float>(l.total);
+    line.day = static_cast<std::int16_t>(l.day);
+    line.month = static_cast<std::int16_t>(l.month);
+    line.year = static_cast<std::int16_t>(l.year);
+  }
+  card.zend = 4;
+  (void)Sub_totals(card);
+  return card;
+}
+
+TEST(QtRegionalSettings, EveryLocaleQtKnows) {
+  const Card original = exchangeCard();
+  std::size_t widestDate = 0;
+  std::string widestName;
+  for (const QLocale& locale : everyLocaleQtKnows()) {
+    const std::string name = locale.name().toStdString();
+    SCOPED_TRACE(name);
+    const QtRegionalSettings settings(locale);
+
+    // A unit to show beside every amount, with nothing of the number in it.
+    const std::string unit = detectCurrencyUnit(settings).unit;
+    EXPECT_FALSE(unit.empty());
+    const QString shown = QString::fromStdString(unit);
+    for (const char32_t c : shown.toUcs4()) {
+      EXPECT_FALSE(isDigitOrFormatCharacter(c) || QChar::isSpace(c))
+          << std::hex << static_cast<unsigned>(c) << " in \"" << unit << '"';
+    }
+
+    // Dates shown read back as themselves, also the widest.
+    for (const auto& [year, month, day] : {std::array{2000, 12, 28}, std::array{2009, 1, 17},
+                                           std::array{100, 1, 1}, std::array{9999, 12, 31}}) {
+      const Date date = *Date::fromYmd(year, month, day);
+      const std::string text = formatShortDate(date, settings);
+      EXPECT_EQ(ymd(parseDate(text, settings)), ymd(date)) << '"' << text << '"';
+      EXPECT_LE(textColumns(text), textColumns(widestShortDate(settings))) << '"' << text << '"';
+      if (textColumns(text) > widestDate) {
+        widestDate = textColumns(text);
+        widestName = name;
+      }
+    }
+
+    // A card copied and pasted back is the same card.
+    Card pasted;
+    const PasteOutcome outcome =
+        Sub_clipbpaste(pasted, Sub_clipbcopy(original, settings), settings);
+    EXPECT_EQ(outcome.end, PasteEnd::Complete);
+    EXPECT_EQ(pasted.title, original.title);
+    ASSERT_EQ(pasted.zend, original.zend);
+    for (int i = 1; i <= original.zend; ++i) {
+      const CardLine& a = pasted.line(i);
+      const CardLine& b = original.line(i);
+      EXPECT_TRUE(a.kind == b.kind && a.number == b.number && a.day == b.day &&
+                  a.month == b.month && a.year == b.year &&
+                  std::bit_cast<std::uint32_t>(static_cast<float>(a.lineTotal)) ==
+                      std::bit_cast<std::uint32_t>(static_cast<float>(b.lineTotal)))
+          << "line " << i;
+    }
+  }
+  // What the date columns of the program are measured for.
+  EXPECT_LE(widestDate, kWidestShortDateColumns) << "under " << widestName;
 }
 
 } // namespace
