@@ -16,6 +16,9 @@
 // JSON: {"cards": [...]}, each card with the figures of `show --json` (card, title, zend,
 // lines, the totals, sumanz, effAvgPrice, yieldPa, lastPurchaseDate) but without the card
 // window's cell texts, which follow the locale and belong to the window, not to the data.
+//
+// Journal: the cards as a plain-text accounting journal (journal_export.h), the amounts in
+// the currency of the regional settings.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -25,6 +28,7 @@
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
+#include "cli/journal_export.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
 #include "core/number_reading.h"
@@ -34,7 +38,9 @@
 namespace zarvo::cli {
 namespace {
 
-enum class ExportFormat { Csv, Json };
+enum class ExportFormat { Csv, Json, Journal };
+
+constexpr const char* kSynopsis = "FILE [--format csv|json|journal]";
 
 std::optional<ExportFormat> parseFormat(const std::vector<std::string>& args) {
   if (args.size() == 1) {
@@ -46,6 +52,9 @@ std::optional<ExportFormat> parseFormat(const std::vector<std::string>& args) {
     }
     if (args[2] == "json") {
       return ExportFormat::Json;
+    }
+    if (args[2] == "journal") {
+      return ExportFormat::Journal;
     }
   }
   return std::nullopt;
@@ -102,7 +111,7 @@ void appendJsonCard(JsonWriter& json, const Card& card, const RegionalSettings& 
 int exportCommand(Invocation& call) {
   const std::optional<ExportFormat> format = parseFormat(call.args);
   if (!format) {
-    return commandUsage(call, "export FILE [--format csv|json]");
+    return commandUsage(call, std::string("export ") + kSynopsis);
   }
   PortfolioState state;
   if (!openPortfolio(call, state, call.args[0])) {
@@ -110,6 +119,7 @@ int exportCommand(Invocation& call) {
   }
   std::string csv = "card,title,kind,number,date,average,lineTotal\r\n";
   JsonWriter json;
+  std::vector<JournalCard> journal;
   json.beginObject();
   json.key("cards").beginArray();
   // Nothing is printed before the walk has read every card, so a failure leaves no half table.
@@ -133,6 +143,12 @@ int exportCommand(Invocation& call) {
     case ExportFormat::Json:
       appendJsonCard(json, state.card, call.settings);
       break;
+    case ExportFormat::Journal:
+      journal.push_back(
+          {state.card.cardNumber(),
+           state.card.title,
+           {state.card.lines.begin() + 1, state.card.lines.begin() + 1 + state.card.zend}});
+      break;
     }
     return WalkStep::Continue;
   });
@@ -151,12 +167,16 @@ int exportCommand(Invocation& call) {
   case ExportFormat::Json:
     call.out << json.text() << "\n";
     break;
+  case ExportFormat::Journal:
+    call.out << journalText(journal, detectCurrencyUnit(call.settings).unit, call.settings);
+    break;
   }
   return kSuccess;
 }
 
-const RegisterCommand kExport({"export", "FILE [--format csv|json]",
-                               "every card with its lines and totals, as CSV (default) or JSON",
+const RegisterCommand kExport({"export", kSynopsis,
+                               "every card with its lines and totals, as CSV (default), JSON "
+                               "or an hledger/ledger journal",
                                130, exportCommand});
 
 } // namespace
