@@ -108,7 +108,24 @@ void appendJsonCard(JsonWriter& json, const Card& card, const RegionalSettings& 
   json.endObject();
 }
 
+constexpr const char* kHelp =
+    "usage: zrvtool export FILE [--format csv|json|journal]\n"
+    "\n"
+    "Writes every card of FILE with its lines and totals to standard output, the same in\n"
+    "every locale: dates YYYY-MM-DD, numbers with a full stop.\n"
+    "  csv      one row per line: card,title,kind,number,date,average,lineTotal (default)\n"
+    "  json     {\"cards\": [...]}, each card with its lines and totals\n"
+    "  journal  an hledger/ledger journal: one commodity per card, purchases and sales as\n"
+    "           priced postings against assets:cash, dividends and fees as income:dividends\n"
+    "           and expenses:fees, the carry-over line against equity:opening balances;\n"
+    "           amounts in the locale's currency. Read it with: hledger -f FILE balance\n"
+    "CSV and JSON are read back by 'zrvtool import'.\n";
+
 int exportCommand(Invocation& call) {
+  if (call.args.size() == 1 && call.args[0] == "--help") {
+    call.out << kHelp;
+    return kSuccess;
+  }
   const std::optional<ExportFormat> format = parseFormat(call.args);
   if (!format) {
     return commandUsage(call, std::string("export ") + kSynopsis);

@@ -472,7 +472,25 @@ std::optional<std::string> readData(Invocation& call, const ImportArgs& args) {
   return text.str();
 }
 
+constexpr const char* kHelp =
+    "usage: zrvtool import FILE [DATA] [--format csv|json]\n"
+    "\n"
+    "Brings every card of an export (zrvtool export FILE [--format csv|json]) into the\n"
+    "portfolio FILE as new cards, read from DATA or standard input. Create FILE with\n"
+    "'zrvtool new' first, or import into an existing portfolio. CSV as a spreadsheet saves it\n"
+    "is read too (LF or CR LF, quoted fields, an empty column at the end, a byte order mark).\n"
+    "The card column only groups the rows: the cards get the numbers FILE gives them. The\n"
+    "average and the totals are made anew from the lines and not read.\n"
+    "\n"
+    "Every card is checked before the first is saved: on a problem the line and column (or\n"
+    "the JSON path) is shown with what was expected, exit status 1, and FILE is unchanged.\n"
+    "Prints the new card numbers, one per line.\n";
+
 int importCommand(Invocation& call) {
+  if (call.args.size() == 1 && call.args[0] == "--help") {
+    call.out << kHelp;
+    return kSuccess;
+  }
   const std::optional<ImportArgs> args = parseArgs(call.args);
   if (!args) {
     return commandUsage(call, kSynopsis);
