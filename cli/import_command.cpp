@@ -7,10 +7,10 @@
 // from the lines, so they are not read (in JSON they may stand, any other member is a
 // mistake and refused).
 //
-// All of the input is read and every card built before the portfolio is opened for writing:
-// the first problem is reported with its place in the text, what was expected and what was
-// found, and the file is not touched. The cards are then saved as one transaction
-// (saveImportedCards), and their new numbers printed, one per line.
+// The portfolio is opened first; then all of the input is read and every card built before
+// the first is saved: the first problem is reported with its place in the text, what was
+// expected and what was found, and the file is not touched. The cards are then saved as one
+// transaction (saveImportedCards), and their new numbers printed, one per line.
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -495,6 +495,12 @@ int importCommand(Invocation& call) {
   if (!args) {
     return commandUsage(call, kSynopsis);
   }
+  // The portfolio is opened (and locked) first, so that a missing or busy file is named
+  // before any problem of the input.
+  PortfolioState state;
+  if (!openPortfolio(call, state, args->file)) {
+    return kFailure;
+  }
   const std::string source = args->data ? *args->data : std::string("standard input");
   const std::optional<std::string> text = readData(call, *args);
   if (!text) {
@@ -508,10 +514,6 @@ int importCommand(Invocation& call) {
   if (!cards.ok()) {
     call.err << "zrvtool: " << source << ": " << cards.error().place << ": " << cards.error().text
              << "\n";
-    return kFailure;
-  }
-  PortfolioState state;
-  if (!openPortfolio(call, state, args->file)) {
     return kFailure;
   }
   const auto saved = saveImportedCards(state, call.fs, cards.value());
