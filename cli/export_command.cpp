@@ -16,6 +16,9 @@
 // JSON: {"cards": [...]}, each card with the figures of `show --json` (card, title, zend,
 // lines, the totals, sumanz, effAvgPrice, yieldPa, lastPurchaseDate) but without the card
 // window's cell texts, which follow the locale and belong to the window, not to the data.
+//
+// Journal: the cards as a plain-text accounting journal (journal_export.h), the amounts in
+// the currency of the regional settings.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -25,6 +28,7 @@
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
+#include "cli/journal_export.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
 #include "core/number_reading.h"
@@ -34,7 +38,9 @@
 namespace zarvo::cli {
 namespace {
 
-enum class ExportFormat { Csv, Json };
+enum class ExportFormat { Csv, Json, Journal };
+
+constexpr const char* kSynopsis = "FILE [--format csv|json|journal]";
 
 std::optional<ExportFormat> parseFormat(const std::vector<std::string>& args) {
   if (args.size() == 1) {
@@ -46,6 +52,9 @@ std::optional<ExportFormat> parseFormat(const std::vector<std::string>& args) {
     }
     if (args[2] == "json") {
       return ExportFormat::Json;
+    }
+    if (args[2] == "journal") {
+      return ExportFormat::Journal;
     }
   }
   return std::nullopt;
@@ -99,10 +108,27 @@ void appendJsonCard(JsonWriter& json, const Card& card, const RegionalSettings& 
   json.endObject();
 }
 
+constexpr const char* kHelp =
+    "usage: zrvtool export FILE [--format csv|json|journal]\n"
+    "\n"
+    "Writes every card of FILE with its lines and totals to standard output, the same in\n"
+    "every locale: dates YYYY-MM-DD, numbers with a full stop.\n"
+    "  csv      one row per line: card,title,kind,number,date,average,lineTotal (default)\n"
+    "  json     {\"cards\": [...]}, each card with its lines and totals\n"
+    "  journal  an hledger/ledger journal: one commodity per card, purchases and sales as\n"
+    "           priced postings against assets:cash, dividends and fees as income:dividends\n"
+    "           and expenses:fees, the carry-over line against equity:opening balances;\n"
+    "           amounts in the locale's currency. Read it with: hledger -f FILE balance\n"
+    "CSV and JSON are read back by 'zrvtool import'.\n";
+
 int exportCommand(Invocation& call) {
+  if (call.args.size() == 1 && call.args[0] == "--help") {
+    call.out << kHelp;
+    return kSuccess;
+  }
   const std::optional<ExportFormat> format = parseFormat(call.args);
   if (!format) {
-    return commandUsage(call, "export FILE [--format csv|json]");
+    return commandUsage(call, std::string("export ") + kSynopsis);
   }
   PortfolioState state;
   if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
@@ -110,6 +136,7 @@ int exportCommand(Invocation& call) {
   }
   std::string csv = "card,title,kind,number,date,average,lineTotal\r\n";
   JsonWriter json;
+  std::vector<JournalCard> journal;
   json.beginObject();
   json.key("cards").beginArray();
   // Nothing is printed before the walk has read every card, so a failure leaves no half table.
@@ -133,6 +160,12 @@ int exportCommand(Invocation& call) {
     case ExportFormat::Json:
       appendJsonCard(json, state.card, call.settings);
       break;
+    case ExportFormat::Journal:
+      journal.push_back(
+          {state.card.cardNumber(),
+           state.card.title,
+           {state.card.lines.begin() + 1, state.card.lines.begin() + 1 + state.card.zend}});
+      break;
     }
     return WalkStep::Continue;
   });
@@ -151,12 +184,16 @@ int exportCommand(Invocation& call) {
   case ExportFormat::Json:
     call.out << json.text() << "\n";
     break;
+  case ExportFormat::Journal:
+    call.out << journalText(journal, detectCurrencyUnit(call.settings).unit, call.settings);
+    break;
   }
   return kSuccess;
 }
 
-const RegisterCommand kExport({"export", "FILE [--format csv|json]",
-                               "every card with its lines and totals, as CSV (default) or JSON",
+const RegisterCommand kExport({"export", kSynopsis,
+                               "every card with its lines and totals, as CSV (default), JSON "
+                               "or an hledger/ledger journal",
                                130, exportCommand});
 
 } // namespace

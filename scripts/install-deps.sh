@@ -11,6 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
   # the crash tests stop zrvtool at chosen system calls with it
   strace
+  # the journal export is tested by reading it with hledger
+  hledger
   # a display and fonts for the windows under test, and tools to look at what they draw
   xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
 )
