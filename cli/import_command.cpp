@@ -498,7 +498,7 @@ int importCommand(Invocation& call) {
   // The portfolio is opened (and locked) first, so that a missing or busy file is named
   // before any problem of the input.
   PortfolioState state;
-  if (!openPortfolio(call, state, args->file)) {
+  if (!openPortfolio(call, state, args->file, Access::ReadWrite)) {
     return kFailure;
   }
   const std::string source = args->data ? *args->data : std::string("standard input");
