@@ -204,6 +204,16 @@ void addSeparator(QMenu* menu, const char* designName) {
   menu->addSeparator()->setObjectName(QString::fromLatin1(designName));
 }
 
+// "Zarvo - Card 12 Toyota Motor": the card number (none before the card is first saved) and
+// the title without its trailing blanks.
+std::string printJobName(const Card& card) {
+  std::string name = "Zarvo - Card ";
+  if (card.satz > 0) {
+    name += std::to_string(card.cardNumber()) + ' ';
+  }
+  return name + fromWindows1252(card.title).trimmed().toStdString();
+}
+
 } // namespace
 
 ClipboardContent systemClipboardContent() {
@@ -814,7 +824,7 @@ void CardWindow::printCard() {
   if (!beginCommand(Running::Printing)) {
     return;
   }
-  printWindow(*this, m_services);
+  printWindow(*this, m_services, printJobName(m_services.state.card));
   endCommand();
 }
 
