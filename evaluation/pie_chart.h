@@ -81,8 +81,8 @@ Date pieEvalFrom(PieKind kind, Date evalUntil, const RegionalSettings& settings)
 struct RankedTable {
   std::array<float, kRankedPlaces + 1> rankValue{};
   std::array<std::string, kRankedPlaces + 1> rankName{}; // titles as stored; element 0 empty
-  std::int16_t restCount = 0;                            // contributions counted into REST
-  float chartTotal = 0.0f;                               // every contribution taken, REST included
+  std::int32_t restCount = 0; // contributions counted into REST; a file holds more than 32767
+  float chartTotal = 0.0f;    // every contribution taken, REST included
 
   // Takes one contribution of the card with this title: adds it to the chart total and
   // ranks it. Every sum is a 32-bit field, rounded at each addition.

@@ -880,9 +880,9 @@ void CardWindow::leaveCard() {
 void CardWindow::keyPressEvent(QKeyEvent* event) {
   if (commandRunning()) {
     // A key that a box let through, or one pressed after the box lost the keyboard: the
-    // question still stands there.
-    m_lineBox->refocus();
-    m_titleBox->refocus();
+    // question still stands there, and a key that brought the keyboard back is typed into it.
+    m_lineBox->refocus(*event);
+    m_titleBox->refocus(*event);
     event->accept();
     return;
   }

@@ -92,6 +92,17 @@ TEST(RankedTable, TwentyContributionsLeaveFiveInRest) {
   EXPECT_EQ(rest.percent, "7.14%");
 }
 
+// A file of 100,000 held stocks counts far beyond a 16-bit counter, which would wrap to
+// negative numbers in the legend.
+TEST(RankedTable, RestCountsBeyondSixteenBits) {
+  const std::vector<float> values(15 + 40000, 5.0f);
+  const RankedTable table = tableOf(values);
+  EXPECT_EQ(table.restCount, 40000);
+  const std::vector<PieSlice> slices = pieSlices(table, FixedRegionalSettings::usStyle());
+  ASSERT_FALSE(slices.empty());
+  EXPECT_EQ(slices.back().text, "REST  (40000)");
+}
+
 TEST(RankedTable, EqualContributionsKeepTheOrderOfTheCards) {
   const RankedTable table = tableOf({50, 80, 50, 80, 50});
   EXPECT_EQ(rankedNames(table), (std::vector<std::string>{"C2", "C4", "C1", "C3", "C5"}));
@@ -107,7 +118,7 @@ TEST(RankedTable, ContributionsOfZeroAreCountedInRestOnlyOncePlaceFifteenIsFille
   struct Case {
     const char* name;
     std::vector<float> values;
-    std::int16_t restCount;
+    std::int32_t restCount;
     int filled;
   };
   std::vector<float> fifteen(15, 5.0f);

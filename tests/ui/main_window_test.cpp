@@ -121,8 +121,10 @@ private slots:
     QCOMPARE(QFileInfo(path).size(), 240);
     QCOMPARE(window().fileNameLine().text(), path);
     QCOMPARE(textColour(window().fileNameLine()), QColor(Qt::black));
-    const QString changed =
-        QLocale::system().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
+    // The date in the short date form of every other date, with four digits for the year.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QString changed = modified.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+                            QLocale::system().toString(modified.time(), QLocale::ShortFormat);
     QCOMPARE(window().fileInfoLine().text(),
              QStringLiteral("240 Bytes, last changed on ") + changed);
     QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - ") + path);
