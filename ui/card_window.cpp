@@ -46,6 +46,9 @@ namespace {
 
 constexpr double kWidth = 9375;
 constexpr double kHeight = 6585;
+// The client area below the menu bar: the layout's height would cut the last yield row, whose
+// labels end at 6615 twips, so it reaches 90 twips below them.
+constexpr double kClientHeight = 6705;
 
 constexpr double kRowTop = 600;
 constexpr double kRowPitch = 240;
@@ -263,7 +266,7 @@ CardWindow::CardWindow(Services services) : m_services(services) {
 
   // The layout's client area lies below the menu bar.
   const double menuHeight = pixelsToTwips(menuBar()->sizeHint().height());
-  placeWindow(*this, CenterOnScreen(kWidth, kHeight), kWidth, kHeight + menuHeight);
+  placeWindow(*this, CenterOnScreen(kWidth, kHeight), kWidth, kClientHeight + menuHeight);
   setFixedSize(size());
   client->setFocus(Qt::OtherFocusReason);
 }
@@ -854,6 +857,10 @@ void CardWindow::pasteToNewCard() {
   }
   const PasteOutcome outcome = Sub_clipbpaste(m_services.state, text, m_services.regional);
   rebuildCombineItems({});
+  // The message is about the new card, which stands behind it by then, not the old one.
+  if (!outcome.notices.empty()) {
+    displayCard();
+  }
   for (const PasteNotice& notice : outcome.notices) {
     switch (notice.kind) {
     case PasteNoticeKind::Refusal:

@@ -130,9 +130,10 @@ private slots:
     window().label("lblS(9)").hide();
     const FormDescription form = describeWindow(window());
 
-    // The layout's 9375 x 6585 with the caption and menu bands the printout draws above it.
+    // The client area, 9375 x 6705 so that the last yield row fits, with the caption and menu
+    // bands the printout draws above it.
     QCOMPARE(form.width, 9375.0);
-    QCOMPARE(form.height, 6585.0 + 650.0);
+    QCOMPARE(form.height, 6705.0 + 650.0);
 
     // Every label of the window and its one line and grid; the input boxes are not there.
     const auto labels = window().centralWidget()->findChildren<QLabel*>();

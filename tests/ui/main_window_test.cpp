@@ -114,7 +114,14 @@ private slots:
 
   void newPortfolioCreatesTheFileAndShowsIt() {
     const QString path = pathIn(QStringLiteral("Depot.ZRV"));
+    // The date field looks disabled while no file is open: grey on grey, white once it opens.
+    const auto fieldBackground = [this] {
+      DateField& field = window().evalUntilField();
+      return field.grab().toImage().pixelColor(field.width() - 6, field.height() / 2);
+    };
+    QCOMPARE(fieldBackground(), QColor(192, 192, 192));
     createPortfolio(path);
+    QCOMPARE(fieldBackground(), QColor(Qt::white));
 
     QCOMPARE(m_services->chooser.asked, std::vector{PortfolioDialogKind::Create});
     QVERIFY(m_services->messages.messages.empty());
