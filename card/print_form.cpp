@@ -94,8 +94,10 @@ std::string printedCaption(std::string_view caption) {
 
 std::optional<std::string> printerFamilyOf(const PrintingSurface& surface) {
   const std::vector<std::string> families = surface.fontFamilies();
-  if (std::find(families.begin(), families.end(), kPrinterFamily) != families.end()) {
-    return std::string(kPrinterFamily);
+  for (std::string_view wanted : kPrinterFamilies) {
+    if (std::find(families.begin(), families.end(), wanted) != families.end()) {
+      return std::string(wanted);
+    }
   }
   return std::nullopt;
 }
@@ -128,7 +130,8 @@ Drawing formDrawing(const FormDescription& form, std::string_view heading,
 }
 
 PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, const FormDescription& form,
-                              std::string_view mainCaption) {
+                              std::string_view mainCaption,
+                              const std::function<void(std::string_view)>& fontMissing) {
   PrintFormOutcome outcome;
   const auto fail = [&outcome](const Error& error) {
     if (!outcome.errorReport) {
@@ -136,12 +139,12 @@ PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, const FormDescription& f
     }
   };
 
+  const std::optional<std::string> family = printerFamilyOf(surface);
+  if (!family && fontMissing) {
+    fontMissing(kPrinterFontMissing);
+  }
   Status started = surface.begin();
   if (started.ok()) {
-    const std::optional<std::string> family = printerFamilyOf(surface);
-    if (!family) {
-      outcome.notice = kPrinterFontMissing;
-    }
     Status drawn = surface.draw(formDrawing(form, mainCaption, surface, family.value_or("")));
     if (!drawn.ok()) {
       fail(drawn.error());

@@ -8,19 +8,22 @@
 //
 // One print job makes one page: a frame of the window's size, a title band with MainCaption
 // centred in it, and every visible control at its place below the band, in the printer font
-// (Arial where the printer has it) with the label's size, emphasis, alignment and border.
+// (Arial, or a family made with Arial's widths, where the printer has one) with the label's size,
+// emphasis, alignment and border.
 // Where a text goes depends on how wide the printer sets it, so the page is composed against
 // the printing surface's measurements, and the result is a Drawing that a test can check
 // without a printer.
 //
-// What the user must be told (the fallback notice when the printer has no Arial, the error
-// report of a failed job) comes back as values, for the window to show in its message boxes.
-// The job is ended in every case, also after a failure.
+// The fallback notice when the printer has none of those families is handed to the window before
+// the job begins; the error report of a failed job comes back as a value, for the window to show
+// in its message box. The job is ended in every case, also after a failure.
 #pragma once
 
 #include "core/drawing.h"
 #include "core/printing_surface.h"
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +34,10 @@ namespace zarvo {
 
 inline constexpr char kPrintFormErrorPrefix[] = "Sub_PrintFrm:  Error";
 inline constexpr char kPrinterFamily[] = "Arial";
+// The families that set a text exactly as wide as Arial does, so that every label keeps the
+// room it has on the screen; the first one the printer has is taken, without a notice.
+inline constexpr std::array<std::string_view, 3> kPrinterFamilies = {"Arial", "Liberation Sans",
+                                                                     "Arimo"};
 inline constexpr char kPrinterFontMissing[] = "Printer font 'Arial' not found. Using system font.";
 
 // The band at the top of the frame that holds the heading.
@@ -109,8 +116,8 @@ struct FormDescription {
 // that the paper shows what the label shows.
 std::string printedCaption(std::string_view caption);
 
-// The family the printout uses: Arial when the printer lists it under exactly that name,
-// otherwise nothing, which is the printer's default font.
+// The family the printout uses: the first of kPrinterFamilies that the printer lists under
+// exactly that name, otherwise nothing, which is the printer's default font.
 std::optional<std::string> printerFamilyOf(const PrintingSurface& surface);
 
 // The page for the form with the heading in the given family (empty: the printer's default),
@@ -119,8 +126,6 @@ Drawing formDrawing(const FormDescription& form, std::string_view heading,
                     const PrintingSurface& surface, std::string_view family);
 
 struct PrintFormOutcome {
-  // The fallback notice, for a message box with the information icon.
-  std::optional<std::string> notice{};
   // The error report of a failed job: prefix, number and text, for an error message box.
   std::optional<std::string> errorReport{};
 
@@ -128,8 +133,10 @@ struct PrintFormOutcome {
 };
 
 // Prints the form as one job on the surface, with MainCaption as the heading, and ends the
-// job whatever happened.
+// job whatever happened. Without a family of Arial's widths, fontMissing gets the fallback
+// notice (for a message box with the information icon) before the job begins.
 PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, const FormDescription& form,
-                              std::string_view mainCaption);
+                              std::string_view mainCaption,
+                              const std::function<void(std::string_view)>& fontMissing = {});
 
 } // namespace zarvo

@@ -249,9 +249,9 @@ void printYeardevJson(std::ostream& out, const YearDevelopment& development) {
     json.endObject();
   }
   json.endArray();
-  json.key("max").single(development.axes.maximum);
-  json.key("min").single(development.axes.minimum);
-  json.key("grid").real(development.axes.grid);
+  json.key("max").plainNumber(development.axes.maximum);
+  json.key("min").plainNumber(development.axes.minimum);
+  json.key("grid").plainNumber(development.axes.grid);
   json.endObject();
   out << json.text() << "\n";
 }

@@ -121,6 +121,18 @@ JsonWriter& JsonWriter::real(double value) {
   return *this;
 }
 
+JsonWriter& JsonWriter::plainNumber(double value) {
+  if (!std::isfinite(value) || std::trunc(value) != value) {
+    return real(value);
+  }
+  separate();
+  // A whole double has no fraction digits to lose; %.0f writes every digit of it exactly.
+  char digits[400];
+  std::snprintf(digits, sizeof digits, "%.0f", value);
+  m_text += digits;
+  return *this;
+}
+
 JsonWriter& JsonWriter::boolean(bool value) {
   separate();
   m_text += value ? "true" : "false";

@@ -26,6 +26,9 @@ public:
   JsonWriter& integer(std::int64_t value);
   JsonWriter& single(float value);
   JsonWriter& real(double value);
+  // A whole number in plain digits however large (10000000, never 1e+07); a value with a
+  // fraction as real() writes it.
+  JsonWriter& plainNumber(double value);
   JsonWriter& boolean(bool value);
   JsonWriter& null();
   JsonWriter& optionalString(const std::optional<std::string>& utf8);

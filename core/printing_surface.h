@@ -19,6 +19,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zarvo {
@@ -37,6 +38,11 @@ struct Extent {
 class PrintingSurface {
 public:
   virtual ~PrintingSurface() = default;
+
+  // The name the next job goes to the printer under (its title in the queue and the document's
+  // title): what it prints, so that a queue or a folder of printed files tells the jobs apart.
+  void nameJob(std::string name) { m_jobName = std::move(name); }
+  const std::string& jobName() const { return m_jobName; }
 
   // Starts a job on the first page. Fails, for example, when no printer is installed.
   virtual Status begin() = 0;
@@ -72,6 +78,9 @@ public:
     }
     return okStatus();
   }
+
+private:
+  std::string m_jobName;
 };
 
 } // namespace zarvo

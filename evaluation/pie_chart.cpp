@@ -1,5 +1,7 @@
 #include "evaluation/pie_chart.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 
@@ -202,6 +204,56 @@ std::vector<PieSlice> pieSlices(const RankedTable& table, const RegionalSettings
   return slices;
 }
 
+double legendEms(std::string_view text) {
+  // The widths of a face with Arial's metrics, in ems, by the kind of character, a little on the
+  // wide side for the bold face; a UTF-8 continuation byte adds nothing.
+  double ems = 0.0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xC0) {
+      continue;
+    }
+    if (c == ' ' || c == '.' || c == ',' || c == '\'' || c == 'i' || c == 'l' || c == 'j') {
+      ems += 0.28;
+    } else if (c == '%' || c == 'm' || c == 'w' || c == 'M' || c == 'W') {
+      ems += 0.89;
+    } else if (std::isupper(byte) || byte >= 0xC0 || c == '&') {
+      ems += 0.72;
+    } else {
+      ems += 0.58;
+    }
+  }
+  return ems * 1.05;
+}
+
+LegendLayout layOutLegend(const std::vector<PieSlice>& slices, const Font& font) {
+  double percentEms = 0.0;
+  double textEms = 0.0;
+  for (const PieSlice& slice : slices) {
+    if (slice.legendRow) {
+      percentEms = std::max(percentEms, legendEms(slice.percent));
+      textEms = std::max(textEms, legendEms(slice.text));
+    }
+  }
+  constexpr double kTwipsPerPoint = 20.0;
+  LegendLayout layout{font, kLegendTextLeft};
+  const auto textLeftAt = [&](double points) {
+    return std::max(kLegendTextLeft,
+                    kLegendPercentLeft + percentEms * points * kTwipsPerPoint + kLegendGap);
+  };
+  const auto fits = [&](double points) {
+    return textLeftAt(points) + textEms * points * kTwipsPerPoint <=
+           kChartAreaWidth - kLegendRightMargin;
+  };
+  double points = font.pointSize;
+  while (points > kSmallestLegendPoints && !fits(points)) {
+    points -= 0.25;
+  }
+  layout.font.pointSize = points;
+  layout.textLeft = textLeftAt(points);
+  return layout;
+}
+
 PieChart composePieChart(PieKind kind, const RankedTable& table, Date from, Date until,
                          const RegionalSettings& settings, const Font& font) {
   PieChart chart;
@@ -219,6 +271,7 @@ PieChart composePieChart(PieKind kind, const RankedTable& table, Date from, Date
   drawing.push_back(Text{kDatePosition, chart.dateText, font});
   drawing.push_back(Text{kHeadingPosition, chart.heading, font});
   const Pen outline{kBlack, 1.0};
+  const LegendLayout legend = layOutLegend(chart.slices, font);
   for (const PieSlice& slice : chart.slices) {
     const Colour fill = paletteColour(slice.colour);
     if (slice.sector) {
@@ -231,8 +284,8 @@ PieChart composePieChart(PieKind kind, const RankedTable& table, Date from, Date
                                   {kLegendSquareLeft + kLegendSquareSize, top + kLegendSquareSize},
                                   outline,
                                   fill});
-      drawing.push_back(Text{{kLegendPercentLeft, top}, slice.percent, font});
-      drawing.push_back(Text{{kLegendTextLeft, top}, slice.text, font});
+      drawing.push_back(Text{{kLegendPercentLeft, top}, slice.percent, legend.font});
+      drawing.push_back(Text{{legend.textLeft, top}, slice.text, legend.font});
     }
   }
   return chart;

@@ -66,6 +66,12 @@ inline constexpr double kLegendSquareLeft = 4500;
 inline constexpr double kLegendSquareSize = 200;
 inline constexpr double kLegendPercentLeft = 5000;
 inline constexpr double kLegendTextLeft = 5700;
+// The legend's names keep this gap after the widest percentage, and this much room before the
+// drawing's right edge; the legend's type gets smaller, to this size at the least, where the
+// longest name would not fit at the chart's size.
+inline constexpr double kLegendGap = 120;
+inline constexpr double kLegendRightMargin = 60;
+inline constexpr double kSmallestLegendPoints = 5;
 inline constexpr double kLegendRowHeight = 230;
 inline constexpr int kRestLegendRow = 16;
 inline constexpr int kRestColour = 15;
@@ -81,8 +87,8 @@ Date pieEvalFrom(PieKind kind, Date evalUntil, const RegionalSettings& settings)
 struct RankedTable {
   std::array<float, kRankedPlaces + 1> rankValue{};
   std::array<std::string, kRankedPlaces + 1> rankName{}; // titles as stored; element 0 empty
-  std::int16_t restCount = 0;                            // contributions counted into REST
-  float chartTotal = 0.0f;                               // every contribution taken, REST included
+  std::int32_t restCount = 0; // contributions counted into REST; a file holds more than 32767
+  float chartTotal = 0.0f;    // every contribution taken, REST included
 
   // Takes one contribution of the card with this title: adds it to the chart total and
   // ranks it. Every sum is a 32-bit field, rounded at each addition.
@@ -122,6 +128,16 @@ struct PieChart {
   std::vector<PieSlice> slices;
   Drawing drawing; // the drawing area's content
 };
+
+// The estimated width of a legend text in ems of its font, for a face with Arial's widths.
+double legendEms(std::string_view text);
+
+// Where the legend's names stand and the font of its percentages and names.
+struct LegendLayout {
+  Font font;
+  double textLeft = 0.0;
+};
+LegendLayout layOutLegend(const std::vector<PieSlice>& slices, const Font& font);
 
 // The slices of a table, with the angles, colours and legend texts; nothing for a chart
 // total of 0.

@@ -464,13 +464,41 @@ public:
   }
   void printEmptyLine() { m_y += m_surface.measureText("", m_font).height; }
 
+  // The heading line, with the font it is printed in: every continuation page starts with it
+  // again, below its page number, so that a page taken on its own still says what its columns
+  // are.
+  void printHeading(std::string heading) {
+    m_heading = heading;
+    m_headingFont = m_font;
+    printCentred(std::move(heading));
+  }
+
 private:
   // A line that would reach into the bottom margin starts the next page, at the top margin.
   void breakPageBefore(double height) {
     if (m_y > 0.0 && m_top + m_y + height > m_bottom) {
       m_drawing.push_back(PageBreak{});
       m_y = 0.0;
+      ++m_page;
+      startContinuationPage();
     }
+  }
+
+  void startContinuationPage() {
+    const Font body = m_font;
+    m_font.bold = false;
+    m_font.underline = false;
+    std::string number = "- " + std::to_string(m_page) + " -";
+    const Extent size = m_surface.measureText(number, m_font);
+    printAt((kSummaryWindowWidth - size.width) / 2.0, m_y, std::move(number));
+    printEmptyLine();
+    if (!m_heading.empty()) {
+      m_font = m_headingFont;
+      const Extent heading = m_surface.measureText(m_heading, m_font);
+      printAt((kSummaryWindowWidth - heading.width) / 2.0, m_y, m_heading);
+      printEmptyLine();
+    }
+    m_font = body;
   }
 
   Drawing& m_drawing;
@@ -480,6 +508,9 @@ private:
   double m_top = 0.0;
   double m_bottom = 0.0;
   double m_y = 0.0;
+  int m_page = 1;
+  std::string m_heading;
+  Font m_headingFont;
 };
 
 } // namespace
@@ -633,13 +664,7 @@ Result<std::string> lastPurchaseText(PortfolioState& state, const RegionalSettin
 
 Result<std::string> summaryCopyLine(PortfolioState& state, const RegionalSettings& settings,
                                     const SummaryEntry& entry) {
-  // Cutting at 44 columns drops the card number; a complete card's total "(250.00)" ends in
-  // column 45 and would lose its closing parenthesis with it.
-  const std::string_view line = entry.line();
-  const std::size_t width = line.size() > kSummaryCopyWidth && line[kSummaryCopyWidth] == ')'
-                                ? kSummaryCopyWidth + 1
-                                : kSummaryCopyWidth;
-  std::string text = windows1252ToUtf8(line.substr(0, width));
+  std::string text = windows1252ToUtf8(entry.line().substr(0, kSummaryCopyWidth));
   if (state.infoPanelShown) {
     Result<std::string> date = lastPurchaseText(state, settings, entry);
     if (!date.ok()) {
@@ -682,9 +707,12 @@ std::string summaryTimestamp(const Clock& clock, const RegionalSettings& setting
 }
 
 std::string summaryPrintFamily(const std::vector<std::string>& families) {
-  const bool found =
-      std::find(families.begin(), families.end(), kSummaryPrintFamily) != families.end();
-  return found ? std::string(kSummaryPrintFamily) : std::string();
+  for (std::string_view wanted : kSummaryPrintFamilies) {
+    if (std::find(families.begin(), families.end(), wanted) != families.end()) {
+      return std::string(wanted);
+    }
+  }
+  return std::string();
 }
 
 Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSettings& settings,
@@ -717,7 +745,7 @@ Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSett
   if (state.infoPanelShown) {
     heading += " Last purchase";
   }
-  cursor.printCentred(std::move(heading));
+  cursor.printHeading(std::move(heading));
   cursor.printEmptyLine();
   cursor.font().underline = false;
 
@@ -734,11 +762,6 @@ Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSett
 Status printSummary(PortfolioState& state, const RegionalSettings& settings,
                     const std::vector<SummaryEntry>& entries, PrintingSurface& surface,
                     std::string_view timestamp, const std::function<void()>& fontMissing) {
-  Status begun = surface.begin();
-  if (!begun.ok()) {
-    (void)surface.end();
-    return begun;
-  }
   std::string family = summaryPrintFamily(surface.fontFamilies());
   if (family.empty()) {
     if (fontMissing) {
@@ -747,6 +770,11 @@ Status printSummary(PortfolioState& state, const RegionalSettings& settings,
     // The list's columns line up only in a fixed-pitch font: the system's stands in for the
     // missing one, where the printer's proportional default would leave them ragged.
     family = surface.fixedPitchFamily();
+  }
+  Status begun = surface.begin();
+  if (!begun.ok()) {
+    (void)surface.end();
+    return begun;
   }
   Result<Drawing> drawing =
       composeSummaryPrintout(state, settings, entries, surface, family, timestamp);

@@ -47,9 +47,11 @@
 namespace zarvo {
 
 inline constexpr std::size_t kSummaryLineWidth = 51;
-// What the copy and the printout take of a line: title, shares and price, not the card number;
-// a complete card's total keeps its closing parenthesis from column 45.
-inline constexpr std::size_t kSummaryCopyWidth = 44;
+// What the copy and the printout take of a line: title, shares and price, not the card number.
+// Column 45 holds a complete card's closing parenthesis and is blank on a held card's line; it
+// is taken on every line, so that lines of one width centre alike on paper and the columns
+// line up.
+inline constexpr std::size_t kSummaryCopyWidth = 45;
 // The last-purchase field the copy and the printout add while the info panel is shown.
 inline constexpr std::size_t kLastPurchaseFieldWidth = 14;
 // Column (counted from 1) that holds the last digit of the share count; blank for a card
@@ -62,6 +64,10 @@ inline constexpr double kSummaryCaptionBandHeight = 325;
 
 inline constexpr std::string_view kSummaryCaptionPrefix = "Zarvo-Portfolio Summary - ";
 inline constexpr std::string_view kSummaryPrintFamily = "Courier New";
+// The families that set the list exactly as wide as Courier New does; the first one the printer
+// has is taken, without a notice.
+inline constexpr std::array<std::string_view, 3> kSummaryPrintFamilies = {
+    kSummaryPrintFamily, "Liberation Mono", "Cousine"};
 inline constexpr std::string_view kSummaryFontMissingNotice =
     "Printer font 'Courier New' not found. Using system font.";
 
@@ -155,9 +161,8 @@ Result<TotalsFindings> loadSummaryCard(PortfolioState& state, const RegionalSett
 Result<std::string> lastPurchaseText(PortfolioState& state, const RegionalSettings& settings,
                                      const SummaryEntry& entry);
 
-// The text of one entry in the copy and the printout, in UTF-8: its first 44 columns (and the
-// closing parenthesis of a complete card's total) and, while state.infoPanelShown, lastPurchaseText
-// right-aligned in 14 columns.
+// The text of one entry in the copy and the printout, in UTF-8: its first 45 columns and, while
+// state.infoPanelShown, lastPurchaseText right-aligned in 14 columns.
 Result<std::string> summaryCopyLine(PortfolioState& state, const RegionalSettings& settings,
                                     const SummaryEntry& entry);
 
@@ -171,8 +176,8 @@ Result<std::string> summaryClipboardText(PortfolioState& state, const RegionalSe
 // time of day as hh:mm:ss on the 24-hour clock.
 std::string summaryTimestamp(const Clock& clock, const RegionalSettings& settings);
 
-// The family the printout uses from the printer's families: "Courier New" when one of them is
-// exactly that name, otherwise the empty family (the printer's default font).
+// The family the printout uses from the printer's families: the first of kSummaryPrintFamilies
+// that one of them names exactly, otherwise the empty family (the printer's default font).
 std::string summaryPrintFamily(const std::vector<std::string>& families);
 
 // The printed summary as a drawing on the surface's pages, measured with its metrics: the
@@ -185,9 +190,9 @@ Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSett
                                        const PrintingSurface& surface, std::string_view fontFamily,
                                        std::string_view timestamp);
 
-// The whole print job: begins it, picks the family (calling fontMissing when "Courier New" is
-// not installed, before anything is drawn), draws the printout and ends the job, which is
-// ended also after a failure. Gives the first failure.
+// The whole print job: picks the family (calling fontMissing, before the job begins, when none
+// of kSummaryPrintFamilies is installed), begins the job, draws the printout and ends the job,
+// which is ended also after a failure. Gives the first failure.
 Status printSummary(PortfolioState& state, const RegionalSettings& settings,
                     const std::vector<SummaryEntry>& entries, PrintingSurface& surface,
                     std::string_view timestamp, const std::function<void()>& fontMissing);

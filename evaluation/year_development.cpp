@@ -15,9 +15,6 @@ namespace zarvo {
 namespace {
 
 constexpr float kLargestSingle = std::numeric_limits<float>::max();
-// Value labels up to this are written with all their digits; larger ones, which the value
-// axis' left margin cannot hold, in the exponent form.
-constexpr double kLargest32BitLabel = std::numeric_limits<std::int32_t>::max();
 
 // Stored into an axis end: rounded to single, an overflow held at the largest single so that
 // the axes stay finite.
@@ -232,17 +229,53 @@ std::string gridValueLabel(int i, int exponent) {
     return sign + "0";
   }
   const std::int64_t magnitude = i < 0 ? -static_cast<std::int64_t>(i) : i;
-  const std::string digits = std::to_string(magnitude);
-  const int length = static_cast<int>(digits.size()) + exponent;
-  if (static_cast<double>(magnitude) * powerOfTen(exponent) <= kLargest32BitLabel) {
-    return sign + digits + std::string(static_cast<std::size_t>(exponent), '0');
+  return sign + std::to_string(magnitude) + std::string(static_cast<std::size_t>(exponent), '0');
+}
+
+Font labelFontToFit(const std::vector<std::string>& labels, const Font& font, double room) {
+  // The widths of a face with Arial's metrics, in ems: every digit 0.556, the minus sign 0.333,
+  // the blank 0.278; a twentieth more keeps a bold face and rounding on the safe side.
+  double widest = 0.0;
+  for (const std::string& label : labels) {
+    double ems = 0.0;
+    for (const char c : label) {
+      ems += c == '-' ? 0.333 : c == ' ' ? 0.278 : 0.556;
+    }
+    widest = std::max(widest, ems * 1.05);
   }
-  // d.ddE+x: the significant digits of i, without the zeros it ends in.
-  std::string mantissa = digits.substr(0, digits.find_last_not_of('0') + 1);
-  if (mantissa.size() > 1) {
-    mantissa.insert(1, ".");
+  Font fitted = font;
+  constexpr double kTwipsPerPoint = 20.0;
+  if (widest > 0.0 && widest * font.pointSize * kTwipsPerPoint > room) {
+    fitted.pointSize = room / (widest * kTwipsPerPoint);
   }
-  return sign + mantissa + "E+" + std::to_string(length - 1);
+  return fitted;
+}
+
+std::array<double, 3> spreadEndLabels(std::array<double, 3> centres, double height, double top,
+                                      double bottom) {
+  std::array<std::size_t, 3> order{0, 1, 2};
+  std::sort(order.begin(), order.end(),
+            [&centres](std::size_t a, std::size_t b) { return centres[a] < centres[b]; });
+  // Downwards from the highest, each at least a line below the one above it; then, where that
+  // pushed the lowest past the bottom, upwards again from there.
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    centres[order[k]] = std::max(centres[order[k]], centres[order[k - 1]] + height);
+  }
+  const double lowest = bottom - height / 2.0;
+  if (centres[order.back()] > lowest) {
+    centres[order.back()] = lowest;
+    for (std::size_t k = order.size() - 1; k > 0; --k) {
+      centres[order[k - 1]] = std::min(centres[order[k - 1]], centres[order[k]] - height);
+    }
+  }
+  const double highest = top + height / 2.0;
+  if (centres[order.front()] < highest) {
+    centres[order.front()] = highest;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+      centres[order[k]] = std::max(centres[order[k]], centres[order[k - 1]] + height);
+    }
+  }
+  return centres;
 }
 
 Drawing yeardevChartDrawing(const std::array<YearSample, kSampleCount>& samples,
@@ -283,9 +316,17 @@ Drawing yeardevChartDrawing(const std::array<YearSample, kSampleCount>& samples,
       ++year;
     }
   }
+  // The labels end two units left of the value axis; what lies left of that is their room.
+  std::vector<std::string> valueLabels;
   for (int i = firstGrid; i <= lastGrid; ++i) {
-    drawing.push_back(Text{scale.toTwips(-2, i * axes.grid), gridValueLabel(i, axes.gridExponent),
-                           font, kBlack, HorizontalAnchor::Right, VerticalAnchor::Centre});
+    valueLabels.push_back(gridValueLabel(i, axes.gridExponent));
+  }
+  const double labelRoom = scale.toTwips(-2, 0).x - scale.toTwips(kUserLeft, 0).x;
+  const Font valueFont = labelFontToFit(valueLabels, font, labelRoom);
+  for (int i = firstGrid; i <= lastGrid; ++i) {
+    drawing.push_back(Text{scale.toTwips(-2, i * axes.grid),
+                           valueLabels[static_cast<std::size_t>(i - firstGrid)], valueFont, kBlack,
+                           HorizontalAnchor::Right, VerticalAnchor::Centre});
   }
 
   struct Series {
@@ -310,9 +351,19 @@ Drawing yeardevChartDrawing(const std::array<YearSample, kSampleCount>& samples,
            Pen{one.colour, kSeriesLineWidth, LineStyle::Solid});
     }
   }
-  for (const Series& one : series) {
-    drawing.push_back(Text{scale.toTwips(kLastMonthX + 1, one.values[kSampleCount - 1]),
-                           std::string(one.name), font, one.colour, HorizontalAnchor::Left,
+  // The names stand at the ends of their lines, moved apart where ends lie closer than a line.
+  std::array<double, 3> centres{};
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    centres[k] = scale.toTwips(kLastMonthX + 1, series[k].values[kSampleCount - 1]).y;
+  }
+  const double lineHeight = font.pointSize * 20.0 * 1.15;
+  centres = spreadEndLabels(centres, lineHeight, 0.0, kChartAreaHeight);
+  for (std::size_t k = 0; k < series.size(); ++k) {
+    drawing.push_back(Text{{scale.toTwips(kLastMonthX + 1, 0).x, centres[k]},
+                           std::string(series[k].name),
+                           font,
+                           series[k].colour,
+                           HorizontalAnchor::Left,
                            VerticalAnchor::Centre});
   }
   return drawing;

@@ -151,11 +151,16 @@ Drawing tableDrawing(const std::vector<TableRow>& rows, const Font& font = chart
 
 // "6/94": the month and the last two digits of the year.
 std::string monthLabel(int month, int year);
-// The text of the grid value i x 10^exponent as a whole number with a leading blank when not
-// negative: all digits while the value lies in the 32-bit range, which every chart within the
-// old grid limit keeps to, and beyond it the exponent form (" 3E+10", "-1.1E+11"), which the
-// left margin can hold.
+// The text of the grid value i x 10^exponent as a whole number in plain digits with a leading
+// blank when not negative, however large: one notation down the whole axis.
 std::string gridValueLabel(int i, int exponent);
+// The font for the value labels: the chart's, or a smaller one of the same face where the longest
+// label would not fit into room (twips) at the chart's size.
+Font labelFontToFit(const std::vector<std::string>& labels, const Font& font, double room);
+// The vertical centres (twips) of the three series names at the ends of their lines, moved apart
+// where two lie closer than height, and kept between top and bottom.
+std::array<double, 3> spreadEndLabels(std::array<double, 3> centres, double height, double top,
+                                      double bottom);
 
 // The chart: frame, zero line, month ticks, dotted grid lines, month labels, value labels,
 // the three series and their names, in twips of the drawing area.

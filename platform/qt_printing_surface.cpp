@@ -109,6 +109,8 @@ Status QtPrintingSurface::begin() {
   case Destination::PdfFile:
     break;
   }
+  const QString name = QString::fromStdString(jobName());
+  m_printer->setDocName(name);
   m_painter = std::make_unique<QPainter>();
   if (!m_painter->begin(m_printer.get())) {
     m_painter.reset();

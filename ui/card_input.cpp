@@ -2,6 +2,7 @@
 
 #include "ui/twips.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,13 +29,33 @@ void AnswerBox::ask(const BoxPlace& place, const QString& proposal, Proposal lay
     break;
   }
   m_asking = true;
+  m_selectionStart = -1;
+  keepKeyboard(true);
   m_box.show();
   m_box.raise();
   m_box.setFocus(Qt::OtherFocusReason);
 }
 
+void AnswerBox::keepKeyboard(bool keep) {
+  // A click on the card's background or a cell would give the keyboard to the window, which
+  // takes it for its own keys; while a question stands, the window takes none, so the box
+  // keeps it and the proposal stays selected.
+  QWidget* window = m_box.parentWidget();
+  if (!window || keep == m_keeping) {
+    return;
+  }
+  m_keeping = keep;
+  if (keep) {
+    m_windowPolicy = window->focusPolicy();
+    window->setFocusPolicy(Qt::NoFocus);
+  } else {
+    window->setFocusPolicy(m_windowPolicy);
+  }
+}
+
 void AnswerBox::hide() {
   m_asking = false;
+  keepKeyboard(false);
   // A hidden box that kept the keyboard would swallow the window's keys: Esc would not close
   // the card, and Ctrl+A would select the box's text instead of adding a line.
   if (m_box.hasFocus() && m_box.parentWidget()) {
@@ -44,9 +65,21 @@ void AnswerBox::hide() {
 }
 
 void AnswerBox::refocus() {
-  if (m_asking) {
+  if (m_asking && !m_box.hasFocus()) {
     m_box.setFocus(Qt::OtherFocusReason);
   }
+}
+
+void AnswerBox::refocus(QKeyEvent& lostKey) {
+  // A key that the box itself let through comes here on its way up; only one that arrived
+  // while the keyboard was elsewhere is typed into the box.
+  if (!m_asking || m_box.hasFocus()) {
+    return;
+  }
+  refocus();
+  QKeyEvent again(lostKey.type(), lostKey.key(), lostKey.modifiers(), lostKey.text(),
+                  lostKey.isAutoRepeat(), static_cast<quint16>(lostKey.count()));
+  QCoreApplication::sendEvent(&m_box, &again);
 }
 
 void AnswerBox::hand(const std::string& answer) {
@@ -59,7 +92,26 @@ void AnswerBox::hand(const std::string& answer) {
 }
 
 bool AnswerBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &m_box || event->type() != QEvent::KeyPress) {
+  if (watched != &m_box) {
+    return QObject::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::FocusOut && m_asking) {
+    // The line edit forgets its selection when it loses the keyboard; the box keeps it.
+    m_selectionStart = m_box.selectionStart();
+    m_selectionLength = m_box.selectionLength();
+    m_cursor = m_box.cursorPosition();
+    return QObject::eventFilter(watched, event);
+  }
+  if (event->type() == QEvent::FocusIn && m_asking && m_selectionStart >= 0) {
+    if (m_selectionLength > 0) {
+      m_box.setSelection(m_selectionStart, m_selectionLength);
+    } else {
+      m_box.setCursorPosition(m_cursor);
+    }
+    m_selectionStart = -1;
+    return QObject::eventFilter(watched, event);
+  }
+  if (event->type() != QEvent::KeyPress) {
     return QObject::eventFilter(watched, event);
   }
   const auto* key = static_cast<QKeyEvent*>(event);

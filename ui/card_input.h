@@ -17,6 +17,7 @@
 
 #include <string>
 
+class QKeyEvent;
 class QLineEdit;
 
 namespace zarvo::ui {
@@ -55,8 +56,10 @@ public:
   void hide();
   // Whether a question stands in the box.
   bool asking() const { return m_asking; }
-  // Gives the keyboard back to a standing question, after something else took it.
+  // Gives the keyboard back to a standing question, after something else took it, with the
+  // proposal selected again as it was; a key that arrived elsewhere is handed on to the box.
   void refocus();
+  void refocus(QKeyEvent& lostKey);
 
   QLineEdit& box() { return m_box; }
 
@@ -69,11 +72,19 @@ protected:
 
 private:
   void hand(const std::string& answer);
+  void keepKeyboard(bool keep);
 
   QLineEdit& m_box;
   std::string& m_inputResult;
   AfterAnswer m_after;
   bool m_asking = false;
+  // What was selected when the box lost the keyboard, to be selected again when it comes back.
+  int m_selectionStart = -1;
+  int m_selectionLength = 0;
+  int m_cursor = 0;
+  // The window's own focus policy while no question stands.
+  Qt::FocusPolicy m_windowPolicy = Qt::NoFocus;
+  bool m_keeping = false;
 };
 
 // The answer text of Esc.

@@ -46,6 +46,9 @@ namespace {
 
 constexpr double kWidth = 9375;
 constexpr double kHeight = 6585;
+// The client area below the menu bar: the layout's height would cut the last yield row, whose
+// labels end at 6615 twips, so it reaches 90 twips below them.
+constexpr double kClientHeight = 6705;
 
 constexpr double kRowTop = 600;
 constexpr double kRowPitch = 240;
@@ -204,6 +207,16 @@ void addSeparator(QMenu* menu, const char* designName) {
   menu->addSeparator()->setObjectName(QString::fromLatin1(designName));
 }
 
+// "Zarvo - Card 12 Toyota Motor": the card number (none before the card is first saved) and
+// the title without its trailing blanks.
+std::string printJobName(const Card& card) {
+  std::string name = "Zarvo - Card ";
+  if (card.satz > 0) {
+    name += std::to_string(card.cardNumber()) + ' ';
+  }
+  return name + fromWindows1252(card.title).trimmed().toStdString();
+}
+
 } // namespace
 
 ClipboardContent systemClipboardContent() {
@@ -253,7 +266,7 @@ CardWindow::CardWindow(Services services) : m_services(services) {
 
   // The layout's client area lies below the menu bar.
   const double menuHeight = pixelsToTwips(menuBar()->sizeHint().height());
-  placeWindow(*this, CenterOnScreen(kWidth, kHeight), kWidth, kHeight + menuHeight);
+  placeWindow(*this, CenterOnScreen(kWidth, kHeight), kWidth, kClientHeight + menuHeight);
   setFixedSize(size());
   client->setFocus(Qt::OtherFocusReason);
 }
@@ -814,7 +827,7 @@ void CardWindow::printCard() {
   if (!beginCommand(Running::Printing)) {
     return;
   }
-  printWindow(*this, m_services);
+  printWindow(*this, m_services, printJobName(m_services.state.card));
   endCommand();
 }
 
@@ -844,6 +857,10 @@ void CardWindow::pasteToNewCard() {
   }
   const PasteOutcome outcome = Sub_clipbpaste(m_services.state, text, m_services.regional);
   rebuildCombineItems({});
+  // The message is about the new card, which stands behind it by then, not the old one.
+  if (!outcome.notices.empty()) {
+    displayCard();
+  }
   for (const PasteNotice& notice : outcome.notices) {
     switch (notice.kind) {
     case PasteNoticeKind::Refusal:
@@ -870,9 +887,9 @@ void CardWindow::leaveCard() {
 void CardWindow::keyPressEvent(QKeyEvent* event) {
   if (commandRunning()) {
     // A key that a box let through, or one pressed after the box lost the keyboard: the
-    // question still stands there.
-    m_lineBox->refocus();
-    m_titleBox->refocus();
+    // question still stands there, and a key that brought the keyboard back is typed into it.
+    m_lineBox->refocus(*event);
+    m_titleBox->refocus(*event);
     event->accept();
     return;
   }

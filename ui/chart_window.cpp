@@ -112,6 +112,19 @@ QWidget* makeFrameLine(QWidget* parent, const char* designName, double width, do
   return line;
 }
 
+// "Zarvo - Investment Pie Chart" from the caption's start "Zarvo-Investment Pie Chart - ".
+std::string printJobName(std::string_view title) {
+  constexpr std::string_view kPrefix = "Zarvo-";
+  constexpr std::string_view kSuffix = " - ";
+  if (title.starts_with(kPrefix)) {
+    title.remove_prefix(kPrefix.size());
+  }
+  if (title.ends_with(kSuffix)) {
+    title.remove_suffix(kSuffix.size());
+  }
+  return "Zarvo - " + std::string(title);
+}
+
 } // namespace
 
 std::string_view chartTitle(ChartKind kind) {
@@ -324,6 +337,7 @@ void ChartWindow::printChart() {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   std::unique_ptr<PrintingSurface> surface = m_printer();
+  surface->nameJob(printJobName(chartTitle(m_kind)));
   Status printed = surface->begin();
   if (printed.ok()) {
     layOutForPrinting(surface->pageSize().width);

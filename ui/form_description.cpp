@@ -4,8 +4,10 @@
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
 #include "ui/shapes.h"
+#include "ui/summary_window.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_style.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -224,8 +226,9 @@ FormDescription describeWindow(const QWidget& window) {
   return form;
 }
 
-void printWindow(const QWidget& window, const Services& services) {
-  const std::unique_ptr<QtPrintingSurface> printer = QtPrintingSurface::forDefaultPrinter();
+void printWindow(const QWidget& window, const Services& services, const std::string& jobName) {
+  const std::unique_ptr<PrintingSurface> printer = defaultPrinterFactory()();
+  printer->nameJob(jobName);
   printWindow(window, services, *printer);
 }
 
@@ -233,12 +236,16 @@ void printWindow(const QWidget& window, const Services& services, PrintingSurfac
   PrintFormOutcome outcome;
   {
     const WaitCursor hourglass;
-    outcome = Sub_PrintFrm(surface, describeWindow(window), services.state.MainCaption);
+    // The notice comes before the job, under the normal pointer.
+    const auto fontMissing = [&services](std::string_view notice) {
+      QApplication::restoreOverrideCursor();
+      showFallbackNotice(services.messages, fromUtf8(notice));
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    };
+    outcome =
+        Sub_PrintFrm(surface, describeWindow(window), services.state.MainCaption, fontMissing);
   }
-  // The boxes come once the job is over, under the normal pointer.
-  if (outcome.notice) {
-    showFallbackNotice(services.messages, QString::fromStdString(*outcome.notice));
-  }
+  // The error report comes once the job is over, under the normal pointer.
   if (outcome.errorReport) {
     services.messages.present(
         {MessageKind::ErrorReport, QString::fromStdString(*outcome.errorReport)});

@@ -21,6 +21,8 @@
 // on paper encloses the controls as the window's frame does on the screen.
 #pragma once
 
+#include <string>
+
 #include "card/print_form.h"
 #include "ui/services.h"
 
@@ -42,9 +44,9 @@ FormDescription describeWindow(const QWidget& window);
 // with MainCaption as its heading, under the hourglass pointer. Afterwards the fallback
 // notice of a printer without Arial and the error report of a failed job are shown through
 // the services' message boxes.
-void printWindow(const QWidget& window, const Services& services);
+void printWindow(const QWidget& window, const Services& services, const std::string& jobName);
 
-// The same on the given surface, a PDF file for instance.
+// The same on the given surface, a PDF file for instance, under the job name it was given.
 void printWindow(const QWidget& window, const Services& services, PrintingSurface& surface);
 
 } // namespace zarvo::ui

@@ -75,10 +75,19 @@ QString pathText(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-QString fileDateText(std::chrono::system_clock::time_point when) {
+// The date as every other date of the program, in the short date form with four digits for the
+// year (the system's short form may have two), then the time of day in the system's short form.
+QString fileDateText(std::chrono::system_clock::time_point when, const RegionalSettings& settings) {
   const auto msecs =
       std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  return QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(msecs), QLocale::ShortFormat);
+  const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecs);
+  const QDate day = local.date();
+  const std::optional<Date> date = Date::fromYmd(day.year(), day.month(), day.day());
+  const QString time = QLocale::system().toString(local.time(), QLocale::ShortFormat);
+  if (!date) {
+    return QLocale::system().toString(local, QLocale::ShortFormat);
+  }
+  return QString::fromStdString(formatShortDate(*date, settings)) + u' ' + time;
 }
 
 // The failures the standard library raises itself, as an error report can name them.
@@ -268,7 +277,7 @@ void MainWindow::showFileState() {
   if (info.ok()) {
     m_fileInfo->setText(QString::number(info.value().size) +
                         QStringLiteral(" Bytes, last changed on ") +
-                        fileDateText(info.value().lastModified));
+                        fileDateText(info.value().lastModified, m_services.regional));
   } else {
     m_fileInfo->clear();
   }

@@ -30,8 +30,7 @@ std::string_view answerText(SaveAnswer answer) {
 }
 
 SavePrompt::SavePrompt(PortfolioState& state, QWidget* owner)
-    : QDialog(owner), m_state(state), m_owner(owner),
-      m_no(new QPushButton(QStringLiteral("No"), this)),
+    : QDialog(owner), m_state(state), m_no(new QPushButton(QStringLiteral("No"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_yes(new QPushButton(QStringLiteral("Yes"), this)) {
   useFixedDialogFrame(*this);
@@ -73,9 +72,6 @@ void SavePrompt::answer(SaveAnswer given) {
   }
   m_answered = true;
   m_state.inputResult = std::string(answerText(given));
-  if (m_owner) {
-    m_owner->setEnabled(true);
-  }
   // Hidden first, so that whatever the card window does next happens without the prompt.
   accept();
   emit answered(given);
@@ -95,9 +91,11 @@ void SavePrompt::closeEvent(QCloseEvent* event) {
 
 SavePrompt* askToSaveCard(PortfolioState& state, QWidget& cardWindow) {
   state.inputResult.clear();
-  cardWindow.setEnabled(false);
   auto* prompt = new SavePrompt(state, &cardWindow);
   prompt->setAttribute(Qt::WA_DeleteOnClose);
+  // Modal to the card window, which takes no key, click or command while the prompt stands but
+  // stays as it looks: a disabled window would grey the very card the user is asked to save.
+  prompt->setWindowModality(Qt::WindowModal);
   prompt->show();
   prompt->raise();
   prompt->activateWindow();

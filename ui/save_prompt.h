@@ -1,14 +1,14 @@
 // The save prompt: asks whether a changed card is saved when its window closes.
 //
-// The card window disables itself and shows the prompt without a modal loop; the answer
-// arrives in the shared answer text (" 6" Yes, " " No, " 2" Cancel) and through answered(),
-// after the prompt has enabled the card window again. The prompt closes only through its
+// The card window shows the prompt modal to itself without a modal loop: the card takes no
+// input while the prompt stands, yet keeps its look, so that the user can read what they are
+// asked to save. The answer arrives in the shared answer text (" 6" Yes, " " No, " 2" Cancel)
+// and through answered(). The prompt closes only through its
 // buttons (Enter is Yes, Esc is Cancel): it has no system menu, and a close request from the
 // desktop is refused, so that the card window never waits for an answer that cannot come.
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
 
 #include <string_view>
 
@@ -28,7 +28,7 @@ std::string_view answerText(SaveAnswer answer);
 class SavePrompt final : public QDialog {
   Q_OBJECT
 public:
-  // owner is the card window, which the prompt enables again when it is answered.
+  // owner is the card window the prompt stands over.
   SavePrompt(PortfolioState& state, QWidget* owner);
 
   QPushButton& yesButton() { return *m_yes; }
@@ -47,14 +47,13 @@ private:
   void answer(SaveAnswer answer);
 
   PortfolioState& m_state;
-  QPointer<QWidget> m_owner;
   QPushButton* m_no;
   QPushButton* m_cancel;
   QPushButton* m_yes;
   bool m_answered = false;
 };
 
-// Disables the card window, empties the shared answer and shows a new prompt over it. The
+// Empties the shared answer and shows a new prompt, modal to the card window, over it. The
 // prompt deletes itself once it has been answered.
 SavePrompt* askToSaveCard(PortfolioState& state, QWidget& cardWindow);
 

@@ -367,6 +367,7 @@ void SumStatisticsWindow::print() {
     element->hide();
   }
   const std::unique_ptr<PrintingSurface> surface = m_printer();
+  surface->nameJob("Zarvo - Sum Statistics");
   printWindow(*this, m_services, *surface);
   for (QWidget* element : hidden) {
     element->show();

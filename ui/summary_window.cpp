@@ -42,8 +42,24 @@ QString pathText(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+PrinterFactory& programPrinter() {
+  static PrinterFactory printer;
+  return printer;
+}
+
+} // namespace
+
 PrinterFactory defaultPrinterFactory() {
+  if (programPrinter()) {
+    return programPrinter();
+  }
   return [] { return std::unique_ptr<PrintingSurface>(QtPrintingSurface::forDefaultPrinter()); };
+}
+
+void useProgramPrinter(PrinterFactory printer) {
+  programPrinter() = std::move(printer);
 }
 
 QString summaryListFamily() {
@@ -346,6 +362,7 @@ void SummaryWindow::printSummary() {
   {
     WaitCursor wait;
     std::unique_ptr<PrintingSurface> surface = m_printer();
+    surface->nameJob("Zarvo - Portfolio Summary");
     const auto notice = [this] {
       QApplication::restoreOverrideCursor();
       showFallbackNotice(m_services.messages, fromUtf8(kSummaryFontMissingNotice));

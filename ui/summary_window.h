@@ -38,6 +38,9 @@ class SunkenPanel;
 // test.
 using PrinterFactory = std::function<std::unique_ptr<PrintingSurface>()>;
 PrinterFactory defaultPrinterFactory();
+// Makes every window that is opened from now on print through printer instead of the default
+// printer (a test of the whole program prints into PDF files); an empty one undoes it.
+void useProgramPrinter(PrinterFactory printer);
 
 inline constexpr char kShowInfoCaption[] = "File/Card &Info >>";
 inline constexpr char kHideInfoCaption[] = "Hide &Info";

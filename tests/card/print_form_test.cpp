@@ -266,7 +266,9 @@ TEST(PrintForm, OnlyVisibleControlsPrintInListOrder) {
   EXPECT_EQ(controlPrimitives(form, FakeSurface{}), expected);
 }
 
-TEST(PrintForm, PrinterWithoutArialPrintsInItsDefaultFontAfterTheNotice) {
+// A family made with Arial's widths is as good as Arial; only without any of them does the
+// user hear of it, before the job begins.
+TEST(PrintForm, TakesAFamilyOfArialsWidthsOrTellsBeforeTheJob) {
   struct Case {
     const char* name;
     std::vector<std::string> families;
@@ -274,8 +276,10 @@ TEST(PrintForm, PrinterWithoutArialPrintsInItsDefaultFontAfterTheNotice) {
     bool notice;
   };
   const Case cases[] = {
-      {"Arial installed", {"Courier New", "Arial"}, "Arial", false},
-      {"only look-alikes", {"Arial Narrow", "arial", "Arial ", "Liberation Sans"}, "", true},
+      {"Arial installed", {"Liberation Sans", "Courier New", "Arial"}, "Arial", false},
+      {"Liberation Sans", {"DejaVu Sans", "Liberation Sans", "Arimo"}, "Liberation Sans", false},
+      {"Arimo", {"Cousine", "Arimo"}, "Arimo", false},
+      {"only look-alikes", {"Arial Narrow", "arial", "Arial ", "Liberation Sans Narrow"}, "", true},
       {"no fonts listed", {}, "", true},
   };
   const FormDescription form = smallForm({label(0, 0, 1000, "x")});
@@ -283,17 +287,20 @@ TEST(PrintForm, PrinterWithoutArialPrintsInItsDefaultFontAfterTheNotice) {
     SCOPED_TRACE(c.name);
     FakeSurface surface;
     surface.families = c.families;
-    const PrintFormOutcome outcome = Sub_PrintFrm(surface, form, "Zarvo-Test");
+    const PrintFormOutcome outcome =
+        Sub_PrintFrm(surface, form, "Zarvo-Test", [&surface](std::string_view notice) {
+          surface.calls.push_back(std::string(notice));
+        });
 
-    EXPECT_EQ(outcome.notice.has_value(), c.notice);
-    if (c.notice) {
-      EXPECT_EQ(*outcome.notice, "Printer font 'Arial' not found. Using system font.");
-    }
     EXPECT_FALSE(outcome.errorReport);
     ASSERT_EQ(surface.drawn.size(), 4u);
     EXPECT_EQ(std::get<Text>(surface.drawn[2]).font.family, c.family) << "the heading";
     EXPECT_EQ(std::get<Text>(surface.drawn[3]).font.family, c.family) << "the label";
-    EXPECT_EQ(surface.calls, (std::vector<std::string>{"begin", "end"}));
+    std::vector<std::string> calls{"begin", "end"};
+    if (c.notice) {
+      calls.insert(calls.begin(), "Printer font 'Arial' not found. Using system font.");
+    }
+    EXPECT_EQ(surface.calls, calls);
   }
 }
 
@@ -328,7 +335,6 @@ TEST(PrintForm, FailureIsReportedAndTheJobEnded) {
     const PrintFormOutcome outcome = Sub_PrintFrm(surface, form, "Zarvo-Test");
 
     EXPECT_EQ(outcome.errorReport, std::optional<std::string>(c.report));
-    EXPECT_FALSE(outcome.notice);
     EXPECT_EQ(surface.calls, (std::vector<std::string>{"begin", "end"}));
     EXPECT_EQ(surface.drawn.size(), c.drawn);
   }

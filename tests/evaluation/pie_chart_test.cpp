@@ -92,6 +92,17 @@ TEST(RankedTable, TwentyContributionsLeaveFiveInRest) {
   EXPECT_EQ(rest.percent, "7.14%");
 }
 
+// A file of 100,000 held stocks counts far beyond a 16-bit counter, which would wrap to
+// negative numbers in the legend.
+TEST(RankedTable, RestCountsBeyondSixteenBits) {
+  const std::vector<float> values(15 + 40000, 5.0f);
+  const RankedTable table = tableOf(values);
+  EXPECT_EQ(table.restCount, 40000);
+  const std::vector<PieSlice> slices = pieSlices(table, FixedRegionalSettings::usStyle());
+  ASSERT_FALSE(slices.empty());
+  EXPECT_EQ(slices.back().text, "REST  (40000)");
+}
+
 TEST(RankedTable, EqualContributionsKeepTheOrderOfTheCards) {
   const RankedTable table = tableOf({50, 80, 50, 80, 50});
   EXPECT_EQ(rankedNames(table), (std::vector<std::string>{"C2", "C4", "C1", "C3", "C5"}));
@@ -107,7 +118,7 @@ TEST(RankedTable, ContributionsOfZeroAreCountedInRestOnlyOncePlaceFifteenIsFille
   struct Case {
     const char* name;
     std::vector<float> values;
-    std::int16_t restCount;
+    std::int32_t restCount;
     int filled;
   };
   std::vector<float> fifteen(15, 5.0f);
@@ -284,7 +295,8 @@ TEST(PieChartDrawing, DateHeadingSectorsAndLegendRowsInTwoLocales) {
     EXPECT_EQ(texts[0], (Text{{100, 150}, c.date, font}));
     EXPECT_EQ(texts[1], (Text{{4200, 150}, c.heading, font}));
     EXPECT_EQ(texts[2], (Text{{5000, 460}, c.shares[0], font}));
-    EXPECT_EQ(texts[3], (Text{{5700, 460}, title("Alpha"), font}));
+    const LegendLayout legend = layOutLegend(chart.slices, font);
+    EXPECT_EQ(texts[3], (Text{{legend.textLeft, 460}, title("Alpha"), font}));
     EXPECT_EQ(texts[4], (Text{{5000, 690}, c.shares[1], font}));
     EXPECT_EQ(texts[5].text, title("Beta"));
 
@@ -311,8 +323,49 @@ TEST(PieChartDrawing, RestRowStandsInRowSixteen) {
   const PieChart chart = composePieChart(PieKind::Earnings, tableOf(values), ymd(100, 1, 1),
                                          ymd(1995, 6, 15), settings);
   const std::vector<Text> texts = itemsOf<Text>(chart.drawing);
-  EXPECT_EQ(texts.back(), (Text{{5700, 230 + 230 * 16}, "REST  (2)", chartFont()}));
+  const double textLeft = layOutLegend(chart.slices, chartFont()).textLeft;
+  EXPECT_EQ(texts.back(), (Text{{textLeft, 230 + 230 * 16}, "REST  (2)", chartFont()}));
   EXPECT_EQ(itemsOf<Rectangle>(chart.drawing).back().fill, kWhite);
+}
+
+// The names keep a gap after the widest percentage ("100.00%" of a single position), and the
+// longest title, 26 wide letters, fits before the drawing's right edge.
+TEST(PieChartDrawing, LegendNamesKeepAGapAndFitTheDrawing) {
+  const auto settings = FixedRegionalSettings::usStyle();
+  struct Case {
+    const char* name;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"one position, a short title", {"Alpha"}},
+      {"one position, 26 wide letters", {std::string(26, 'W')}},
+      {"a long title among others", {"COMPAGNIE DE SAINT-GOBAIN ", "Beta", "Gamma"}},
+  };
+  const Font font = chartFont();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RankedTable table;
+    for (const std::string& name : c.titles) {
+      table.add(-1000.0f, name);
+    }
+    const PieChart chart = composePieChart(PieKind::Investment, table, ymd(100, 1, 1),
+                                           ymd(1995, 6, 15), settings, font);
+    const std::vector<Text> texts = itemsOf<Text>(chart.drawing);
+    for (std::size_t i = 2; i + 1 < texts.size(); i += 2) {
+      const Text& percent = texts[i];
+      const Text& name = texts[i + 1];
+      const double points = percent.font.pointSize;
+      EXPECT_GE(name.position.x,
+                percent.position.x + legendEms(percent.text) * points * 20 + kLegendGap - 1e-9)
+          << percent.text;
+      EXPECT_LE(name.position.x + legendEms(name.text) * points * 20,
+                kChartAreaWidth - kLegendRightMargin + 1e-9)
+          << name.text;
+    }
+    if (c.titles.size() == 1 && c.titles[0].size() < 10) {
+      EXPECT_EQ(texts[2].font, font) << "a short legend keeps the chart's type";
+    }
+  }
 }
 
 TEST(PieChartDrawing, AZeroTotalDrawsOnlyTheDateAndTheHeading) {

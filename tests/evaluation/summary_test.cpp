@@ -482,12 +482,14 @@ protected:
   }
 };
 
-TEST_F(SummaryClipboardTest, TakesFortyFourColumnsOfEachLine) {
+// Column 45 is the complete card's closing parenthesis and a blank on a held card's line: every
+// entry is equally wide, so that the centred lines of the printout line up.
+TEST_F(SummaryClipboardTest, TakesFortyFiveColumnsOfEachLine) {
   state.infoPanelShown = false;
   const std::string expected = "30.06.1995 12:00:00\r\n" + state.CurrentFile + "\r\n\r\n\r\n" +
                                padded("Complete", 26) + "       " + "    (250,00)" + "\r\n" +
-                               padded("Held", 26) + "    15" + "     -100,00" + "\r\n" +
-                               padded("Sold short", 26) + "    -3" + "      -10,00" + "\r\n";
+                               padded("Held", 26) + "    15" + "     -100,00" + " \r\n" +
+                               padded("Sold short", 26) + "    -3" + "      -10,00" + " \r\n";
   EXPECT_EQ(copy(), expected);
 }
 
@@ -496,8 +498,8 @@ TEST_F(SummaryClipboardTest, WithTheInfoPanelAddsTheLastPurchaseDate) {
   const std::string expected =
       "30.06.1995 12:00:00\r\n" + state.CurrentFile + "\r\n\r\n\r\n" + padded("Complete", 26) +
       "       " + "    (250,00)" + std::string(14, ' ') + "\r\n" + padded("Held", 26) + "    15" +
-      "     -100,00" + "    07.03.1995" + "\r\n" + padded("Sold short", 26) + "    -3" +
-      "      -10,00" + std::string(14, ' ') + "\r\n";
+      "     -100,00" + "     07.03.1995" + "\r\n" + padded("Sold short", 26) + "    -3" +
+      "      -10,00" + std::string(15, ' ') + "\r\n";
   EXPECT_EQ(copy(), expected);
 }
 
@@ -653,7 +655,7 @@ TEST_F(SummaryPrintTest, LaysOutTheBandCaptionHeadingAndLines) {
   // An empty line, then the entries, bold without underline, each centred.
   y += large + large;
   EXPECT_EQ(texts[3]->text, padded("Complete", 26) + "       " + "    (250,00)");
-  EXPECT_EQ(texts[4]->text, padded("Held", 26) + "    15" + "     -100,00");
+  EXPECT_EQ(texts[4]->text, padded("Held", 26) + "    15" + "     -100,00" + " ");
   for (int i = 3; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(texts[static_cast<std::size_t>(i)]->font, (Font{"Courier New", 13.0, true}));
@@ -675,7 +677,7 @@ TEST_F(SummaryPrintTest, WithTheInfoPanelTheHeadingAndLinesGainTheLastPurchase) 
                                 " Shares  \xE2\x82\xAC/Share  Last purchase");
   EXPECT_EQ(texts[3]->text,
             padded("Complete", 26) + "       " + "    (250,00)" + std::string(14, ' '));
-  EXPECT_EQ(texts[4]->text, padded("Held", 26) + "    15" + "     -100,00" + "    07.03.1995");
+  EXPECT_EQ(texts[4]->text, padded("Held", 26) + "    15" + "     -100,00" + "     07.03.1995");
 }
 
 TEST_F(SummaryPrintTest, HeadingCutsAndPadsThePathByCharacters) {
@@ -703,18 +705,37 @@ TEST_F(SummaryPrintTest, HeadingCutsAndPadsThePathByCharacters) {
 }
 
 TEST_F(SummaryPrintTest, MissingCourierNewGivesTheNoticeAndTheSystemsFixedPitchFont) {
-  surface.families = {"DejaVu Sans", "courier new", "Courier New Bold"};
+  surface.families = {"DejaVu Sans", "courier new", "Courier New Bold", "Liberation Mono Bold"};
   surface.fixedPitch = "DejaVu Sans Mono";
   ASSERT_TRUE(print().ok());
-  // The notice comes once, after the job began and before anything is drawn.
+  // The notice comes once, before the job begins.
   ASSERT_GE(surface.calls.size(), 3u);
-  EXPECT_EQ(surface.calls[0], "begin");
-  EXPECT_EQ(surface.calls[1], "notice");
+  EXPECT_EQ(surface.calls[0], "notice");
+  EXPECT_EQ(surface.calls[1], "begin");
   EXPECT_EQ(surface.calls[2], "draw");
   EXPECT_EQ(std::count(surface.calls.begin(), surface.calls.end(), "notice"), 1);
   // The columns of the list line up only in a fixed-pitch font.
   for (const Text* text : surface.texts()) {
     EXPECT_EQ(text->font.family, "DejaVu Sans Mono");
+  }
+}
+
+TEST_F(SummaryPrintTest, AFamilyOfCourierNewsWidthsIsTakenWithoutANotice) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"Cousine", "Liberation Mono", "Courier New"}, "Courier New"},
+      {{"DejaVu Sans Mono", "Cousine", "Liberation Mono"}, "Liberation Mono"},
+      {{"Cousine"}, "Cousine"},
+  };
+  for (const auto& [families, family] : cases) {
+    SCOPED_TRACE(family);
+    surface.families = families;
+    surface.calls.clear();
+    surface.drawn.clear();
+    ASSERT_TRUE(print().ok());
+    EXPECT_EQ(std::count(surface.calls.begin(), surface.calls.end(), "notice"), 0);
+    for (const Text* text : surface.texts()) {
+      EXPECT_EQ(text->font.family, family);
+    }
   }
 }
 
@@ -734,7 +755,7 @@ TEST_F(SummaryPrintTest, AFailureWhileDrawingStillEndsTheJob) {
   EXPECT_EQ(surface.calls.back(), "end");
 }
 
-TEST_F(SummaryPrintTest, LinesBeyondThePageGoOnTheNextPage) {
+TEST_F(SummaryPrintTest, LinesBeyondThePageGoOnNumberedPagesUnderTheHeading) {
   surface.page = {11906, 3000}; // room for a few lines only
   for (int i = 0; i < 20; ++i) {
     save("Card " + std::to_string(i), {purchase(1, 1, 1, 1995, -1.0)});
@@ -745,21 +766,41 @@ TEST_F(SummaryPrintTest, LinesBeyondThePageGoOnTheNextPage) {
   ASSERT_TRUE(print().ok());
   const double top = 3000.0 / 20.0;
   const double bottom = 3000.0 - top;
+  const std::vector<const Text*> all = surface.texts();
+  ASSERT_GE(all.size(), 3u);
+  const Text heading = *all[2];
   int pages = 1;
-  int linesOnPage = 0;
+  std::vector<const Text*> onPage;
+  int printedEntries = 0;
+  const auto checkPage = [&] {
+    ASSERT_FALSE(onPage.empty());
+    if (pages > 1) {
+      // A continuation page: its number, then the heading again, then entries.
+      ASSERT_GE(onPage.size(), 3u);
+      EXPECT_EQ(onPage[0]->text, "- " + std::to_string(pages) + " -");
+      EXPECT_DOUBLE_EQ(onPage[0]->position.y, top);
+      EXPECT_EQ(onPage[1]->text, heading.text);
+      EXPECT_EQ(onPage[1]->font, heading.font);
+      EXPECT_EQ(onPage[1]->position.x, heading.position.x);
+      printedEntries += static_cast<int>(onPage.size()) - 2;
+    } else {
+      printedEntries += static_cast<int>(onPage.size()) - 3;
+    }
+  };
   for (const Primitive& primitive : surface.drawn) {
     if (std::holds_alternative<PageBreak>(primitive)) {
-      EXPECT_GT(linesOnPage, 0);
+      checkPage();
       ++pages;
-      linesOnPage = 0;
+      onPage.clear();
     } else if (const auto* text = std::get_if<Text>(&primitive)) {
       EXPECT_GE(text->position.y, top);
       EXPECT_LE(text->position.y + text->font.pointSize * 24.0, bottom + 1e-9);
-      ++linesOnPage;
+      onPage.push_back(text);
     }
   }
+  checkPage();
   EXPECT_GT(pages, 2);
-  EXPECT_EQ(surface.texts().size(), 3u + 22u);
+  EXPECT_EQ(printedEntries, 22);
 }
 
 } // namespace

@@ -149,7 +149,7 @@ TEST(YeardevLabels, MonthAndGridValueTexts) {
   struct Case {
     int i;
     int exponent;
-    const char* text;
+    std::string text;
   };
   const Case cases[] = {
       {0, 0, " 0"},
@@ -157,12 +157,11 @@ TEST(YeardevLabels, MonthAndGridValueTexts) {
       {-3, 2, "-300"},
       {2, 9, " 2000000000"},
       {-2, 9, "-2000000000"},
-      // Beyond the 32-bit range the exponent form keeps the label short.
-      {3, 9, " 3E+9"},
-      {3, 10, " 3E+10"},
-      {-11, 13, "-1.1E+14"},
-      {10, 20, " 1E+21"},
-      {-2, 38, "-2E+38"},
+      // Beyond the 32-bit range too: one notation down the whole axis.
+      {3, 9, " 3000000000"},
+      {7, 9, " 7000000000"},
+      {-11, 13, "-110000000000000"},
+      {-2, 38, "-2" + std::string(38, '0')},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(gridValueLabel(c.i, c.exponent), c.text) << c.i << "e" << c.exponent;
@@ -352,7 +351,76 @@ TEST(YeardevChart, AGridStepBeyondTheThirtyTwoBitRangeStillDraws) {
       yeardevChartDrawing(samples, scaleAxes(AxisRange{2.5e10f, 0.0f}), ymd(1995, 6, 15));
   const std::vector<std::string> texts = textsOf(drawing);
   EXPECT_EQ(std::vector<std::string>(texts.begin() + 7, texts.begin() + 11),
-            (std::vector<std::string>{" 0", " 1E+10", " 2E+10", " 3E+10"}));
+            (std::vector<std::string>{" 0", " 10000000000", " 20000000000", " 30000000000"}));
+}
+
+// Long value labels get a smaller font, so that their first digit stays inside the picture;
+// short ones keep the chart's.
+TEST(YeardevChart, ValueLabelsFitLeftOfTheAxis) {
+  struct Case {
+    const char* name;
+    float maximum;
+    float minimum;
+    bool smaller;
+  };
+  const Case cases[] = {
+      {"a small portfolio", 345.6f, -234.5f, false},
+      {"tens of millions below zero", 1000.0f, -1.0e7f, true},
+      {"thousands of millions", 7.0e9f, 0.0f, true},
+      {"the largest single", 3.0e38f, 0.0f, true},
+  };
+  const Font font = chartFont();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AxisScale axes = scaleAxes(AxisRange{c.maximum, c.minimum});
+    const Drawing drawing =
+        yeardevChartDrawing(flatSamples(c.maximum), axes, ymd(1995, 6, 15), font);
+    const UserScale scale = yeardevUserScale(axes);
+    const double room = scale.toTwips(-2, 0).x;
+    int labels = 0;
+    for (const Text& text : itemsOf<Text>(drawing)) {
+      if (text.horizontal != HorizontalAnchor::Right) {
+        continue;
+      }
+      ++labels;
+      EXPECT_EQ(text.text.find('E'), std::string::npos) << text.text;
+      EXPECT_EQ(text.font.pointSize < font.pointSize, c.smaller) << text.text;
+      double ems = 0.0;
+      for (const char ch : text.text) {
+        ems += ch == '-' ? 0.333 : ch == ' ' ? 0.278 : 0.556;
+      }
+      EXPECT_LE(ems * text.font.pointSize * 20.0, room) << text.text;
+    }
+    EXPECT_GE(labels, 2);
+  }
+}
+
+TEST(YeardevChart, SeriesNamesAtCloseEndsAreMovedApart) {
+  struct Case {
+    const char* name;
+    std::array<double, 3> centres;
+  };
+  const Case cases[] = {
+      {"all three at one end", {2000, 2000, 2000}},
+      {"two close, one apart", {1000, 1100, 3000}},
+      {"close at the bottom edge", {4200, 4150, 4210}},
+      {"close at the top edge", {0, 30, 10}},
+      {"far apart", {500, 2000, 3500}},
+  };
+  constexpr double kHeight = 250;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::array<double, 3> moved = spreadEndLabels(c.centres, kHeight, 0, kChartAreaHeight);
+    std::array<double, 3> sorted = moved;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_GE(sorted[1] - sorted[0], kHeight - 1e-9);
+    EXPECT_GE(sorted[2] - sorted[1], kHeight - 1e-9);
+    EXPECT_GE(sorted[0], kHeight / 2 - 1e-9);
+    EXPECT_LE(sorted[2], kChartAreaHeight - kHeight / 2 + 1e-9);
+    if (std::string_view(c.name) == "far apart") {
+      EXPECT_EQ(moved, c.centres);
+    }
+  }
 }
 
 // --- Sub_yeardev over a file

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QLabel>
 #include <QPrinterInfo>
 #include <QTest>
 
@@ -108,7 +109,15 @@ private slots:
     QGuiApplication::clipboard()->setText(QStringLiteral(
         "New\r\nPurchase\t1\t01.01.1995\t\t-5\r\npurchase\t1\t01.01.1995\t\t-5\r\n"));
     m_window->displayCard();
+    // The message stands over the new card, not over the old one.
+    QString titleUnderTheMessage;
+    messages().onPresent = [this, &titleUnderTheMessage](const Message& message) {
+      if (message.kind == MessageKind::Refusal) {
+        titleUnderTheMessage = m_window->label("lblT").text();
+      }
+    };
     item("mnuClp").trigger();
+    QCOMPARE(titleUnderTheMessage, QStringLiteral("New"));
     QCOMPARE(messages().messages.size(), std::size_t{2});
     QCOMPARE(messages().messages[1].kind, MessageKind::Refusal);
     QCOMPARE(messages().messages[1].text, QString::fromStdString(incompatibilityMessage(2)));

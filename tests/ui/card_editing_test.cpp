@@ -188,7 +188,8 @@ private:
     QCOMPARE(QApplication::focusWidget(), &lineBox());
   }
 
-  // Help stays at hand throughout, except while the save prompt has disabled the window.
+  // Help stays at hand throughout; while the save prompt stands, the prompt's modality keeps
+  // every input from the card window.
   void verifyCommandsOffered(bool offered) {
     QCOMPARE(window().menu("mnuKb").isEnabled(), offered);
     QCOMPARE(window().menu("mnuCl").isEnabled(), offered);
@@ -201,7 +202,10 @@ private:
         QVERIFY2(!item->isEnabled(), qPrintable(item->objectName() + u'|' + item->text()));
       }
     }
-    QCOMPARE(window().menu("mnuHh").isEnabled(), window().savePrompt() == nullptr);
+    QVERIFY(window().menu("mnuHh").isEnabled());
+    if (window().savePrompt()) {
+      QCOMPARE(window().savePrompt()->windowModality(), Qt::WindowModal);
+    }
   }
 
 private slots:
@@ -257,6 +261,42 @@ private slots:
                 {"Purchase", "5", "30.06.1995", "-120,000", "-600,00"}});
     QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 0"));
     QCOMPARE(window().lblS(6).text(), QStringLiteral("15"));
+  }
+
+  // A click on the card while a question stands leaves the keyboard with the box and the
+  // proposal selected, so that what is typed next replaces it; and where the keyboard was taken
+  // away all the same, the key that brings it back is typed into the box over the proposal.
+  void aClickOnTheCardKeepsTheQuestionsKeyboard() {
+    openCard(makeCard({purchase(10, -1000.0, 1995, 1, 1)}));
+    press(Qt::Key_A, Qt::ControlModifier);
+    answer("p");
+    verifyAsking(lineBoxAt(2280, rowTopTwips(2)), QStringLiteral(" 10"));
+
+    QTest::mouseClick(&window().cell(CardColumn::Da, 1), Qt::LeftButton);
+    QTest::mouseClick(window().centralWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    verifyAsking(lineBoxAt(2280, rowTopTwips(2)), QStringLiteral(" 10"));
+    type(QStringLiteral("55"));
+    QCOMPARE(lineBox().text(), QStringLiteral("55"));
+
+    lineBox().selectAll();
+    window().centralWidget()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window().centralWidget(), Qt::Key_7);
+    QCOMPARE(QApplication::focusWidget(), &lineBox());
+    QCOMPARE(lineBox().text(), QStringLiteral("7"));
+    press(Qt::Key_Return);
+    QCOMPARE(window().cell(CardColumn::An, 2).text(), QStringLiteral("7"));
+
+    // The title box alike: a click leaves its caret where it was.
+    press(Qt::Key_Escape);
+    press(Qt::Key_T, Qt::ControlModifier);
+    QTest::mouseClick(&window().cell(CardColumn::Vg, 1), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), &titleBox());
+    type(QStringLiteral("x"));
+    QVERIFY(titleBox().text().endsWith(u'x'));
+    press(Qt::Key_Escape);
+    // With no question standing, the card takes the keyboard again for its own keys.
+    QTest::mouseClick(window().centralWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(QApplication::focusWidget(), window().centralWidget());
   }
 
   void linesOfOneDateSortPurchaseDividendSale() {
@@ -580,7 +620,10 @@ private slots:
     SavePrompt* prompt = window().savePrompt();
     QVERIFY(prompt);
     QVERIFY(QTest::qWaitForWindowActive(prompt));
-    QVERIFY(!window().isEnabled());
+    // The card stays readable under the prompt: nothing of it is drawn disabled.
+    QVERIFY(window().isEnabled());
+    QVERIFY(window().lblS(9).isEnabled());
+    QVERIFY(window().label("lblT").isEnabled());
     verifyCommandsOffered(false);
     if (answer == "esc") {
       QTest::keyClick(prompt, Qt::Key_Escape);

@@ -274,7 +274,12 @@ private slots:
     QVERIFY(QTest::qWaitForWindowExposed(&window()));
     // 112.5 and 307.5 twips from CenterOnScreen.
     QCOMPARE(window().frameGeometry().topLeft(), QPoint(8, 21));
-    QCOMPARE(window().centralWidget()->size(), QSize(625, 439));
+    QCOMPARE(window().centralWidget()->size(), QSize(625, 447));
+    // Every label, down to the last yield row, lies inside the client area.
+    const QRect client = window().centralWidget()->rect();
+    for (const QLabel* label : window().centralWidget()->findChildren<QLabel*>()) {
+      QVERIFY2(client.contains(label->geometry()), qPrintable(label->objectName()));
+    }
     QCOMPARE(window().centralWidget()->palette().color(QPalette::Window), QColor(192, 192, 192));
     // A fixed-size window.
     QCOMPARE(window().minimumSize(), window().maximumSize());

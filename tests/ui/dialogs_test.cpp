@@ -113,7 +113,9 @@ private slots:
     cardWindow.show();
     QPointer<SavePrompt> prompt = askToSaveCard(state, cardWindow);
     QVERIFY(QTest::qWaitForWindowExposed(prompt.data()));
-    QVERIFY(!cardWindow.isEnabled());
+    // The card window takes no input under the prompt, yet is not drawn disabled.
+    QCOMPARE(QApplication::activeModalWidget(), prompt.data());
+    QVERIFY(cardWindow.isEnabled());
     QCOMPARE(state.inputResult, std::string());
     QVERIFY(prompt->isEnabled());
     QCOMPARE(prompt->focusWidget(), &prompt->yesButton());
@@ -148,7 +150,7 @@ private slots:
     QVERIFY(!prompt->close());
     QVERIFY(prompt->isVisible());
     QCOMPARE(state.inputResult, std::string());
-    QVERIFY(!cardWindow.isEnabled());
+    QCOMPARE(QApplication::activeModalWidget(), prompt.data());
     QTest::mouseClick(&prompt->noButton(), Qt::LeftButton);
     QCOMPARE(state.inputResult, std::string(" "));
   }

@@ -130,9 +130,10 @@ private slots:
     window().label("lblS(9)").hide();
     const FormDescription form = describeWindow(window());
 
-    // The layout's 9375 x 6585 with the caption and menu bands the printout draws above it.
+    // The client area, 9375 x 6705 so that the last yield row fits, with the caption and menu
+    // bands the printout draws above it.
     QCOMPARE(form.width, 9375.0);
-    QCOMPARE(form.height, 6585.0 + 650.0);
+    QCOMPARE(form.height, 6705.0 + 650.0);
 
     // Every label of the window and its one line and grid; the input boxes are not there.
     const auto labels = window().centralWidget()->findChildren<QLabel*>();
@@ -242,6 +243,7 @@ private slots:
     QFile::remove(path);
     auto surface = QtPrintingSurface::forPdfFile(path.toStdString());
     const bool hasArial = printerFamilyOf(*surface).has_value();
+    surface->nameJob("Zarvo - Card 1 Smith");
 
     printWindow(window(), m_services->services(), *surface);
 
@@ -258,6 +260,15 @@ private slots:
     QVERIFY(bytes.startsWith("%PDF"));
     QVERIFY(bytes.contains("/Count 1"));
     QVERIFY(bytes.contains("%%EOF"));
+    // The job's name is the document's title, in UTF-16.
+    QVERIFY(bytes.contains("/Title"));
+    const QString title = QStringLiteral("Zarvo - Card 1 Smith");
+    QByteArray utf16;
+    for (QChar c : title) {
+      utf16 += char(c.unicode() >> 8);
+      utf16 += char(c.unicode() & 0xFF);
+    }
+    QVERIFY(bytes.contains(utf16));
   }
 
   void rightAlignedAmountEndsAtItsCellEdgeInPrinterMetrics() {
@@ -287,11 +298,15 @@ private slots:
     QCOMPARE(std::get<Text>(*title).text, std::string("Smith & Sons"));
   }
 
-  void printsUnderTheHourglassAndReportsAfterTheJob() {
+  // The fallback notice comes before the job begins, under the normal pointer; the job itself
+  // runs under the hourglass.
+  void printsUnderTheHourglassWithTheNoticeBeforeTheJob() {
     WatchingSurface surface;
     m_services->messages.onPresent = [&surface](const Message&) {
-      QVERIFY(surface.ended);
-      QVERIFY(!QApplication::overrideCursor());
+      QVERIFY(!surface.running);
+      QVERIFY(!surface.ended);
+      QVERIFY(!QApplication::overrideCursor() ||
+              QApplication::overrideCursor()->shape() != Qt::WaitCursor);
     };
 
     printWindow(window(), m_services->services(), surface);
@@ -300,15 +315,20 @@ private slots:
     QVERIFY(surface.ended);
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(m_services->messages.messages.size(), std::size_t{1});
+    QVERIFY(m_services->messages.messages[0].kind == MessageKind::FallbackNotice);
   }
 
   void noPrinterShowsTheErrorReport() {
     if (!QPrinterInfo::defaultPrinter().isNull()) {
       QSKIP("a default printer is installed here");
     }
-    printWindow(window(), m_services->services());
+    printWindow(window(), m_services->services(), "Zarvo - Card 1 Smith & Sons");
 
-    const std::vector<Message>& messages = m_services->messages.messages;
+    std::vector<Message> messages = m_services->messages.messages;
+    // Whether the notice comes depends on the fonts of the machine.
+    if (!messages.empty() && messages[0].kind == MessageKind::FallbackNotice) {
+      messages.erase(messages.begin());
+    }
     QCOMPARE(messages.size(), std::size_t{1});
     QVERIFY(messages[0].kind == MessageKind::ErrorReport);
     QCOMPARE(messages[0].text,

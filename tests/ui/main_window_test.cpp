@@ -114,15 +114,24 @@ private slots:
 
   void newPortfolioCreatesTheFileAndShowsIt() {
     const QString path = pathIn(QStringLiteral("Depot.ZRV"));
+    // The date field looks disabled while no file is open: grey on grey, white once it opens.
+    const auto fieldBackground = [this] {
+      DateField& field = window().evalUntilField();
+      return field.grab().toImage().pixelColor(field.width() - 6, field.height() / 2);
+    };
+    QCOMPARE(fieldBackground(), QColor(192, 192, 192));
     createPortfolio(path);
+    QCOMPARE(fieldBackground(), QColor(Qt::white));
 
     QCOMPARE(m_services->chooser.asked, std::vector{PortfolioDialogKind::Create});
     QVERIFY(m_services->messages.messages.empty());
     QCOMPARE(QFileInfo(path).size(), 240);
     QCOMPARE(window().fileNameLine().text(), path);
     QCOMPARE(textColour(window().fileNameLine()), QColor(Qt::black));
-    const QString changed =
-        QLocale::system().toString(QFileInfo(path).lastModified(), QLocale::ShortFormat);
+    // The date in the short date form of every other date, with four digits for the year.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const QString changed = modified.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
+                            QLocale::system().toString(modified.time(), QLocale::ShortFormat);
     QCOMPARE(window().fileInfoLine().text(),
              QStringLiteral("240 Bytes, last changed on ") + changed);
     QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - ") + path);

@@ -53,7 +53,7 @@ public:
   Status end() override { return okStatus(); }
   Status newPage() override { return okStatus(); }
   Extent pageSize() const override { return {}; }
-  std::vector<std::string> fontFamilies() const override { return {}; }
+  std::vector<std::string> fontFamilies() const override { return {"Courier New"}; }
   Extent measureText(std::string_view, const Font&) const override { return {}; }
   Status drawPrimitive(const Primitive&) override { return okStatus(); }
 };
@@ -291,9 +291,9 @@ private slots:
                          QStringLiteral("\r\n\r\n\r\n");
     const QStringList lines = {
         QString::fromStdString(padded("Allianz", 26) + "       " + "    (250,00)"),
-        QString::fromStdString(padded("Bayer", 26) + "    -3" + "      -10,00"),
-        QStringLiteral("Müller & Söhne            ") + QStringLiteral("     5      -12,50"),
-        QString::fromStdString(padded("Siemens", 26) + "    10" + "      -97,00"),
+        QString::fromStdString(padded("Bayer", 26) + "    -3" + "      -10,00 "),
+        QStringLiteral("Müller & Söhne            ") + QStringLiteral("     5      -12,50 "),
+        QString::fromStdString(padded("Siemens", 26) + "    10" + "      -97,00 "),
     };
     QTest::mouseClick(&window.button("cmdClc"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(),
