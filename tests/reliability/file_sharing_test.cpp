@@ -297,8 +297,14 @@ TEST_F(FileSharingTest, TwoNewOnOneNameMakeOnePortfolio) {
         << firstNew.err << " / " << secondNew.err;
     const ChildEnd loser = succeeded(firstNew) ? secondNew : firstNew;
     EXPECT_EQ(loser.err, path + "\nalready exists !\n");
-    ASSERT_TRUE(succeeded(paste)) << paste.err;
-    EXPECT_EQ(checked(path), "ok, 1 card");
+    // The paste may come while the other New still has the file, and is refused then; a card
+    // it saved is never written over.
+    if (succeeded(paste)) {
+      EXPECT_EQ(checked(path), "ok, 1 card");
+    } else {
+      EXPECT_EQ(paste.err, path + "\nis already open in another Zarvo window !\n");
+      EXPECT_EQ(checked(path), "ok, 0 cards");
+    }
   }
 }
 
