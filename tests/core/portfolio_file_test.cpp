@@ -1117,6 +1117,25 @@ TEST_F(FaultInjectionTest, AnAppendThatFillsTheDiskHalfWayIsTakenBack) {
 
 // A card written into a deleted card's place and cut short, with nothing that can put the old
 // bytes back, leaves the place deleted: never the new title over the old card's lines.
+// When the half-written append cannot be cut off again either, what is left after the highest
+// card is a removed card's beginning: no damage, and the next save takes its place.
+TEST_F(FaultInjectionTest, AHalfWrittenAppendThatCannotBeCutOffIsNoDamage) {
+  openFile(kThreeCards);
+  fs.failNth(FsCall::Write, 1);
+  fs.failNth(FsCall::Truncate, 1);
+  fs.setPartialWrite(100);
+  ASSERT_TRUE(save(purchasesCard("Big", 18), 0).report);
+  EXPECT_EQ(fileBytes()->size(), kThreeCards.size() + 100);
+  Result<CheckReport> checked = checkPortfolioFile(real, path);
+  ASSERT_TRUE(checked.ok());
+  EXPECT_EQ(checked.value().problems, std::vector<std::string>{});
+  EXPECT_EQ(checked.value().notes.size(), 1u);
+  fs.clearLog();
+  ASSERT_FALSE(save(purchasesCard("Next", 2), 0).report);
+  EXPECT_EQ(state.card.satz, 28);
+  EXPECT_TRUE(problemsOfFile().empty());
+}
+
 TEST_F(FaultInjectionTest, ATornSaveIntoADeletedPlaceLeavesItDeleted) {
   Bytes withHole = kThreeCards;
   withHole[recordOffset(14)] = kDeletedMark;
