@@ -37,8 +37,7 @@ Result<std::size_t> ReadAheadFile::readAt(std::int64_t offset, std::span<std::ui
   // A read the window could not hold in one piece, or at a place no file has, gains nothing
   // from the window and goes straight through.
   const std::int64_t alignmentSlack = offset >= 0 ? offset % kWindowAlignment : 0;
-  if (offset < 0 ||
-      bytes.size() > kWindowSize - static_cast<std::size_t>(alignmentSlack)) {
+  if (offset < 0 || bytes.size() > kWindowSize - static_cast<std::size_t>(alignmentSlack)) {
     return m_file->readAt(offset, bytes);
   }
   if (!windowServes(offset, bytes.size())) {

@@ -64,8 +64,7 @@ SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
   SlotSet within = 0;
   for (std::size_t i = 0; i < stored.dayCounts.size(); ++i) {
     const std::int32_t dayCount = stored.dayCounts[i];
-    if (dayCount != Date::kNoDayCount && from.serial() <= dayCount &&
-        dayCount <= until.serial()) {
+    if (dayCount != Date::kNoDayCount && from.serial() <= dayCount && dayCount <= until.serial()) {
       within |= SlotSet{1} << i;
     }
   }

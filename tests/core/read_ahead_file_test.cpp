@@ -114,15 +114,15 @@ TEST(ReadAheadFile, ReadsAtEdgesAndEndOfFile) {
       {0, 1},
       {static_cast<std::int64_t>(kWindow) - 20, 40}, // across the first window's end
       {static_cast<std::int64_t>(kWindow) - 1, 2},
-      {5000, kWindow - 4096},     // the most a window started at 4096 holds
-      {5000, kWindow},            // more than that: straight through
-      {1, 3 * kWindow},           // larger than a window
-      {end - 100, 280},           // the last bytes, short
-      {end - 1, 40},              // the last byte
-      {end, 40},                  // at the end: nothing
-      {end + 5000, 40},           // beyond it: nothing
-      {end - 100, 280},           // again, now from the window at the end
-      {end - 50, 0},              // nothing asked for
+      {5000, kWindow - 4096}, // the most a window started at 4096 holds
+      {5000, kWindow},        // more than that: straight through
+      {1, 3 * kWindow},       // larger than a window
+      {end - 100, 280},       // the last bytes, short
+      {end - 1, 40},          // the last byte
+      {end, 40},              // at the end: nothing
+      {end + 5000, 40},       // beyond it: nothing
+      {end - 100, 280},       // again, now from the window at the end
+      {end - 50, 0},          // nothing asked for
       {static_cast<std::int64_t>(kWindow) + 7, 280},
   };
   for (const auto& read : reads) {
