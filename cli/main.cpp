@@ -2,9 +2,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/chart_launcher.h"
 #include "cli/zrvtool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (zarvo::cli::namesChartCommand(args)) {
+    return zarvo::cli::runChartProgram(argv, std::cerr);
+  }
   return zarvo::cli::run(args, std::cin, std::cout, std::cerr);
 }
