@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@ extern char** environ;
 
 namespace zarvo::bench {
 
-bool runToExit(const std::vector<std::string>& command) {
+namespace {
+
+// Starts command and waits for it; false when it did not start or not exit with status 0.
+bool spawnAndWait(const std::vector<std::string>& command, rusage* usage) {
   std::vector<char*> argv;
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -28,12 +32,26 @@ bool runToExit(const std::vector<std::string>& command) {
     return false;
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  while (wait4(child, &status, 0, usage) < 0) {
     if (errno != EINTR) {
       return false;
     }
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool runToExit(const std::vector<std::string>& command) {
+  return spawnAndWait(command, nullptr);
+}
+
+std::optional<long> runToExitForPeakMemory(const std::vector<std::string>& command) {
+  rusage usage{};
+  if (!spawnAndWait(command, &usage)) {
+    return std::nullopt;
+  }
+  return usage.ru_maxrss;
 }
 
 } // namespace zarvo::bench
