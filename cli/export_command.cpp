@@ -16,6 +16,11 @@
 // JSON: {"cards": [...]}, each card with the figures of `show --json` (card, title, zend,
 // lines, the totals, sumanz, effAvgPrice, yieldPa, lastPurchaseDate) but without the card
 // window's cell texts, which follow the locale and belong to the window, not to the data.
+//
+// The output goes out in pieces of about 64 KiB while the cards are read: an export writes
+// some four times the bytes of the file, and holding it whole made the memory of a large
+// portfolio's export grow with the file. A read that fails half-way therefore ends an output
+// that is cut short (a JSON text left open); the exit status and the message say so.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -99,6 +104,19 @@ void appendJsonCard(JsonWriter& json, const Card& card, const RegionalSettings& 
   json.endObject();
 }
 
+// The piece of output that goes out at once.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
+void flushFull(std::ostream& out, std::string& csv, JsonWriter& json) {
+  if (csv.size() >= kOutputPiece) {
+    out << csv;
+    csv.clear();
+  }
+  if (json.text().size() >= kOutputPiece) {
+    json.flushTo(out);
+  }
+}
+
 int exportCommand(Invocation& call) {
   const std::optional<ExportFormat> format = parseFormat(call.args);
   if (!format) {
@@ -112,13 +130,13 @@ int exportCommand(Invocation& call) {
   JsonWriter json;
   json.beginObject();
   json.key("cards").beginArray();
-  // Nothing is printed before the walk has read every card, so a failure leaves no half table.
+  const DateMaker dates(call.settings);
+  const Date from = *Date::fromYmd(100, 1, 1);
+  const Date until = *Date::fromYmd(9999, 12, 31);
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
     state.card.satz = satz;
-    const Status loaded =
-        Sub_readcard(state, call.settings, *Date::fromYmd(100, 1, 1), *Date::fromYmd(9999, 12, 31),
-                     CarryOverRule::KeepSoleCarryOver);
+    const Status loaded = Sub_readcard(state, dates, from, until, CarryOverRule::KeepSoleCarryOver);
     if (!loaded.ok()) {
       failure = loaded.error();
       return WalkStep::Stop;
@@ -134,6 +152,7 @@ int exportCommand(Invocation& call) {
       appendJsonCard(json, state.card, call.settings);
       break;
     }
+    flushFull(call.out, csv, json);
     return WalkStep::Continue;
   });
   if (!walked.ok()) {
@@ -149,7 +168,8 @@ int exportCommand(Invocation& call) {
     call.out << csv;
     break;
   case ExportFormat::Json:
-    call.out << json.text() << "\n";
+    json.flushTo(call.out);
+    call.out << "\n";
     break;
   }
   return kSuccess;
