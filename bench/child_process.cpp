@@ -1,10 +1,11 @@
 #include "bench/child_process.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ namespace zarvo::bench {
 namespace {
 
 // Starts command and waits for it; false when it did not start or not exit with status 0.
-bool spawnAndWait(const std::vector<std::string>& command, rusage* usage) {
+bool spawnAndWait(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -32,7 +33,7 @@ bool spawnAndWait(const std::vector<std::string>& command, rusage* usage) {
     return false;
   }
   int status = 0;
-  while (wait4(child, &status, 0, usage) < 0) {
+  while (waitpid(child, &status, 0) < 0) {
     if (errno != EINTR) {
       return false;
     }
@@ -43,15 +44,29 @@ bool spawnAndWait(const std::vector<std::string>& command, rusage* usage) {
 } // namespace
 
 bool runToExit(const std::vector<std::string>& command) {
-  return spawnAndWait(command, nullptr);
+  return spawnAndWait(command);
 }
 
-std::optional<long> runToExitForPeakMemory(const std::vector<std::string>& command) {
-  rusage usage{};
-  if (!spawnAndWait(command, &usage)) {
+std::optional<long> runToExitForPeakMemory(const std::string& peakMemory,
+                                           const std::vector<std::string>& command) {
+  char path[] = "/tmp/zarvo-peak-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
     return std::nullopt;
   }
-  return usage.ru_maxrss;
+  close(fd);
+  std::vector<std::string> measured{peakMemory, path};
+  measured.insert(measured.end(), command.begin(), command.end());
+  std::optional<long> peak;
+  if (spawnAndWait(measured)) {
+    std::ifstream in(path);
+    long kib = 0;
+    if (in >> kib) {
+      peak = kib;
+    }
+  }
+  unlink(path);
+  return peak;
 }
 
 } // namespace zarvo::bench

@@ -76,7 +76,9 @@ def medians(path):
     for run in report["benchmarks"]:
         if run.get("aggregate_name") != "median":
             continue
-        name = run["run_name"].split("/manual_time")[0].split("/real_time")[0]
+        name = run["run_name"]
+        for suffix in ("/manual_time", "/real_time", "/iterations:"):
+            name = name.split(suffix)[0]
         rows.append((name, run))
     return rows
 

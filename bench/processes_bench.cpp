@@ -149,7 +149,8 @@ void BM_ZrvtoolStartAgainstQtCore(benchmark::State& state) {
 void runForPeakMemory(benchmark::State& state, const std::vector<std::string>& command) {
   std::vector<double> peaks;
   for (auto _ : state) {
-    const std::optional<long> peak = runToExitForPeakMemory(command);
+    const std::optional<long> peak =
+        runToExitForPeakMemory(builtProgram(ZARVO_PEAK_MEMORY), command);
     if (!peak) {
       state.SkipWithError("a process failed");
       return;
