@@ -26,7 +26,7 @@ TARGETS = {
     ("PieInvestment", "reads"): 1.5,
     ("PieDividends", "reads"): 1.5,
     ("YearDevelopment", "reads"): 1.5,
-    ("YearDevelopment", "SumStatistics"): 14.0,
+    ("YearDevelopment", "SumStatistics"): 2.0,
     ("Process.zrvtool-stats", "reads"): 1.5,
     ("Process.zrvtool-stats", "floor"): 3.0,
     ("Process.zrvtool-pie", "floor"): 3.0,
