@@ -1,6 +1,8 @@
 #include "bench/child_process.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,7 +13,10 @@ extern char** environ;
 
 namespace zarvo::bench {
 
-bool runToExit(const std::vector<std::string>& command) {
+namespace {
+
+// Starts command and waits for it; false when it did not start or not exit with status 0.
+bool spawnAndWait(const std::vector<std::string>& command) {
   std::vector<char*> argv;
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -34,6 +39,34 @@ bool runToExit(const std::vector<std::string>& command) {
     }
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool runToExit(const std::vector<std::string>& command) {
+  return spawnAndWait(command);
+}
+
+std::optional<long> runToExitForPeakMemory(const std::string& peakMemory,
+                                           const std::vector<std::string>& command) {
+  char path[] = "/tmp/zarvo-peak-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    return std::nullopt;
+  }
+  close(fd);
+  std::vector<std::string> measured{peakMemory, path};
+  measured.insert(measured.end(), command.begin(), command.end());
+  std::optional<long> peak;
+  if (spawnAndWait(measured)) {
+    std::ifstream in(path);
+    long kib = 0;
+    if (in >> kib) {
+      peak = kib;
+    }
+  }
+  unlink(path);
+  return peak;
 }
 
 } // namespace zarvo::bench

@@ -7,6 +7,11 @@ A benchmark named "Op:against/N" ran the operation Op and its baseline in turns 
 its counters "operation" and "against" are the times of one operation and one baseline and
 "ratio" their quotient, all as medians over the repetitions. A row gives the operation, the number of cards,
 its median, what it ran against and that median, the ratio and the target where there is one.
+A "Memory.CMD/N" row gives the median of the command's peak resident memory (counter
+"peak_mib"). A window's row also carries the time it must stay under, on 100,000 cards. The
+last column quotes the figures measured earlier on the same portfolios, exported and converted
+to journals, against the two plain-text accounting tools a user might pick instead: how many
+times zrvtool was faster (before the changes measured here) and hledger's memory.
 """
 
 import json
@@ -21,8 +26,15 @@ TARGETS = {
     ("PieInvestment", "reads"): 1.5,
     ("PieDividends", "reads"): 1.5,
     ("YearDevelopment", "reads"): 1.5,
-    ("YearDevelopment", "SumStatistics"): 14.0,
+    ("YearDevelopment", "SumStatistics"): 2.0,
     ("Process.zrvtool-stats", "reads"): 1.5,
+    ("Process.zrvtool-stats", "floor"): 3.0,
+    ("Process.zrvtool-pie", "floor"): 3.0,
+    ("Process.zrvtool-list", "floor"): 3.0,
+    ("Process.zrvtool-value", "floor"): 5.0,
+    ("Process.zrvtool-export-json", "floor"): 10.0,
+    ("Process.zrvtool-yeardev", "zrvtool-stats"): 2.0,
+    ("Process.zrvtool-start", "qtcore"): 2.0,
     ("Summary.window", "core"): 3.0,
     ("SumStatistics.window", "core"): 1.5,
     ("PieInvestment.window", "core"): 1.5,
@@ -31,6 +43,27 @@ TARGETS = {
 # Targets set for one size of file only; the other sizes are shown beside it.
 TARGET_CARDS = {
     ("Summary.window", "core"): "10000",
+}
+# Whole times a window must stay under, from the command to the final figures, on this many
+# cards.
+WINDOW_LIMITS = {
+    "YearDevelopment.window": 1.0,
+    "Summary.window": 0.3,
+    "SumStatistics.window": 0.3,
+    "PieInvestment.window": 0.3,
+    "PieEarnings.window": 0.3,
+    "PieDividends.window": 0.3,
+    "TotalValue.window": 0.3,
+}
+WINDOW_LIMIT_CARDS = "100000"
+PEAK_MEMORY_LIMIT_MIB = 40.0
+# Measured figures of the earlier side-by-side run on 1,000 / 10,000 / 100,000 positions: how
+# many times faster zrvtool was than hledger and ledger on the same portfolios as journals.
+ACCOUNTING_TOOLS = {
+    "Process.zrvtool-stats": "balances: hledger 68x-342x, ledger 83x-9,381x slower",
+    "Process.zrvtool-value": "valuation: 33x-1,034x slower",
+    "Process.zrvtool-yeardev": "12-month development: 3x-30x slower",
+    "Memory.zrvtool-stats": "hledger 8.8 GB at 100,000; zrvtool then 16-36 MiB",
 }
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
@@ -43,7 +76,9 @@ def medians(path):
     for run in report["benchmarks"]:
         if run.get("aggregate_name") != "median":
             continue
-        name = run["run_name"].split("/manual_time")[0].split("/real_time")[0]
+        name = run["run_name"]
+        for suffix in ("/manual_time", "/real_time", "/iterations:"):
+            name = name.split(suffix)[0]
         rows.append((name, run))
     return rows
 
@@ -59,13 +94,26 @@ def shown(seconds):
 def row(name, run):
     benchmark, _, cards = name.partition("/")
     operation, _, against = benchmark.partition(":")
+    tools = ACCOUNTING_TOOLS.get(operation, "") if cards == WINDOW_LIMIT_CARDS else ""
+    return base_row(operation, against, cards, run) + [tools]
+
+
+def base_row(operation, against, cards, run):
+    if "peak_mib" in run:
+        peak = run["peak_mib"]
+        verdict = f"< {PEAK_MEMORY_LIMIT_MIB:g} MiB: {'met' if peak < PEAK_MEMORY_LIMIT_MIB else 'missed'}"
+        return [operation, cards, f"{peak:.1f} MiB", "", "", "", verdict]
     if "operation" in run:
         median = run["operation"]
     else:
         median = run["real_time"] * UNIT_SECONDS[run["time_unit"]]
     cells = [operation, cards, shown(median)]
+    limit = WINDOW_LIMITS.get(operation) if cards == WINDOW_LIMIT_CARDS else None
+    within = ""
+    if limit is not None:
+        within = f"< {shown(limit)}: {'met' if median < limit else 'missed'}"
     if not against:
-        return cells + ["", "", "", ""]
+        return cells + ["", "", "", within]
     target = TARGETS.get((operation, against))
     if TARGET_CARDS.get((operation, against), cards) != cards:
         target = None
@@ -73,14 +121,16 @@ def row(name, run):
     verdict = ""
     if target is not None:
         verdict = f"≤ {target:g}: {'met' if ratio <= target else 'missed'}"
+    verdict = "; ".join(part for part in (verdict, within) if part)
     return cells + [against, shown(run["against"]), f"{ratio:.2f}", verdict]
 
 
 def main():
     if len(sys.argv) != 3:
         sys.exit("usage: performance_table.py CORE.json UI.json")
-    print("| operation | cards | median | against | its median | ratio | target |")
-    print("|---|---|---|---|---|---|---|")
+    print("| operation | cards | median | against | its median | ratio | target |"
+          " plain-text accounting tools (measured earlier) |")
+    print("|---|---|---|---|---|---|---|---|")
     for path in sys.argv[1:]:
         for name, run in medians(path):
             print("| " + " | ".join(row(name, run)) + " |")

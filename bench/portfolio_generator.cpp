@@ -41,6 +41,7 @@ public:
   Status beginChange() override { return m_file->beginChange(); }
   void endChange() override { m_file->endChange(); }
   Status checkStillNamed() override { return m_file->checkStillNamed(); }
+  void dropCachedBytes() override { m_file->dropCachedBytes(); }
 
 private:
   std::unique_ptr<RecordFile> m_file;

@@ -1,15 +1,25 @@
 // zrvtool as a user runs it: a whole process from start to exit on the file of 100,000 cards,
 // against a small process that makes the same positioned reads and nothing else
-// (zarvo_plain_reads), and against cat of the same file to /dev/null, the bandwidth limit.
-// Standard output goes to /dev/null, so the terminal's speed does not count.
+// (zarvo_plain_reads), against cat of the same file to /dev/null, and against the floor: the
+// file read once in 64 KiB blocks with every byte touched (zarvo_read_floor). The start-up is
+// set against a program that does nothing with QtCore linked (zarvo_qtcore_noop), the one-year
+// development against the sum statistics, and every command's peak resident memory is taken
+// from the system's accounting of the finished process. Standard output goes to /dev/null, so
+// the terminal's speed does not count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_files.h"
 #include "bench/child_process.h"
 #include "bench/paired.h"
+#include "core/file_format.h"
 
 namespace {
 
@@ -54,6 +64,44 @@ std::vector<std::string> cat() {
   return {"/bin/cat", largeFile()};
 }
 
+std::vector<std::string> readFloor() {
+  return {builtProgram(ZARVO_READ_FLOOR), largeFile()};
+}
+
+// The prices of value: one line per card that holds shares, each at a price of its own.
+const std::string& pricesFile() {
+  static const std::string path = [] {
+    const std::string prices = largeFile() + ".prices";
+    std::ifstream in(largeFile(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::ofstream out(prices);
+    for (std::int32_t satz = zarvo::kRecordsPerCard;
+         zarvo::recordOffset(satz) + static_cast<std::int64_t>(zarvo::kRecordSize) <=
+         static_cast<std::int64_t>(bytes.size());
+         satz += zarvo::kRecordsPerCard) {
+      zarvo::Record head;
+      std::copy_n(bytes.begin() + zarvo::recordOffset(satz), zarvo::kRecordSize, head.begin());
+      if (!zarvo::isDeletedCard(head) && zarvo::decodeCardHeadRecord(head).sumanz > 0) {
+        out << satz / zarvo::kRecordsPerCard << '\t' << 10 + satz % 977 << ".25\n";
+      }
+    }
+    return prices;
+  }();
+  return path;
+}
+
+// An empty portfolio file beside the large one.
+const std::string& emptyFile() {
+  static const std::string path = [] {
+    const std::string empty = largeFile() + ".EMPTY.ZRV";
+    std::remove(empty.c_str());
+    runToExit({builtProgram(ZARVO_ZRVTOOL), "new", empty});
+    return empty;
+  }();
+  return path;
+}
+
 void BM_ZrvtoolList(benchmark::State& state) {
   runProcesses(state, zrvtool("list", false), plainReads("summary"));
 }
@@ -66,6 +114,98 @@ void BM_ZrvtoolStatsAgainstCat(benchmark::State& state) {
 void BM_ZrvtoolYeardev(benchmark::State& state) {
   runProcesses(state, zrvtool("yeardev", true), plainReads("yeardev"));
 }
+void BM_ZrvtoolStatsAgainstFloor(benchmark::State& state) {
+  runProcesses(state, zrvtool("stats", true), readFloor());
+}
+void BM_ZrvtoolPieAgainstFloor(benchmark::State& state) {
+  std::vector<std::string> pie = zrvtool("pie", true);
+  pie.insert(pie.begin() + 5, "investment");
+  runProcesses(state, pie, readFloor());
+}
+void BM_ZrvtoolListAgainstFloor(benchmark::State& state) {
+  runProcesses(state, zrvtool("list", false), readFloor());
+}
+void BM_ZrvtoolValueAgainstFloor(benchmark::State& state) {
+  std::vector<std::string> value = zrvtool("value", true);
+  value.insert(value.begin() + 5, pricesFile());
+  runProcesses(state, value, readFloor());
+}
+void BM_ZrvtoolExportJsonAgainstFloor(benchmark::State& state) {
+  std::vector<std::string> exported = zrvtool("export", false);
+  exported.insert(exported.end(), {"--format", "json"});
+  runProcesses(state, exported, readFloor());
+}
+// One walk that evaluates every card at thirteen dates, against one walk at one date.
+void BM_ZrvtoolYeardevAgainstStats(benchmark::State& state) {
+  runProcesses(state, zrvtool("yeardev", true), zrvtool("stats", true));
+}
+// The start-up: list of an empty file against a program that only starts with QtCore.
+void BM_ZrvtoolStartAgainstQtCore(benchmark::State& state) {
+  runProcesses(state, {builtProgram(ZARVO_ZRVTOOL), "--locale", "en_US", "list", emptyFile()},
+               {builtProgram(ZARVO_QTCORE_NOOP)});
+}
+
+// The largest resident memory of a command, as the median over the runs.
+void runForPeakMemory(benchmark::State& state, const std::vector<std::string>& command) {
+  std::vector<double> peaks;
+  for (auto _ : state) {
+    const std::optional<long> peak =
+        runToExitForPeakMemory(builtProgram(ZARVO_PEAK_MEMORY), command);
+    if (!peak) {
+      state.SkipWithError("a process failed");
+      return;
+    }
+    peaks.push_back(static_cast<double>(*peak));
+    state.SetIterationTime(1e-3);
+  }
+  std::sort(peaks.begin(), peaks.end());
+  state.counters["peak_mib"] = peaks.empty() ? 0.0 : peaks[peaks.size() / 2] / 1024.0;
+}
+
+// Every command that reads the whole file, each with its own arguments after the file.
+const bool kPeakMemoryRegistered = [] {
+  const struct {
+    const char* name;
+    const char* command;
+    std::vector<std::string> arguments;
+    bool until;
+  } commands[] = {
+      {"check", "check", {}, false},
+      {"list", "list", {}, false},
+      {"show", "show", {"1"}, false},
+      {"copy", "copy", {"1"}, false},
+      {"stats", "stats", {}, true},
+      {"value", "value", {}, true},
+      {"pie-investment", "pie", {"investment"}, true},
+      {"pie-earnings", "pie", {"earnings"}, true},
+      {"pie-dividends", "pie", {"dividends"}, true},
+      {"yeardev", "yeardev", {}, true},
+      {"export-csv", "export", {"--format", "csv"}, false},
+      {"export-json", "export", {"--format", "json"}, false},
+      {"chart-yeardev", "chart", {"yeardev", "--png", "/dev/null"}, true},
+  };
+  for (const auto& one : commands) {
+    const std::string command = one.command;
+    const std::vector<std::string> arguments = one.arguments;
+    const bool until = one.until;
+    benchmark::RegisterBenchmark(("Memory.zrvtool-" + std::string(one.name)).c_str(),
+                                 [command, arguments, until](benchmark::State& state) {
+                                   std::vector<std::string> words = zrvtool(command, until);
+                                   const auto at = words.begin() + 5;
+                                   if (command == "value") {
+                                     words.insert(at, pricesFile());
+                                   } else {
+                                     words.insert(at, arguments.begin(), arguments.end());
+                                   }
+                                   runForPeakMemory(state, words);
+                                 })
+        ->Arg(kLargeFile)
+        ->UseManualTime()
+        ->Iterations(3);
+  }
+  return true;
+}();
+
 // What every process pays before its work, against the bandwidth limit.
 void BM_OpenAgainstCat(benchmark::State& state) {
   runProcesses(state, plainReads("open"), cat());
@@ -80,5 +220,16 @@ BENCHMARK(BM_ZrvtoolStatsAgainstCat)->Name("Process.zrvtool-stats:cat")->Apply(p
 BENCHMARK(BM_ZrvtoolList)->Name("Process.zrvtool-list:reads")->Apply(process);
 BENCHMARK(BM_ZrvtoolYeardev)->Name("Process.zrvtool-yeardev:reads")->Apply(process);
 BENCHMARK(BM_OpenAgainstCat)->Name("Process.open:cat")->Apply(process);
+BENCHMARK(BM_ZrvtoolStatsAgainstFloor)->Name("Process.zrvtool-stats:floor")->Apply(process);
+BENCHMARK(BM_ZrvtoolPieAgainstFloor)->Name("Process.zrvtool-pie:floor")->Apply(process);
+BENCHMARK(BM_ZrvtoolListAgainstFloor)->Name("Process.zrvtool-list:floor")->Apply(process);
+BENCHMARK(BM_ZrvtoolValueAgainstFloor)->Name("Process.zrvtool-value:floor")->Apply(process);
+BENCHMARK(BM_ZrvtoolExportJsonAgainstFloor)
+    ->Name("Process.zrvtool-export-json:floor")
+    ->Apply(process);
+BENCHMARK(BM_ZrvtoolYeardevAgainstStats)
+    ->Name("Process.zrvtool-yeardev:zrvtool-stats")
+    ->Apply(process);
+BENCHMARK(BM_ZrvtoolStartAgainstQtCore)->Name("Process.zrvtool-start:qtcore")->Apply(process);
 
 } // namespace

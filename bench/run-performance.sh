@@ -13,6 +13,6 @@ out="$build/bench"
 common=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true
         --benchmark_format=console --benchmark_out_format=json)
 "$out/zarvo_bench" "${common[@]}" --benchmark_out="$out/core.json" \
-  --benchmark_filter='^(Open|Summary|LoadCard|SumStatistics|PieInvestment|PieDividends|YearDevelopment|SequentialRead|Process)[:./]' >&2
+  --benchmark_filter='^(Open|Summary|LoadCard|SumStatistics|PieInvestment|PieDividends|YearDevelopment|SequentialRead|Process|Memory)[:./]' >&2
 QT_QPA_PLATFORM=offscreen "$out/zarvo_ui_bench" "${common[@]}" --benchmark_out="$out/ui.json" >&2
 python3 bench/performance_table.py "$out/core.json" "$out/ui.json"

@@ -1,12 +1,5 @@
-// zrvtool pie, yeardev and chart: the pie charts and the one-year development, as figures and
-// as the picture of the chart window's drawing area.
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QString>
-
-#include <charconv>
+// zrvtool pie and yeardev: the pie charts and the one-year development as figures, and what
+// the chart command (chart_command.cpp) shares with them.
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -14,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/chart_figures.h"
 #include "cli/command_registry.h"
 #include "cli/evaluation_options.h"
 #include "cli/invocation.h"
@@ -25,21 +19,8 @@
 #include "core/windows1252.h"
 #include "evaluation/pie_chart.h"
 #include "evaluation/year_development.h"
-#include "platform/program_font.h"
-#include "platform/qt_painter.h"
 
 namespace zarvo::cli {
-namespace {
-
-constexpr const char* kPieSynopsis =
-    "pie FILE investment|earnings|dividends [--until DATE] [--json]";
-constexpr const char* kYeardevSynopsis = "yeardev FILE [--until DATE] [--json]";
-constexpr const char* kChartSynopsis =
-    "chart FILE investment|earnings|dividends|yeardev [--until DATE] --png OUT [--scale F]";
-
-// The window shows the drawing area at 15 twips per pixel; --scale enlarges the picture.
-constexpr double kTwipsPerPixel = 15.0;
-constexpr double kLargestScale = 8.0;
 
 std::optional<PieKind> pieKindFromWord(const std::string& word) {
   if (word == "investment") {
@@ -54,19 +35,6 @@ std::optional<PieKind> pieKindFromWord(const std::string& word) {
   return std::nullopt;
 }
 
-std::string_view pieKindWord(PieKind kind) {
-  switch (kind) {
-  case PieKind::Investment:
-    return "investment";
-  case PieKind::Earnings:
-    return "earnings";
-  case PieKind::Dividends:
-    return "dividends";
-  }
-  return {};
-}
-
-// Opens the file and sets the period as the chart's main window button does.
 bool openForChart(Invocation& call, PortfolioState& state, const std::string& path,
                   std::optional<Date> until) {
   if (!openPortfolio(call, state, path, Access::ReadOnly)) {
@@ -98,6 +66,23 @@ std::optional<YearDevelopment> computeYeardev(Invocation& call, PortfolioState& 
     return std::nullopt;
   }
   return std::move(development.value());
+}
+
+namespace {
+
+constexpr const char* kPieSynopsis =
+    "pie FILE investment|earnings|dividends [--until DATE] [--json]";
+constexpr const char* kYeardevSynopsis = "yeardev FILE [--until DATE] [--json]";
+std::string_view pieKindWord(PieKind kind) {
+  switch (kind) {
+  case PieKind::Investment:
+    return "investment";
+  case PieKind::Earnings:
+    return "earnings";
+  case PieKind::Dividends:
+    return "dividends";
+  }
+  return {};
 }
 
 // --- pie ------------------------------------------------------------------------------------
@@ -282,134 +267,11 @@ int yeardevCommand(Invocation& call) {
   return kSuccess;
 }
 
-// --- chart ----------------------------------------------------------------------------------
-
-struct ChartOptions {
-  std::optional<Date> until;
-  std::string png;
-  double scale = 1.0;
-};
-
-std::optional<double> parseScale(const std::string& text) {
-  double value = 0.0;
-  const char* end = text.data() + text.size();
-  const auto result = std::from_chars(text.data(), end, value);
-  if (result.ec != std::errc() || result.ptr != end || !(value > 0.0) || value > kLargestScale) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-std::optional<ChartOptions> parseChartOptions(const std::vector<std::string>& args) {
-  ChartOptions options;
-  bool untilSeen = false;
-  bool scaleSeen = false;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--until" && !untilSeen && hasValue) {
-      untilSeen = true;
-      options.until = parseIsoDate(args[++i]);
-      if (!options.until) {
-        return std::nullopt;
-      }
-    } else if (args[i] == "--png" && options.png.empty() && hasValue && !args[i + 1].empty()) {
-      options.png = args[++i];
-    } else if (args[i] == "--scale" && !scaleSeen && hasValue) {
-      scaleSeen = true;
-      const std::optional<double> scale = parseScale(args[++i]);
-      if (!scale) {
-        return std::nullopt;
-      }
-      options.scale = *scale;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (options.png.empty()) {
-    return std::nullopt;
-  }
-  return options;
-}
-
-// Paints the drawing area as the window shows it, white with the chart, into a PNG file.
-Status writePng(const Drawing& drawing, double scale, const std::string& path) {
-  const double twipsToPixels = scale / kTwipsPerPixel;
-  const int width = static_cast<int>(std::lround(kChartAreaWidth * twipsToPixels));
-  const int height = static_cast<int>(std::lround(kChartAreaHeight * twipsToPixels));
-  QImage image(width, height, QImage::Format_RGB32);
-  // The window's 96 pixels per inch, so that a document shows the picture at its size there.
-  const int dotsPerMetre = static_cast<int>(std::lround(96.0 * scale / 0.0254));
-  image.setDotsPerMeterX(dotsPerMetre);
-  image.setDotsPerMeterY(dotsPerMetre);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  paintDrawing(painter, drawing, twipsToPixels);
-  painter.end();
-  if (!image.save(QString::fromStdString(path), "PNG")) {
-    return Error{kErrorIncompleteWrite, "cannot write the picture " + path};
-  }
-  return okStatus();
-}
-
-int chartCommand(Invocation& call) {
-  if (call.args.size() < 2) {
-    return commandUsage(call, kChartSynopsis);
-  }
-  const bool yeardev = call.args[1] == "yeardev";
-  const std::optional<PieKind> kind = pieKindFromWord(call.args[1]);
-  const std::optional<ChartOptions> options = parseChartOptions(call.args);
-  if ((!yeardev && !kind) || !options) {
-    return commandUsage(call, kChartSynopsis);
-  }
-  // Fonts and painting need an application object; the picture is made without a screen.
-  std::unique_ptr<QGuiApplication> application;
-  if (QCoreApplication::instance() == nullptr) {
-    static int argc = 3;
-    static char name[] = "zrvtool";
-    static char platformOption[] = "-platform";
-    static char platform[] = "offscreen";
-    static char* argv[] = {name, platformOption, platform, nullptr};
-    application = std::make_unique<QGuiApplication>(argc, argv);
-  }
-  PortfolioState state;
-  if (!openForChart(call, state, call.args[0], options->until)) {
-    return kFailure;
-  }
-  const Font font = chartFont(preferredFamily());
-  int status = kSuccess;
-  Drawing drawing;
-  if (yeardev) {
-    const std::optional<YearDevelopment> development = computeYeardev(call, state, font, status);
-    if (!development) {
-      return status;
-    }
-    drawing = development->drawing;
-  } else {
-    const std::optional<PieChart> chart = computePie(call, state, *kind, font, status);
-    if (!chart) {
-      return status;
-    }
-    drawing = chart->drawing;
-  }
-  const Status written = writePng(drawing, options->scale, options->png);
-  if (!written.ok()) {
-    return reportFailure(call, written.error());
-  }
-  return kSuccess;
-}
-
 const RegisterCommand kPie({"pie", "FILE investment|earnings|dividends [--until DATE] [--json]",
                             "the ranked table and legend of a pie chart", 80, pieCommand});
 const RegisterCommand kYeardev({"yeardev", "FILE [--until DATE] [--json]",
                                 "the 13 samples of the one-year development and its axis range", 90,
                                 yeardevCommand});
-const RegisterCommand kChart({"chart",
-                              "FILE investment|earnings|dividends|yeardev [--until DATE] --png OUT "
-                              "[--scale F]",
-                              "draws a chart as the chart window shows it into a PNG file", 95,
-                              chartCommand});
 
 } // namespace
 } // namespace zarvo::cli

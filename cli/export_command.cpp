@@ -19,6 +19,10 @@
 //
 // Journal: the cards as a plain-text accounting journal (journal_export.h), the amounts in
 // the currency of the regional settings.
+// The output goes out in pieces of about 64 KiB while the cards are read: an export writes
+// some four times the bytes of the file, and holding it whole made the memory of a large
+// portfolio's export grow with the file. A read that fails half-way therefore ends an output
+// that is cut short (a JSON text left open); the exit status and the message say so.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -120,6 +124,18 @@ constexpr const char* kHelp =
     "           and expenses:fees, the carry-over line against equity:opening balances;\n"
     "           amounts in the locale's currency. Read it with: hledger -f FILE balance\n"
     "CSV and JSON are read back by 'zrvtool import'.\n";
+// The piece of output that goes out at once.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
+void flushFull(std::ostream& out, std::string& csv, JsonWriter& json) {
+  if (csv.size() >= kOutputPiece) {
+    out << csv;
+    csv.clear();
+  }
+  if (json.text().size() >= kOutputPiece) {
+    json.flushTo(out);
+  }
+}
 
 int exportCommand(Invocation& call) {
   if (call.args.size() == 1 && call.args[0] == "--help") {
@@ -139,13 +155,13 @@ int exportCommand(Invocation& call) {
   std::vector<JournalCard> journal;
   json.beginObject();
   json.key("cards").beginArray();
-  // Nothing is printed before the walk has read every card, so a failure leaves no half table.
+  const DateMaker dates(call.settings);
+  const Date from = *Date::fromYmd(100, 1, 1);
+  const Date until = *Date::fromYmd(9999, 12, 31);
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
     state.card.satz = satz;
-    const Status loaded =
-        Sub_readcard(state, call.settings, *Date::fromYmd(100, 1, 1), *Date::fromYmd(9999, 12, 31),
-                     CarryOverRule::KeepSoleCarryOver);
+    const Status loaded = Sub_readcard(state, dates, from, until, CarryOverRule::KeepSoleCarryOver);
     if (!loaded.ok()) {
       failure = loaded.error();
       return WalkStep::Stop;
@@ -167,6 +183,7 @@ int exportCommand(Invocation& call) {
            {state.card.lines.begin() + 1, state.card.lines.begin() + 1 + state.card.zend}});
       break;
     }
+    flushFull(call.out, csv, json);
     return WalkStep::Continue;
   });
   if (!walked.ok()) {
@@ -182,7 +199,8 @@ int exportCommand(Invocation& call) {
     call.out << csv;
     break;
   case ExportFormat::Json:
-    call.out << json.text() << "\n";
+    json.flushTo(call.out);
+    call.out << "\n";
     break;
   case ExportFormat::Journal:
     call.out << journalText(journal, detectCurrencyUnit(call.settings).unit, call.settings);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 
 namespace zarvo::cli {
 namespace {
@@ -66,7 +67,16 @@ JsonWriter& JsonWriter::key(std::string_view name) {
 JsonWriter& JsonWriter::string(std::string_view utf8) {
   separate();
   m_text += '"';
-  for (char c : utf8) {
+  // Runs of characters that need no escape are appended whole: an export writes millions of
+  // strings, nearly all without a single escape.
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const char c = utf8[i];
+    if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20) {
+      continue;
+    }
+    m_text.append(utf8.substr(plain, i - plain));
+    plain = i + 1;
     switch (c) {
     case '"':
       m_text += "\\\"";
@@ -83,18 +93,21 @@ JsonWriter& JsonWriter::string(std::string_view utf8) {
     case '\t':
       m_text += "\\t";
       break;
-    default:
-      if (static_cast<unsigned char>(c) < 0x20) {
-        std::array<char, 8> escaped{};
-        std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned char>(c));
-        m_text += escaped.data();
-      } else {
-        m_text += c;
-      }
+    default: {
+      std::array<char, 8> escaped{};
+      std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned char>(c));
+      m_text += escaped.data();
+    }
     }
   }
+  m_text.append(utf8.substr(plain));
   m_text += '"';
   return *this;
+}
+
+void JsonWriter::flushTo(std::ostream& out) {
+  out << m_text;
+  m_text.clear();
 }
 
 JsonWriter& JsonWriter::integer(std::int64_t value) {

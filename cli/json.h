@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ public:
   JsonWriter& optionalString(const std::optional<std::string>& utf8);
 
   const std::string& text() const { return m_text; }
+  // Writes the text so far to out and forgets it, so that a long output goes out in pieces
+  // instead of being held whole; the writing goes on where it stopped.
+  void flushTo(std::ostream& out);
 
 private:
   void separate();

@@ -50,6 +50,9 @@ public:
   virtual void endChange() {}
   // Whether the name the file was opened by still stands for it.
   virtual Status checkStillNamed() { return okStatus(); }
+  // Forgets any bytes kept from earlier reads (read_ahead_file.h), so that the next read sees
+  // what another program may have done to the file since.
+  virtual void dropCachedBytes() {}
 };
 
 // Closes a change whatever way the code that made it is left.

@@ -803,6 +803,8 @@ Status walkCards(const PortfolioState& state, const CardVisitor& visit) {
   if (!state.file) {
     return noPortfolioOpen();
   }
+  // A walk sees the file as it is now, whatever another program did since the last one.
+  state.file->dropCachedBytes();
   Result<std::int64_t> length = state.file->length();
   if (!length.ok()) {
     return length.error();
@@ -839,6 +841,7 @@ Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs) {
   // Every change is on the disk when it is reported, so a handle whose file still goes by
   // the name is kept, and with it the lock: closing it first would let another run in.
   if (state.file && state.file->checkStillNamed().ok()) {
+    state.file->dropCachedBytes();
     return okStatus();
   }
   state.file.reset();

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/error_report.h"
+#include "core/read_ahead_file.h"
 
 namespace zarvo {
 namespace {
@@ -341,7 +342,10 @@ Result<std::unique_ptr<RecordFile>> PosixFileSystem::open(const std::string& pat
     file->setLocked(true);
     break;
   }
-  return std::unique_ptr<RecordFile>(std::move(file));
+  // The walks read every card record by record; the window serves them from one read per
+  // 64 KiB. The locks are what make it safe: a reader's share keeps every writer out for as
+  // long as it has the file, and a writer holds the only writer's lock.
+  return std::unique_ptr<RecordFile>(std::make_unique<ReadAheadFile>(std::move(file)));
 }
 
 Status PosixFileSystem::remove(const std::string& path) {

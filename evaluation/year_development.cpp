@@ -7,9 +7,12 @@
 #include <limits>
 #include <utility>
 
+#include "card/card_totals.h"
+#include "core/error_report.h"
+#include "core/file_format.h"
 #include "core/number_reading.h"
+#include "core/stored_card.h"
 #include "core/value_format.h"
-#include "evaluation/evaluation_walk.h"
 
 namespace zarvo {
 namespace {
@@ -51,25 +54,6 @@ double plotted(double value, const AxisScale& axes) {
   }
   return std::clamp(value, static_cast<double>(axes.minimum), static_cast<double>(axes.maximum));
 }
-
-// Keeps the period of the evaluation walk on a sample date while the walks run, and puts the
-// caller's period back on every way out.
-class PeriodGuard {
-public:
-  explicit PeriodGuard(PortfolioState& state)
-      : m_state(state), m_from(state.EvalFrom), m_until(state.EvalUntil) {}
-  ~PeriodGuard() {
-    m_state.EvalFrom = m_from;
-    m_state.EvalUntil = m_until;
-  }
-  PeriodGuard(const PeriodGuard&) = delete;
-  PeriodGuard& operator=(const PeriodGuard&) = delete;
-
-private:
-  PortfolioState& m_state;
-  Date m_from;
-  Date m_until;
-};
 
 // The last date whose lines a sample takes: the sample date itself; for the first of a month
 // beyond the calendar's end (January 10000) every line, which lies on or before 31 December
@@ -376,56 +360,78 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
   YearDevelopment result;
   result.until = state.EvalUntil;
   const std::array<SampleMonth, kSampleCount> months = yeardevSampleMonths(result.until);
-  PeriodGuard guard(state);
-
-  std::vector<YearSample> done;
-  const auto showTable = [&] {
+  std::array<std::optional<Date>, kSampleCount> untils{};
+  bool anyUntil = false;
+  for (std::size_t k = 0; k < result.samples.size(); ++k) {
+    YearSample& sample = result.samples[k];
+    sample.month = months[k];
+    sample.date = MakeDate(1, sample.month.month, sample.month.year, settings);
+    untils[k] = sampleUntil(sample);
+    anyUntil = anyUntil || untils[k].has_value();
+  }
+  const auto showTable = [&](const std::vector<YearSample>& done) {
     if (observer.tableChanged) {
       observer.tableChanged(tableDrawing(yeardevTable(done, settings), font));
     }
   };
-  showTable();
+  showTable({});
 
-  for (int k = 0; k < kSampleCount; ++k) {
-    YearSample sample;
-    sample.month = months[static_cast<std::size_t>(k)];
-    sample.date = MakeDate(1, sample.month.month, sample.month.year, settings);
-    const std::optional<Date> until = sampleUntil(sample);
-    if (state.lesatz != 0 && until) {
-      state.EvalFrom = earliestDate();
-      state.EvalUntil = *until;
-      EvaluationWalk walk(state, settings);
-      bool walking = true;
-      while (walking) {
-        const Result<WalkOutcome> step = walk.next();
-        if (!step.ok()) {
-          return step.error();
+  if (state.lesatz > 0 && anyUntil) {
+    if (!state.file) {
+      return Error{kErrorNoPortfolioOpen, "no portfolio file is open"};
+    }
+    const Result<std::int64_t> length = state.file->length();
+    if (!length.ok()) {
+      return length.error();
+    }
+    const std::int64_t lastPosition = std::min<std::int64_t>(
+        state.lesatz, length.value() / static_cast<std::int64_t>(kRecordSize));
+    const DateMaker dates(settings);
+    const Date from = earliestDate();
+    StoredCard stored;
+    for (std::int64_t position = kRecordsPerCard; position <= lastPosition;
+         position += kRecordsPerCard) {
+      const auto satz = static_cast<std::int32_t>(position);
+      state.card.satz = satz;
+      const Result<bool> read = readStoredCard(*state.file, satz, dates, stored);
+      if (!read.ok()) {
+        return read.error();
+      }
+      if (!read.value()) {
+        continue;
+      }
+      // Most cards keep the same lines at every sample date, or change once or twice in the
+      // year: the card is loaded and totalled again only where the lines kept change.
+      std::optional<SlotSet> loadedWithin;
+      for (std::size_t k = 0; k < result.samples.size(); ++k) {
+        if (!untils[k]) {
+          continue;
         }
-        switch (step.value()) {
-        case WalkOutcome::Cancelled:
-          return std::optional<YearDevelopment>{};
-        case WalkOutcome::EndReached:
-          walking = false;
-          break;
-        case WalkOutcome::CardLoaded:
-          addCard(sample, state.card);
-          if (observer.progress &&
-              observer.progress((k + walk.fraction()) / kSampleCount) == WalkStep::Stop) {
-            walk.cancel();
-            return std::optional<YearDevelopment>{};
-          }
-          break;
+        const SlotSet within = slotsWithin(stored, from, *untils[k]);
+        if (within != loadedWithin) {
+          loadStoredCard(stored, within, CarryOverRule::AsStored, state.card);
+          static_cast<void>(Sub_totals(state.card));
+          loadedWithin = within;
         }
+        addCard(result.samples[k], state.card);
+      }
+      const double fraction = static_cast<double>(satz) / static_cast<double>(state.lesatz);
+      if (observer.progress && observer.progress(fraction) == WalkStep::Stop) {
+        state.card.satz = -1;
+      }
+      if (state.card.satz == -1) {
+        return std::optional<YearDevelopment>{};
       }
     }
-    result.samples[static_cast<std::size_t>(k)] = sample;
-    result.range.include(sample);
-    done.push_back(sample);
-    showTable();
   }
 
+  for (const YearSample& sample : result.samples) {
+    result.range.include(sample);
+  }
   result.axes = scaleAxes(result.range);
+  const std::vector<YearSample> done(result.samples.begin(), result.samples.end());
   result.table = yeardevTable(done, settings);
+  showTable(done);
   result.drawing = yeardevChartDrawing(result.samples, result.axes, result.until, font);
   return std::optional<YearDevelopment>{std::move(result)};
 }

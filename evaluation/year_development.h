@@ -3,13 +3,18 @@
 //
 // The portfolio is sampled on 13 dates, the first day of each month from the month after the
 // evaluation date's month a year earlier up to the one after it this year; a sample date
-// stands for the state at the end of the month before it. For each date the whole file is
-// walked once, every card read with its lines up to and including that date: a card holding
-// shares adds the money still in it to the investment and its dividends less fees to the
-// dividends, a card without shares adds its result (profit or loss) to the earnings. Each
-// series is a 32-bit sum, rounded at every addition.
+// stands for the state at the end of the month before it. At each date every card counts with
+// its lines up to and including that date: a card holding shares adds the money still in it
+// to the investment and its dividends less fees to the dividends, a card without shares adds
+// its result (profit or loss) to the earnings. Each series is a 32-bit sum, rounded at every
+// addition, in the order of the cards in the file.
 //
-// While it runs, the drawing area shows a table of the samples growing row by row. The table
+// The file is walked once: each card is read once and evaluated at all thirteen dates (see
+// core/stored_card.h), which gives the figures of thirteen walks, one per date, at the cost of
+// one. The sums of every sample grow together, so no sample is complete before the end.
+//
+// While it runs, the drawing area shows the table's heading, and the table with all thirteen
+// samples when the walk ends, just before the chart takes its place. The table
 // is laid out in print zones of 14 character columns, as the drawing area's text output has
 // always done: a text moves on to the next zone that starts after the column reached. A
 // drawing cannot measure the window's type, so a column is taken as the average width of a
@@ -178,17 +183,18 @@ struct YearDevelopment {
 
 // What the window is told while the chart is computed.
 struct YeardevObserver {
-  // After every card, with (k + satz / lesatz) / 13; Stop cancels.
+  // After every card, with satz / lesatz, the share of the one walk done; Stop cancels.
   ChartProgress progress;
-  // The table in the drawing area: once with its heading, then after every sample.
+  // The table in the drawing area: once with its heading, then once with every sample.
   std::function<void(const Drawing& table)> tableChanged;
 };
 
-// The one-year development of the open file up to state.EvalUntil: 13 walks over the file,
-// one per sample date. Each walk evaluates its sample date as its period (state.EvalFrom and
-// EvalUntil hold it meanwhile); the caller's EvalFrom and EvalUntil are back in place when
-// this returns, however it returns. Gives nothing when the run was cancelled, and the failure
-// of a file read as an error. The last card read stays loaded.
+// The one-year development of the open file up to state.EvalUntil: one walk over the file,
+// every card loaded as the evaluations load it (CarryOverRule::AsStored) within each period
+// from 1 January 100 up to a sample date. state.EvalFrom and EvalUntil are left as they are.
+// Gives nothing when the run was cancelled (by the progress, or satz -1 as every walk takes
+// it), and the failure of a file read as an error. The last card read stays loaded, within
+// the last sample's period.
 Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
                                                    const RegionalSettings& settings,
                                                    const YeardevObserver& observer = {},

@@ -301,7 +301,7 @@ void ChartWindow::computeYearDevelopment() {
   };
   observer.tableChanged = [this](const Drawing& table) {
     m_area->setDrawing(table);
-    // The new row is shown at the next card, however soon it comes.
+    // The heading is shown at the first card, however soon it comes.
     m_eventClock.invalidate();
   };
   Result<std::optional<YearDevelopment>> development = Sub_yeardev(

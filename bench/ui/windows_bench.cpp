@@ -194,6 +194,23 @@ void BM_PieInvestmentWindow(benchmark::State& state) {
   });
 }
 
+void BM_PieEarningsWindow(benchmark::State& state) {
+  runChartWindow(state, ChartKind::EarningsPie, [](OpenServices& core) {
+    core.state.EvalFrom = earliestDate();
+    Result<std::optional<PieChart>> chart = Sub_topten(core.state, qtSettings(), PieKind::Earnings);
+    benchmark::DoNotOptimize(chart.ok());
+  });
+}
+
+void BM_PieDividendsWindow(benchmark::State& state) {
+  runChartWindow(state, ChartKind::DividendsPie, [](OpenServices& core) {
+    core.state.EvalFrom = pieEvalFrom(PieKind::Dividends, core.state.EvalUntil, qtSettings());
+    Result<std::optional<PieChart>> chart =
+        Sub_topten(core.state, qtSettings(), PieKind::Dividends);
+    benchmark::DoNotOptimize(chart.ok());
+  });
+}
+
 void BM_YearDevelopmentWindow(benchmark::State& state) {
   runChartWindow(state, ChartKind::YearDevelopment, [](OpenServices& core) {
     Result<std::optional<YearDevelopment>> chart = Sub_yeardev(core.state, qtSettings());
@@ -233,6 +250,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SummaryWindow)->Name("Summary.window:core")->Apply(sizes);
 BENCHMARK(BM_SumStatisticsWindow)->Name("SumStatistics.window:core")->Apply(sizes);
 BENCHMARK(BM_PieInvestmentWindow)->Name("PieInvestment.window:core")->Apply(sizes);
+BENCHMARK(BM_PieEarningsWindow)->Name("PieEarnings.window:core")->Apply(sizes);
+BENCHMARK(BM_PieDividendsWindow)->Name("PieDividends.window:core")->Apply(sizes);
 BENCHMARK(BM_YearDevelopmentWindow)->Name("YearDevelopment.window:core")->Apply(sizes);
 BENCHMARK(BM_LoadCardQt)
     ->Name("LoadCard.qt:fixed")

@@ -207,6 +207,7 @@ public:
   }
   void endChange() override { m_inner->endChange(); }
   Status checkStillNamed() override { return m_inner->checkStillNamed(); }
+  void dropCachedBytes() override { m_inner->dropCachedBytes(); }
 
 private:
   FaultyFileSystem& m_owner;

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/fixed_regional_settings.h"
+#include "core/number_reading.h"
 #include "core/portfolio_fixtures.h"
+#include "evaluation/evaluation_walk.h"
 #include "evaluation/walk_fixtures.h"
 
 namespace zarvo {
@@ -497,7 +499,7 @@ TEST(Yeardev, PurchasesSalesAndDividendsMoveBetweenTheSeriesAtTheSampleDates) {
   EXPECT_EQ(development->axes.maximum, 2000.0f);
 }
 
-TEST(Yeardev, LeavesTheCallersPeriodInPlaceAndReportsTheGrowingTable) {
+TEST(Yeardev, OneWalkLeavesTheCallersPeriodInPlaceAndShowsTheTableAtItsEnd) {
   OpenedPortfolio portfolio(FileBuilder()
                                 .card("One", {slot('K', 1, 1, 2, 1990, -10.0f)})
                                 .deletedCard()
@@ -517,46 +519,119 @@ TEST(Yeardev, LeavesTheCallersPeriodInPlaceAndReportsTheGrowingTable) {
   ASSERT_TRUE(development);
   EXPECT_EQ(portfolio.state.EvalFrom, ymd(1995, 1, 1));
   EXPECT_EQ(portfolio.state.EvalUntil, ymd(1995, 6, 15));
-  ASSERT_EQ(fractions.size(), 26u);
-  EXPECT_DOUBLE_EQ(fractions[0], (0 + 7.0 / 21) / 13);
-  EXPECT_DOUBLE_EQ(fractions[1], 1.0 / 13);
-  EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
-  ASSERT_EQ(tableSizes.size(), 14u);
-  EXPECT_EQ(tableSizes.front(), 3u);
-  EXPECT_EQ(tableSizes.back(), 3u + 13u * 4u);
+  // One walk: a step per card, the share of the file read.
+  EXPECT_EQ(fractions, (std::vector<double>{7.0 / 21, 1.0}));
+  EXPECT_EQ(tableSizes, (std::vector<std::size_t>{3u, 3u + 13u * 4u}));
   EXPECT_EQ(development->samples[0].investment, 40.0f);
 }
 
-TEST(Yeardev, CancellingStopsAtOnceAndRestoresThePeriod) {
+TEST(Yeardev, CancellingStopsAtOnceAndLeavesThePeriod) {
   OpenedPortfolio portfolio(FileBuilder()
                                 .card("One", {slot('K', 1, 1, 2, 1990, -10.0f)})
                                 .card("Two", {slot('K', 1, 1, 2, 1990, -30.0f)})
+                                .card("Three", {slot('K', 1, 1, 2, 1990, -30.0f)})
                                 .bytes(),
                             ymd(1995, 6, 15));
   const auto settings = FixedRegionalSettings::usStyle();
   int calls = 0;
+  std::vector<std::size_t> tableSizes;
   YeardevObserver observer;
   observer.progress = [&](double) {
     ++calls;
-    if (calls == 5) {
+    if (calls == 2) {
       portfolio.state.card.satz = -1; // the window's cancel button
     }
     return WalkStep::Continue;
   };
+  observer.tableChanged = [&](const Drawing& table) { tableSizes.push_back(table.size()); };
   const Result<std::optional<YearDevelopment>> cancelled =
       Sub_yeardev(portfolio.state, settings, observer);
   ASSERT_TRUE(cancelled.ok());
   EXPECT_FALSE(cancelled.value().has_value());
-  EXPECT_EQ(calls, 5);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(tableSizes, std::vector<std::size_t>{3u}); // no table of unfinished sums
   EXPECT_EQ(portfolio.state.EvalUntil, ymd(1995, 6, 15));
   EXPECT_EQ(portfolio.state.EvalFrom, ymd(100, 1, 1));
 
-  observer.progress = [](double) { return WalkStep::Stop; };
+  calls = 0;
+  observer.progress = [&](double) {
+    ++calls;
+    return WalkStep::Stop;
+  };
   const Result<std::optional<YearDevelopment>> stopped =
       Sub_yeardev(portfolio.state, settings, observer);
   ASSERT_TRUE(stopped.ok());
   EXPECT_FALSE(stopped.value().has_value());
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(portfolio.state.EvalUntil, ymd(1995, 6, 15));
+}
+
+// The one walk against what the chart always was, a walk per sample date with that date as the
+// period's end: every series to the bit, over cards that change at and between the samples,
+// with carry-over lines, sales, fees, amounts that round in 32 bits, and deleted cards.
+TEST(Yeardev, OneWalkGivesTheFiguresOfAWalkPerSampleDate) {
+  FileBuilder builder;
+  for (int c = 0; c < 60; ++c) {
+    if (c % 17 == 5) {
+      builder.deletedCard();
+      continue;
+    }
+    std::vector<LineSlot> lines;
+    if (c % 5 == 0) {
+      lines.push_back(carryOverSlot(-123.37f * static_cast<float>(c)));
+    }
+    const int count = 1 + c % 18 - (c % 5 == 0 ? 1 : 0);
+    int shares = 0;
+    for (int i = 0; i < count; ++i) {
+      // Dates from mid-1993 to late 1995, a few on the first of a month.
+      const int day = (c + i) % 4 == 0 ? 1 : 1 + (c * 7 + i * 11) % 28;
+      const int month = 1 + (c * 5 + i * 3) % 12;
+      const int year = 1993 + (c + i) % 3;
+      const auto number = static_cast<std::int16_t>(1 + (c + i) % 9);
+      const float amount = 0.1f + static_cast<float>((c * 31 + i * 17) % 997) * 1.013f;
+      char code = 'K';
+      if (i % 4 == 2) {
+        code = 'D';
+      } else if (i % 4 == 3 && shares >= number) {
+        code = 'V';
+      }
+      shares += code == 'K' ? number : code == 'V' ? -number : 0;
+      const float total = code == 'K' ? -amount : code == 'D' && c % 3 == 0 ? -amount : amount;
+      lines.push_back(slot(code, number, static_cast<std::int16_t>(day),
+                           static_cast<std::int16_t>(month), static_cast<std::int16_t>(year),
+                           total));
+    }
+    builder.card("Card " + std::to_string(c), lines);
+  }
+  OpenedPortfolio portfolio(builder.bytes(), ymd(1995, 6, 15));
+  const std::optional<YearDevelopment> development = develop(portfolio);
+  ASSERT_TRUE(development);
+
+  const auto settings = FixedRegionalSettings::usStyle();
+  for (const YearSample& sample : development->samples) {
+    SCOPED_TRACE(testing::Message() << sample.month.month << "/" << sample.month.year);
+    ASSERT_TRUE(sample.date);
+    PortfolioState& state = portfolio.state;
+    state.EvalFrom = ymd(100, 1, 1);
+    state.EvalUntil = *sample.date;
+    EvaluationWalk walk(state, settings);
+    YearSample expected;
+    for (Result<WalkOutcome> step = walk.next();
+         step.ok() && step.value() == WalkOutcome::CardLoaded; step = walk.next()) {
+      const Card& card = state.card;
+      if (card.sumanz > 0) {
+        expected.investment = toSingle(static_cast<double>(expected.investment) - card.cardTotal);
+        expected.dividends = toSingle(static_cast<double>(expected.dividends) + card.sumDividends);
+      } else if (card.sumanz == 0) {
+        expected.earnings = toSingle(static_cast<double>(expected.earnings) + card.cardTotal);
+      }
+    }
+    EXPECT_EQ(sample.investment, expected.investment);
+    EXPECT_EQ(sample.earnings, expected.earnings);
+    EXPECT_EQ(sample.dividends, expected.dividends);
+  }
+  // The figures do move over the year, so the comparison above compares something.
+  EXPECT_NE(development->samples[0], development->samples[12]);
 }
 
 TEST(Yeardev, SamplesAtTheCalendarsEndTakeEveryLine) {

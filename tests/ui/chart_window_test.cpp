@@ -93,6 +93,7 @@ private:
     Status beginChange() override { return m_file->beginChange(); }
     void endChange() override { m_file->endChange(); }
     Status checkStillNamed() override { return m_file->checkStillNamed(); }
+    void dropCachedBytes() override { m_file->dropCachedBytes(); }
 
   private:
     std::unique_ptr<RecordFile> m_file;
@@ -382,7 +383,7 @@ private slots:
     verifyBackInTheMainWindow(ChartKind::EarningsPie);
   }
 
-  void theTableGrowsWhileTheYearIsSampled() {
+  void theProgressGrowsWhileTheYearIsSampled() {
     openMainWindow();
     // The window as the user sees it between two cards: the events run there.
     std::vector<Drawing> tables;
@@ -410,7 +411,8 @@ private slots:
     watch.stop();
 
     QVERIFY(computingLook);
-    // The table of the first samples, one row more each time a sample is done.
+    // While the one walk runs the table shows its heading, never sums that are not finished;
+    // the thirteen rows come when the walk ends.
     PortfolioState reference;
     reference.CurrentFile = m_path.toStdString();
     PosixFileSystem fileSystem;
@@ -421,21 +423,15 @@ private slots:
         Sub_yeardev(reference, m_services->regional, {}, font);
     QVERIFY(development.ok() && development.value());
     const std::array<YearSample, kSampleCount>& samples = development.value()->samples;
-    QVERIFY(tables.size() >= 12);
-    std::size_t done = 0;
+    const Drawing heading = tableDrawing(yeardevTable({}, m_services->regional), font);
+    const Drawing full = tableDrawing(
+        yeardevTable(std::vector<YearSample>(samples.begin(), samples.end()), m_services->regional),
+        font);
+    QVERIFY(!tables.empty());
     for (const Drawing& table : tables) {
-      bool matched = false;
-      for (std::size_t count = done; count < kSampleCount && !matched; ++count) {
-        const std::vector<YearSample> first(samples.begin(),
-                                            samples.begin() + static_cast<std::ptrdiff_t>(count));
-        if (table == tableDrawing(yeardevTable(first, m_services->regional), font)) {
-          matched = true;
-          done = count;
-        }
-      }
-      QVERIFY2(matched, "a drawing shown during the walk is not the table of the samples so far");
+      QVERIFY2(table == heading || table == full,
+               "a drawing shown during the walk is neither the heading nor the whole table");
     }
-    QVERIFY(done >= 11);
     QVERIFY(!fractions.empty());
     for (std::size_t i = 1; i < fractions.size(); ++i) {
       QVERIFY(fractions[i] >= fractions[i - 1]);

@@ -1,0 +1,58 @@
+// A card as its seven records hold it, read once and then loaded within as many evaluation
+// periods as wanted.
+//
+// The one-year development evaluates every card at thirteen sample dates. Reading and decoding
+// the card thirteen times, once per date, made it cost thirteen walks over the file; here the
+// card is read with one read, its eighteen slots decoded and their dates built once, and each
+// period then only decides which slots it keeps. Which slots a period keeps is a set of at
+// most eighteen bits; two periods that keep the same slots load the same card, so a caller can
+// skip the load and the totals where the set did not change, which for most cards is every
+// sample date but the first.
+//
+// Loading follows Sub_readcard to the byte (the slots copied into place order, the kept ones
+// moving on, a carry-over line in a group's first slot kept whatever its date, a carry-over
+// line followed by nothing kept dropped as well, the last purchase date), including what a
+// dropped slot leaves in the place after the last line; a test holds the two to each other
+// on sound and damaged cards at many dates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/card.h"
+#include "core/date.h"
+#include "core/file_format.h"
+#include "core/file_system.h"
+#include "core/portfolio_file.h"
+#include "core/result.h"
+#include "core/value_format.h"
+
+namespace zarvo {
+
+struct StoredCard {
+  CardHeadRecord head;
+  std::array<LineSlot, kMaxLines> slots{};
+  // Each slot's date as a day count, Date::kNoDayCount where it is none.
+  std::array<std::int32_t, kMaxLines> dayCounts{};
+  // Only carry-over lines and empty slots: CarryOverRule::KeepSoleCarryOver keeps the line.
+  bool soleCarryOver = false;
+};
+
+// The slots a period keeps, bit i for slot i in place order.
+using SlotSet = std::uint32_t;
+
+// Reads the card whose head record is satz with one read and decodes it into card. Gives
+// false, with nothing decoded, where the position holds no card: a deleted one, or a head
+// record the file does not wholly hold (as Sub_peekcard finds it). Line group records missing
+// at the end of the file read as empty slots.
+Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
+                            StoredCard& card);
+
+// The slots dated from..until, both inclusive.
+SlotSet slotsWithin(const StoredCard& stored, Date from, Date until);
+
+// Loads the stored card into card as Sub_readcard loads it within a period that keeps the
+// slots of within. card.satz is left alone.
+void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card);
+
+} // namespace zarvo
