@@ -15,6 +15,10 @@ packages=(
   hledger
   # a display and fonts for the windows under test, and tools to look at what they draw
   xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
+  # the icon's renderings, the manual pages, the Debian package (dpkg-shlibdeps), and the
+  # desktop's validators the installed files are checked with
+  librsvg2-bin gzip groff-base dpkg-dev desktop-file-utils appstream libxml2-utils
+  shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

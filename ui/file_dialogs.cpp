@@ -1,8 +1,22 @@
 #include "ui/file_dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace zarvo::ui {
+
+namespace {
+
+constexpr char kLastFolderKey[] = "dialogs/lastPortfolioFolder";
+
+// Named here rather than through the application's names, so that every part of the program
+// and its tests read the same file (~/.config/zarvo/zarvo.conf).
+QSettings userSettings() {
+  return QSettings(QSettings::UserScope, QStringLiteral("zarvo"), QStringLiteral("zarvo"));
+}
+
+} // namespace
 
 void configurePortfolioDialog(QFileDialog& dialog, PortfolioDialogKind kind) {
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -32,8 +46,16 @@ QString withPortfolioSuffix(const QString& path) {
   return path + QLatin1Char('.') + QString::fromLatin1(kPortfolioSuffix);
 }
 
+QString portfolioStartFolder() {
+  const QString folder = userSettings().value(QLatin1String(kLastFolderKey)).toString();
+  if (!folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir()) {
+    return folder;
+  }
+  return QDir::homePath();
+}
+
 std::optional<QString> FileDialogChooser::choose(PortfolioDialogKind kind, QWidget* parent) {
-  QFileDialog dialog(parent);
+  QFileDialog dialog(parent, QString(), portfolioStartFolder());
   configurePortfolioDialog(dialog, kind);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
@@ -46,6 +68,10 @@ std::optional<QString> FileDialogChooser::choose(PortfolioDialogKind kind, QWidg
     return path;
   }
   return path;
+}
+
+void FileDialogChooser::remember(const QString& path) {
+  userSettings().setValue(QLatin1String(kLastFolderKey), QFileInfo(path).absolutePath());
 }
 
 } // namespace zarvo::ui

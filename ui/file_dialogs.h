@@ -6,6 +6,11 @@
 // files "data1.zrv" as often as "DATA1.ZRV"; "All Files" is "*" because a name without a dot
 // is a file as well.
 //
+// Both dialogs start in the folder of the portfolio last opened or created, kept in the
+// user's settings, or in the home folder the first time: never in the folder the program
+// happened to be started from, which for a program started from the desktop's menu is
+// anywhere.
+//
 // The main window asks through the PortfolioFileChooser interface, so that tests can answer
 // without a modal dialog; the program's chooser opens a QFileDialog set up by
 // configurePortfolioDialog.
@@ -36,11 +41,17 @@ public:
   virtual ~PortfolioFileChooser() = default;
   // The chosen path, or nothing when the user cancelled.
   virtual std::optional<QString> choose(PortfolioDialogKind kind, QWidget* parent) = 0;
+  // A portfolio was opened or created at path.
+  virtual void remember(const QString& path) { static_cast<void>(path); }
 };
+
+// The folder the dialogs start in: the one remembered if it is still a folder, else home.
+QString portfolioStartFolder();
 
 class FileDialogChooser final : public PortfolioFileChooser {
 public:
   std::optional<QString> choose(PortfolioDialogKind kind, QWidget* parent) override;
+  void remember(const QString& path) override;
 };
 
 } // namespace zarvo::ui

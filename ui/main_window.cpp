@@ -294,11 +294,20 @@ void MainWindow::openPortfolio() {
   askForPortfolio(PortfolioDialogKind::Open);
 }
 
+void MainWindow::openPortfolioFile(const QString& path) {
+  usePortfolio(PortfolioDialogKind::Open, [&path] { return std::optional<QString>(path); });
+}
+
 void MainWindow::askForPortfolio(PortfolioDialogKind kind) {
+  usePortfolio(kind, [this, kind] { return m_services.fileChooser.choose(kind, this); });
+}
+
+void MainWindow::usePortfolio(PortfolioDialogKind kind,
+                              const std::function<std::optional<QString>()>& choosePath) {
   PortfolioState& state = m_services.state;
   const bool create = kind == PortfolioDialogKind::Create;
   try {
-    const std::optional<QString> path = m_services.fileChooser.choose(kind, this);
+    const std::optional<QString> path = choosePath();
     if (path) {
       // The path as chosen: on a case-sensitive file system another spelling names another
       // file.
@@ -308,6 +317,7 @@ void MainWindow::askForPortfolio(PortfolioDialogKind kind) {
       const FileStatus opened = Sub_valdatei(state, m_services.fileSystem,
                                              create ? CreateFlag::Create : CreateFlag::Open);
       if (opened.ok()) {
+        m_services.fileChooser.remember(*path);
         showFileState();
       } else {
         showFileReport(m_services.messages, opened.error());

@@ -16,6 +16,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string_view>
 
 class QAction;
@@ -57,6 +59,8 @@ public:
   // The File menu's commands.
   void newPortfolio();
   void openPortfolio();
+  // "Open Portfolio ..." with path in place of the dialog's answer.
+  void openPortfolioFile(const QString& path);
   void closePortfolio();
   void exitProgram();
 
@@ -86,6 +90,8 @@ private:
   void setFileCommandsEnabled(bool enabled);
   void setCaption();
   void askForPortfolio(PortfolioDialogKind kind);
+  void usePortfolio(PortfolioDialogKind kind,
+                    const std::function<std::optional<QString>()>& choosePath);
   void startNewCard();
   void acceptEvalUntil();
   void resetEvalUntil();

@@ -54,8 +54,13 @@ void Program::start() {
   QApplication::restoreOverrideCursor();
 }
 
-int runProgram(int argc, char** argv) {
-  QApplication application(argc, argv);
+void Program::openAtStart(const QString& path) {
+  m_main->openPortfolioFile(path);
+}
+
+int runProgram(const QString& startFile) {
+  // The desktop entry's name, so that a desktop finds the entry and its icon for the window.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.zarvo.Zarvo"));
   useProgramFont();
   QApplication::setWindowIcon(programIcon());
   PortfolioState state;
@@ -66,6 +71,9 @@ int runProgram(int argc, char** argv) {
   FileDialogChooser fileChooser;
   Program program({state, clock, regional, fileSystem, messages, fileChooser});
   program.start();
+  if (!startFile.isEmpty()) {
+    program.openAtStart(startFile);
+  }
   const int code = QApplication::exec();
   closePortfolio(state);
   return code;

@@ -1,5 +1,6 @@
 // The File menu's dialogs: how they are set up, which names the portfolio filter lists on a
-// case-sensitive file system, and what the program's chooser hands back.
+// case-sensitive file system, what the program's chooser hands back, and the folder it starts
+// in.
 #include "ui_test_support.h"
 
 #include "ui/file_dialogs.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,7 +47,47 @@ QStringList listedNames(QFileDialog& dialog) {
 class FileDialogsTest : public QObject {
   Q_OBJECT
 
+  // The user's settings and home folder of these tests, never the machine's.
+  QTemporaryDir m_home;
+
+  // The folder the program's chooser shows when it opens a dialog of the kind.
+  static QString folderShown(PortfolioDialogKind kind) {
+    QString shown;
+    whenModalOpens([&shown](QWidget* modal) {
+      shown = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    FileDialogChooser().choose(kind, nullptr);
+    return shown;
+  }
+
 private slots:
+  void initTestCase() {
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       m_home.filePath(QStringLiteral(".config")));
+  }
+
+  void dialogsStartInTheFolderOfTheLastPortfolio() {
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
+    const QString home = QDir(m_home.path()).canonicalPath();
+    QCOMPARE(folderShown(PortfolioDialogKind::Open), home);
+
+    QTemporaryDir depots;
+    FileDialogChooser().remember(depots.filePath(QStringLiteral("DEPOT.ZRV")));
+    QCOMPARE(folderShown(PortfolioDialogKind::Open), depots.path());
+    QCOMPARE(folderShown(PortfolioDialogKind::Create), depots.path());
+
+    // A folder that has gone since is no place to start.
+    const QString gone = depots.path();
+    depots.remove();
+    QVERIFY(!QFileInfo::exists(gone));
+    QCOMPARE(folderShown(PortfolioDialogKind::Create), home);
+    QDir::setCurrent(m_home.path());
+  }
+
   void dialogsAreSetUpForTheirCommand_data() {
     QTest::addColumn<PortfolioDialogKind>("kind");
     QTest::addColumn<QString>("title");

@@ -159,6 +159,8 @@ private slots:
     QCOMPARE(window().fileNameLine().text(), path);
     QVERIFY(window().button(MainCommand::Summary).isEnabled());
     QVERIFY(!QFileInfo::exists(pathIn(QStringLiteral("DATA1.ZRV"))));
+    // The next dialog starts in the folder of what was created and then opened.
+    QCOMPARE(m_services->chooser.remembered, std::vector<QString>({path, path}));
   }
 
   void refusedFilesAreReportedAndLeaveTheNoFileState_data() {
@@ -192,6 +194,7 @@ private slots:
     QCOMPARE(shown.front().kind, MessageKind::Refusal);
     QCOMPARE(shown.front().text, path + QLatin1Char('\r') + refusal);
     verifyNoFileState();
+    QVERIFY(m_services->chooser.remembered.empty());
     QCOMPARE(QFileInfo::exists(path), fileLeft);
     if (fileLeft) {
       QCOMPARE(readFile(path), content);

@@ -1,6 +1,7 @@
 // The start-up sequence: the info window first and modal, then the main window in the no-file
 // state with the evaluation period ending today, the summary's info panel hidden, and the
-// currency unit, with a notice when the regional settings give none.
+// currency unit, with a notice when the regional settings give none. A portfolio named on the
+// command line is opened after all that, as "Open Portfolio ..." opens one.
 #include "ui_test_support.h"
 
 #include "ui/date_field.h"
@@ -8,8 +9,10 @@
 #include "ui/main_window.h"
 #include "ui/program.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zarvo;
@@ -68,6 +71,55 @@ private slots:
              QStringLiteral("Error determining currency. '$' will be used."));
     QVERIFY(mainShownBeforeNotice);
     QCOMPARE(services.state.CurrencyUnit, std::string("$"));
+  }
+
+  void aFileNamedAtStartIsOpenedAsOpenPortfolioWould_data() {
+    QTest::addColumn<QByteArray>("content"); // empty: no file of that name; "portfolio": one
+    QTest::addColumn<QString>("refusal");    // empty: opened
+
+    QTest::newRow("a portfolio") << QByteArray("portfolio") << "";
+    QTest::newRow("a missing name") << QByteArray() << "not found !";
+    QTest::newRow("another program's file")
+        << QByteArray(240, 'x') << "exists, but is no Zarvo portfolio file !";
+  }
+
+  void aFileNamedAtStartIsOpenedAsOpenPortfolioWould() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, refusal);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("depot.zrv"));
+    TestServices services;
+    if (content == "portfolio") {
+      services.createPortfolioFile(dir.path());
+      closePortfolio(services.state);
+      QVERIFY(QFile::rename(dir.filePath(QStringLiteral("DEPOT.ZRV")), path));
+    } else if (!content.isEmpty()) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    }
+    Program program(services.services());
+    whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+    program.start();
+    program.openAtStart(path);
+
+    MainWindow* main = program.mainWindow();
+    if (refusal.isEmpty()) {
+      QVERIFY(services.messages.messages.empty());
+      QCOMPARE(services.state.CurrentFile, path.toStdString());
+      QCOMPARE(main->windowTitle(), QStringLiteral("Zarvo - ") + path);
+      QVERIFY(main->button(MainCommand::Summary).isEnabled());
+      QCOMPARE(main->focusWidget(), &main->button(MainCommand::Summary));
+      QCOMPARE(services.chooser.remembered, std::vector<QString>({path}));
+    } else {
+      QCOMPARE(services.messages.messages.size(), 1u);
+      QCOMPARE(services.messages.messages.front().text, path + QLatin1Char('\r') + refusal);
+      QCOMPARE(main->fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+      QVERIFY(!main->button(MainCommand::Summary).isEnabled());
+      QVERIFY(services.chooser.remembered.empty());
+    }
+    QVERIFY(services.chooser.asked.empty());
   }
 };
 

@@ -59,8 +59,11 @@ public:
     return next;
   }
 
+  void remember(const QString& path) override { remembered.push_back(path); }
+
   std::deque<std::optional<QString>> answers;
   std::vector<PortfolioDialogKind> asked;
+  std::vector<QString> remembered;
 };
 
 // Runs action on the modal window as soon as one is open (a modal exec() has started), while
