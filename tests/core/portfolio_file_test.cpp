@@ -868,6 +868,31 @@ TEST_F(PortfolioFileTest, WithoutAnOpenFileEveryOperationFailsQuietly) {
   EXPECT_TRUE(removal.report);
 }
 
+// The open file reads ahead, but a walk, the main window's return to the file and every change
+// see the file as it is now: what another program wrote in between is never hidden by bytes
+// kept from before.
+TEST_F(PortfolioFileTest, NoReadSeesBytesKeptFromBeforeAnotherProgramWrote) {
+  openFile(kThreeCards);
+  EXPECT_EQ(walkedPositions(state), (std::vector<std::int32_t>{7, 14, 21}));
+  Bytes changed = kThreeCards;
+  changed[recordOffset(14)] = kDeletedMark;
+  writeWholeFile(path, changed); // in place, as cp over the file writes it
+  EXPECT_EQ(walkedPositions(state), (std::vector<std::int32_t>{7, 21}));
+
+  ASSERT_TRUE(load(3).ok());
+  EXPECT_EQ(state.card.title, storedTitle("Three"));
+  Bytes renamed = changed;
+  renamed[recordOffset(21)] = 'X';
+  writeWholeFile(path, renamed);
+  ASSERT_TRUE(reopenPortfolioFile(state, fs).ok());
+  ASSERT_TRUE(load(3).ok());
+  EXPECT_EQ(state.card.title, storedTitle("Xhree"));
+
+  // A save finds the deleted place the other program made.
+  ASSERT_TRUE(saveNew(purchasesCard("Four", 1)).ok());
+  EXPECT_EQ(state.card.satz, 14);
+}
+
 TEST_F(PortfolioFileTest, ClosingForgetsThePathAndTheFile) {
   openFile(kThreeCards);
   closePortfolio(state);
