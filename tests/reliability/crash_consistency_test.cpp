@@ -88,7 +88,9 @@ std::optional<std::string> verify(const std::string& path, const Knowledge& know
   }
   PortfolioState state;
   state.CurrentFile = path;
-  const FileStatus opened = Sub_valdatei(state, fs, CreateFlag::Open);
+  // Read-only: a handle of this process that a child of another lane inherits for the moment
+  // between its fork and its exec must not hold the writer's lock of the next command.
+  const FileStatus opened = Sub_valdatei(state, fs, CreateFlag::Open, Access::ReadOnly);
   if (!opened.ok()) {
     return "the file does not open: " + opened.error().text();
   }
@@ -289,7 +291,7 @@ std::optional<std::map<int, std::string>> cardsOf(const std::string& path) {
   }
   PortfolioState state;
   state.CurrentFile = path;
-  if (!Sub_valdatei(state, fs, CreateFlag::Open).ok()) {
+  if (!Sub_valdatei(state, fs, CreateFlag::Open, Access::ReadOnly).ok()) {
     return std::nullopt;
   }
   const FixedRegionalSettings settings = FixedRegionalSettings::usStyle();
