@@ -15,6 +15,9 @@ packages=(
   hledger
   # a display and fonts for the windows under test, and tools to look at what they draw
   xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
+  # the windows driven on a real X server: a window manager, real key and mouse events,
+  # window geometry and screenshots
+  openbox xdotool x11-utils imagemagick
 )
 
 missing=()
