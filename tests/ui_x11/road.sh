@@ -110,11 +110,12 @@ answer() {
   sleep 0.3
 }
 
-# The program with American regional settings (Qt reads them from the variables, so the
+# The program on the X server (the test command sets the offscreen platform for the other
+# window tests), with American regional settings (Qt reads them from the variables, so the
 # locale need not be installed).
 # Qt's own libraries are not built for LeakSanitizer; their one-time allocations are no finding
 # of ours.
-env LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 ZARVO_PRINT_FOLDER="$work/prints" \
+env QT_QPA_PLATFORM=xcb LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 ZARVO_PRINT_FOLDER="$work/prints" \
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
