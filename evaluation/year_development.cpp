@@ -340,8 +340,11 @@ Drawing yeardevChartDrawing(const std::array<YearSample, kSampleCount>& samples,
   for (std::size_t k = 0; k < series.size(); ++k) {
     centres[k] = scale.toTwips(kLastMonthX + 1, series[k].values[kSampleCount - 1]).y;
   }
+  // They stay between the frame's top and bottom lines: below the bottom line stand the month
+  // labels, the last of which reaches into the names' column.
   const double lineHeight = font.pointSize * 20.0 * 1.15;
-  centres = spreadEndLabels(centres, lineHeight, 0.0, kChartAreaHeight);
+  centres = spreadEndLabels(centres, lineHeight, scale.toTwips(0, top).y - lineHeight / 2.0,
+                            scale.toTwips(0, bottom).y + lineHeight / 2.0);
   for (std::size_t k = 0; k < series.size(); ++k) {
     drawing.push_back(Text{{scale.toTwips(kLastMonthX + 1, 0).x, centres[k]},
                            std::string(series[k].name),

@@ -266,6 +266,16 @@ TEST(YeardevChart, EmptyPortfolioDrawsTheFrameWithTheZeroLineOnItsBottomEdge) {
   EXPECT_EQ(textsOf(drawing), (std::vector<std::string>{"6/94", "8/94", "10/94", "12/94", "2/95",
                                                         "4/95", "6/95", " 0", " 1", "Investment",
                                                         "Earnings (x10)", "Dividends (x10)"}));
+
+  // The three names, all at the zero line on the bottom edge, are moved apart upwards: none
+  // goes below the frame, where the last month label reaches into their column.
+  const std::vector<Text> texts = itemsOf<Text>(drawing);
+  ASSERT_EQ(texts.size(), 12u);
+  for (std::size_t k = 9; k < 12; ++k) {
+    SCOPED_TRACE(texts[k].text);
+    EXPECT_LE(texts[k].position.y, scale.toTwipsY(0) + 1e-9);
+    EXPECT_GE(texts[k].position.y, scale.toTwipsY(1) - 1e-9);
+  }
 }
 
 TEST(YeardevChart, TicksLabelsAndSeriesNamesSitWhereTheAxesPutThem) {
