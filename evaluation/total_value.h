@@ -140,7 +140,10 @@ public:
   void endPause();
 
   TotalValuePhase phase() const { return m_phase; }
-  const TotalValueView& view() const { return m_view; }
+  const TotalValueView& view() const;
+  // The text of the open box as the window proposes it, what Enter on the untouched box
+  // answers: txt1 while the price is asked, txt2 while the rate is; empty otherwise.
+  std::string_view proposal() const;
   // The stocks valued so far, in file order.
   const std::vector<ValuedStock>& stocks() const { return m_stocks; }
   float runningTotal() const { return m_runningTotal; }
@@ -157,11 +160,36 @@ private:
   std::string evalUntilText() const;
   Result<TotalValuePhase> failed(Error error);
 
+  void writePendingTexts() const;
+
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
   EvaluationWalk m_walk;
   TotalValuePhase m_phase = TotalValuePhase::NotStarted;
-  TotalValueView m_view;
+
+  // The view's texts of numbers, dates and titles are written when the view is looked at,
+  // from what each step kept of them: a run driven without a window (zrvtool values every
+  // held card of a large file) would otherwise format a dozen texts per card that nobody
+  // reads. Each step keeps exactly the values the texts are made of at that moment, so the
+  // view shows what it would have shown had every text been written at once.
+  mutable TotalValueView m_view;
+  struct AskedStock {
+    std::int32_t card = 0;
+    std::string title;
+    std::int16_t sumanz = 0;
+    float effAvgPrice = 0.0f;
+  };
+  AskedStock m_asked;
+  mutable bool m_askedPending = false; // lbl7, lbl8, lbl9
+  enum class PriceBoxText { Written, Proposal, Price };
+  mutable PriceBoxText m_priceBoxPending = PriceBoxText::Written; // txt1
+  mutable bool m_valuedPending = false;                           // lbl12, lbl13 of m_stocks.back()
+  enum class TotalCaption { Written, Running, Grand };
+  mutable TotalCaption m_totalCaptionPending = TotalCaption::Written; // lbl14
+  Date m_totalCaptionDate = *Date::fromYmd(Date::kMinYear, 1, 1);
+  mutable bool m_totalPending = false; // lbl15
+  float m_shownTotal = 0.0f;
+  mutable std::optional<double> m_progressPending; // a fraction within 0 to 1
   std::vector<ValuedStock> m_stocks;
   float m_price = 0.0f; // the answers for the stock being asked for
   float m_rate = 0.0f;
