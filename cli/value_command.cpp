@@ -163,7 +163,7 @@ int valueCommand(Invocation& call) {
   }
   setEvaluationPeriod(state, *options, SystemClock());
 
-  TotalValueRun run(state, call.settings);
+  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt);
   Result<TotalValuePhase> phase = run.start();
   for (;;) {
     if (!phase.ok()) {

@@ -57,8 +57,9 @@ std::string decimalForm(float value) {
   return value < 0.0f ? text : " " + text;
 }
 
-TotalValueRun::TotalValueRun(PortfolioState& state, const RegionalSettings& settings)
-    : m_state(state), m_settings(settings), m_walk(state, settings) {
+TotalValueRun::TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
+                             TotalValueTexts texts)
+    : m_state(state), m_settings(settings), m_walk(state, settings), m_texts(texts) {
   m_view.caption = totalValueCaption(state.CurrentFile);
   m_view.lbl14 = runningTotalCaption(evalUntilText(), state.CurrencyUnit);
 }
@@ -73,7 +74,22 @@ Result<TotalValuePhase> TotalValueRun::start() {
   if (m_state.lesatz > 0) {
     m_view.progress = Sub_progress(0.0, m_settings);
   }
-  return walkToHeldStock();
+  Result<TotalValuePhase> phase = walkToHeldStock();
+  if (phase.ok()) {
+    afterStep();
+  }
+  return phase;
+}
+
+TotalValuePhase TotalValueRun::afterStep() {
+  switch (m_texts) {
+  case TotalValueTexts::EveryStep:
+    writePendingTexts();
+    break;
+  case TotalValueTexts::WhenLookedAt:
+    break;
+  }
+  return m_phase;
 }
 
 Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
@@ -93,12 +109,16 @@ Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
     m_priceBoxPending = PriceBoxText::Price;
     m_view.txt1Enabled = false;
     askRate();
-    return m_phase;
+    return afterStep();
   }
   m_rate = readAnswer(text, m_settings);
   m_view.txt2Enabled = false;
   valueStock();
-  return walkToHeldStock();
+  Result<TotalValuePhase> phase = walkToHeldStock();
+  if (phase.ok()) {
+    afterStep();
+  }
+  return phase;
 }
 
 void TotalValueRun::cancel() {

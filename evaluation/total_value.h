@@ -115,12 +115,19 @@ struct ValuedStock {
   float value = 0.0f;
 };
 
+// When the run writes the view's texts of numbers, dates and titles: after every call, so that
+// a window holding the view sees them at once, or only when view() is called, for a caller
+// that looks at the view now and then (zrvtool values every held card of a large file, and
+// would otherwise format a dozen texts per card that nobody reads). Both show the same texts.
+enum class TotalValueTexts { EveryStep, WhenLookedAt };
+
 class TotalValueRun {
 public:
   // Reads state.file, lesatz, EvalFrom, EvalUntil, CurrentFile and CurrencyUnit and loads into
   // state.card; the caller has set EvalFrom to 1 January 100. Both must outlive the run. The
   // view is the window as it opens: the headings, "Cancel" and the running-total caption.
-  TotalValueRun(PortfolioState& state, const RegionalSettings& settings);
+  TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
+                TotalValueTexts texts = TotalValueTexts::EveryStep);
 
   // Walks to the first held stock and asks for its price, or runs the end step when there is
   // none. Only from NotStarted; otherwise the phase is given back unchanged.
@@ -161,17 +168,17 @@ private:
   Result<TotalValuePhase> failed(Error error);
 
   void writePendingTexts() const;
+  TotalValuePhase afterStep();
 
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
   EvaluationWalk m_walk;
   TotalValuePhase m_phase = TotalValuePhase::NotStarted;
 
-  // The view's texts of numbers, dates and titles are written when the view is looked at,
-  // from what each step kept of them: a run driven without a window (zrvtool values every
-  // held card of a large file) would otherwise format a dozen texts per card that nobody
-  // reads. Each step keeps exactly the values the texts are made of at that moment, so the
-  // view shows what it would have shown had every text been written at once.
+  // Each step keeps exactly the values its texts are made of at that moment, and the texts
+  // are written from them after the step or when the view is looked at; either way the view
+  // shows what it would have shown had every text been written at once.
+  TotalValueTexts m_texts;
   mutable TotalValueView m_view;
   struct AskedStock {
     std::int32_t card = 0;

@@ -247,9 +247,10 @@ TEST(TotalValue, CancelWhileAskingStopsWithoutTouchingTheWindow) {
   }
 }
 
-// The window looks at the view after every answer, zrvtool only now and then: a view looked
-// at after a stretch of answers shows what it would have shown had it been looked at after
-// each, also once the run is cancelled or has reached its end.
+// The window holds the view and reads it after every answer, zrvtool looks at it now and
+// then: a view whose texts are written only when it is looked at shows, after any stretch of
+// answers, what the view written after every step shows, also once the run is cancelled or has
+// reached its end.
 TEST(TotalValue, TheViewIsTheSameHoweverSeldomItIsLookedAt) {
   const auto settings = FixedRegionalSettings::usStyle();
   const auto texts = [](const TotalValueView& view) {
@@ -276,20 +277,18 @@ TEST(TotalValue, TheViewIsTheSameHoweverSeldomItIsLookedAt) {
                                       << (cancelled ? ", then cancelled" : ""));
       OpenedPortfolio watched(heldStocks());
       OpenedPortfolio unwatched(heldStocks());
-      TotalValueRun everyStep(watched.state, settings);
-      TotalValueRun seldom(unwatched.state, settings);
+      TotalValueRun everyStep(watched.state, settings, TotalValueTexts::EveryStep);
+      TotalValueRun seldom(unwatched.state, settings, TotalValueTexts::WhenLookedAt);
       ASSERT_TRUE(everyStep.start().ok());
       ASSERT_TRUE(seldom.start().ok());
       for (std::size_t i = 0; i < answered; ++i) {
         if (i == lookAt) {
           EXPECT_EQ(texts(seldom.view()), texts(everyStep.view()));
         }
-        (void)texts(everyStep.view());
         ASSERT_TRUE(everyStep.answer(answers[i]).ok());
         ASSERT_TRUE(seldom.answer(answers[i]).ok());
       }
       if (cancelled) {
-        (void)texts(everyStep.view());
         everyStep.cancel();
         seldom.cancel();
       }
