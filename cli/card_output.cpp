@@ -10,13 +10,21 @@
 namespace zarvo::cli {
 
 std::optional<std::string> lineDate(const CardLine& line, const RegionalSettings& settings) {
+  return lineDate(line, DateMaker(settings));
+}
+
+std::optional<std::string> lineDate(const CardLine& line, const DateMaker& dates) {
   if (line.kind == LineKind::CarryOver) {
     return std::nullopt;
   }
-  return isoDate(MakeDate(line.day, line.month, line.year, settings));
+  return isoDate(dates.make(line.day, line.month, line.year));
 }
 
 void writeCardFields(JsonWriter& json, const Card& card, const RegionalSettings& settings) {
+  writeCardFields(json, card, DateMaker(settings));
+}
+
+void writeCardFields(JsonWriter& json, const Card& card, const DateMaker& dates) {
   json.key("card").integer(card.cardNumber());
   json.key("title").string(windows1252ToUtf8(card.title));
   json.key("zend").integer(card.zend);
@@ -26,7 +34,7 @@ void writeCardFields(JsonWriter& json, const Card& card, const RegionalSettings&
     json.beginObject();
     json.key("kind").string(kindWord(line.kind));
     json.key("number").integer(line.number);
-    json.key("date").optionalString(lineDate(line, settings));
+    json.key("date").optionalString(lineDate(line, dates));
     json.key("lineTotal").single(toSingle(line.lineTotal));
     json.key("average").real(line.average);
     json.endObject();

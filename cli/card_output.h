@@ -10,14 +10,18 @@
 #include "cli/json.h"
 #include "core/card.h"
 #include "core/regional_settings.h"
+#include "core/value_format.h"
 
 namespace zarvo::cli {
 
 // A line's date as ISO text; nothing for the carry-over line and for a date that is none.
 std::optional<std::string> lineDate(const CardLine& line, const RegionalSettings& settings);
+// The same with the dates of a walk: an export writes a date for every line of the file.
+std::optional<std::string> lineDate(const CardLine& line, const DateMaker& dates);
 
 // The card's fields from "card" to "lastPurchaseDate", as members of an object already begun.
 void writeCardFields(JsonWriter& json, const Card& card, const RegionalSettings& settings);
+void writeCardFields(JsonWriter& json, const Card& card, const DateMaker& dates);
 
 // The lblS cells first to last on one text line, the empty ones left out; nothing when all
 // are empty.

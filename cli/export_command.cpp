@@ -92,7 +92,7 @@ void appendCsvRow(std::string& csv, const std::vector<std::string>& fields) {
   csv += "\r\n";
 }
 
-void appendCsvCard(std::string& csv, const Card& card, const RegionalSettings& settings) {
+void appendCsvCard(std::string& csv, const Card& card, const DateMaker& dates) {
   const std::string number = std::to_string(card.cardNumber());
   const std::string title = windows1252ToUtf8(card.title);
   if (card.zend == 0) {
@@ -101,14 +101,14 @@ void appendCsvCard(std::string& csv, const Card& card, const RegionalSettings& s
   for (int i = 1; i <= card.zend; ++i) {
     const CardLine& line = card.line(i);
     appendCsvRow(csv, {number, title, std::string(kindWord(line.kind)), std::to_string(line.number),
-                       lineDate(line, settings).value_or(""), csvDouble(line.average),
+                       lineDate(line, dates).value_or(""), csvDouble(line.average),
                        csvSingle(toSingle(line.lineTotal))});
   }
 }
 
-void appendJsonCard(JsonWriter& json, const Card& card, const RegionalSettings& settings) {
+void appendJsonCard(JsonWriter& json, const Card& card, const DateMaker& dates) {
   json.beginObject();
-  writeCardFields(json, card, settings);
+  writeCardFields(json, card, dates);
   json.endObject();
 }
 
@@ -171,10 +171,10 @@ int exportCommand(Invocation& call) {
     }
     switch (*format) {
     case ExportFormat::Csv:
-      appendCsvCard(csv, state.card, call.settings);
+      appendCsvCard(csv, state.card, dates);
       break;
     case ExportFormat::Json:
-      appendJsonCard(json, state.card, call.settings);
+      appendJsonCard(json, state.card, dates);
       break;
     case ExportFormat::Journal:
       journal.push_back(

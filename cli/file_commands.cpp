@@ -53,8 +53,18 @@ std::optional<Date> parseIsoDate(const std::string& text) {
 }
 
 std::string isoDate(Date date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+  // Written digit by digit: an export writes a date for every line of the file, and a
+  // formatted print cost more than the rest of the line. Years lie within 100 to 9999.
+  std::string text = "0000-00-00";
+  const auto put = [&text](std::size_t end, int value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
+      text[end - i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  };
+  put(3, date.year(), 4);
+  put(6, date.month(), 2);
+  put(9, date.day(), 2);
   return text;
 }
 

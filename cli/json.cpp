@@ -1,5 +1,6 @@
 #include "cli/json.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -9,19 +10,24 @@
 namespace zarvo::cli {
 namespace {
 
-template <class Number> std::string shortest(Number value) {
-  std::array<char, 64> buffer{};
+// The numbers go straight from the digits into the text: an export writes several million.
+template <class Number> void appendShortest(std::string& text, Number value) {
+  std::array<char, 64> buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
+  text.append(buffer.data(), result.ptr);
 }
 
 } // namespace
 
 std::string shortestSingle(float value) {
-  return shortest(value);
+  std::string text;
+  appendShortest(text, value);
+  return text;
 }
 std::string shortestDouble(double value) {
-  return shortest(value);
+  std::string text;
+  appendShortest(text, value);
+  return text;
 }
 
 void JsonWriter::separate() {
@@ -58,8 +64,24 @@ JsonWriter& JsonWriter::endArray() {
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
-  string(name);
-  m_text += ':';
+  // Member names are the tool's own words, which hold nothing to escape; the separator, the
+  // name and its quotes go into the text in one piece.
+  std::array<char, 64> piece;
+  if (name.size() + 4 > piece.size()) {
+    string(name);
+    m_text += ':';
+  } else {
+    std::size_t at = 0;
+    if (m_needComma) {
+      piece[at++] = ',';
+    }
+    piece[at++] = '"';
+    std::copy(name.begin(), name.end(), piece.begin() + static_cast<std::ptrdiff_t>(at));
+    at += name.size();
+    piece[at++] = '"';
+    piece[at++] = ':';
+    m_text.append(piece.data(), at);
+  }
   m_needComma = false;
   return *this;
 }
@@ -112,7 +134,7 @@ void JsonWriter::flushTo(std::ostream& out) {
 
 JsonWriter& JsonWriter::integer(std::int64_t value) {
   separate();
-  m_text += std::to_string(value);
+  appendShortest(m_text, value);
   return *this;
 }
 
@@ -121,7 +143,7 @@ JsonWriter& JsonWriter::single(float value) {
     return null();
   }
   separate();
-  m_text += shortestSingle(value);
+  appendShortest(m_text, value);
   return *this;
 }
 
@@ -130,7 +152,7 @@ JsonWriter& JsonWriter::real(double value) {
     return null();
   }
   separate();
-  m_text += shortestDouble(value);
+  appendShortest(m_text, value);
   return *this;
 }
 

@@ -1,9 +1,11 @@
 // zrvtool value: the total value at specified prices. The prices come from a file instead of
 // the window's two boxes, and are handed to the same run as the window's answers: a held card
 // without a line gets the window's proposals, as if Enter had been pressed twice.
+#include <array>
 #include <fstream>
-#include <map>
 #include <ostream>
+#include <string_view>
+#include <unordered_map>
 
 #include "cli/command_registry.h"
 #include "cli/evaluation_options.h"
@@ -26,30 +28,31 @@ struct PriceLine {
   std::optional<std::string> rate; // nothing: the proposal 1
 };
 
-std::vector<std::string> splitAtTabs(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
+// The line's fields between its TABs, at most four: a fourth means the line has too many.
+std::size_t splitAtTabs(std::string_view text, std::array<std::string_view, 4>& fields) {
+  std::size_t count = 0;
   for (;;) {
-    const std::size_t tab = text.find('\t', start);
-    fields.push_back(
-        text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) {
-      return fields;
+    const std::size_t tab = text.find('\t');
+    fields[count++] = text.substr(0, tab);
+    if (tab == std::string_view::npos || count == fields.size()) {
+      return count;
     }
-    start = tab + 1;
+    text.remove_prefix(tab + 1);
   }
 }
 
 // CARD<TAB>PRICE[<TAB>RATE] per line. Blank lines are skipped and a CR before the line feed is
 // dropped. An empty PRICE is refused: the window would go on waiting for an answer. An empty
 // RATE counts as left out.
-std::optional<std::map<int, PriceLine>> readPrices(Invocation& call, const std::string& path) {
+std::optional<std::unordered_map<int, PriceLine>> readPrices(Invocation& call,
+                                                             const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     call.err << "zrvtool: cannot read " << path << "\n";
     return std::nullopt;
   }
-  std::map<int, PriceLine> prices;
+  std::unordered_map<int, PriceLine> prices;
+  std::array<std::string_view, 4> fields;
   std::string text;
   for (int lineNumber = 1; std::getline(file, text); ++lineNumber) {
     if (!text.empty() && text.back() == '\r') {
@@ -62,20 +65,21 @@ std::optional<std::map<int, PriceLine>> readPrices(Invocation& call, const std::
       call.err << "zrvtool: " << path << " line " << lineNumber << ": " << why << "\n";
       return std::nullopt;
     };
-    const std::vector<std::string> fields = splitAtTabs(text);
-    if (fields.size() < 2 || fields.size() > 3) {
+    const std::size_t count = splitAtTabs(text, fields);
+    if (count < 2 || count > 3) {
       return refuse("expected CARD<TAB>PRICE[<TAB>RATE]");
     }
-    const std::optional<int> card = parseCardNumber(fields[0]);
+    const std::string cardText(fields[0]);
+    const std::optional<int> card = parseCardNumber(cardText);
     if (!card) {
-      return refuse("'" + fields[0] + "' is no card number");
+      return refuse("'" + cardText + "' is no card number");
     }
     if (fields[1].empty()) {
       return refuse("no price");
     }
-    PriceLine line{fields[1], std::nullopt};
-    if (fields.size() == 3 && !fields[2].empty()) {
-      line.rate = fields[2];
+    PriceLine line{std::string(fields[1]), std::nullopt};
+    if (count == 3 && !fields[2].empty()) {
+      line.rate = std::string(fields[2]);
     }
     if (!prices.emplace(*card, std::move(line)).second) {
       return refuse("card " + std::to_string(*card) + " is given twice");
@@ -92,21 +96,31 @@ std::string decimalText(float value) {
   return decimalForm(value).substr(value < 0.0f ? 0 : 1);
 }
 
+// The rows go out in pieces of about 64 KiB: a large portfolio has a row for every card.
+constexpr std::size_t kOutputPiece = 64 * 1024;
+
 void printValueText(std::ostream& out, const TotalValueRun& run, const RegionalSettings& settings) {
   const TotalValueView& view = run.view();
   out << view.caption << "\n" << view.lbl1 << "\n\n";
   out << alignRight(view.lbl4, 9) << "  " << alignLeft(view.lbl5, 26) << alignRight(view.lbl6, 8)
       << alignRight("Selling price", 16) << alignRight("x Rate", 10) << alignRight("Value", 14)
       << "\n";
+  std::string rows;
   for (const ValuedStock& stock : run.stocks()) {
-    out << alignRight(std::to_string(stock.card), 9) << "  "
-        << alignLeft(withoutTrailingBlanks(windows1252ToUtf8(stock.title)), 26)
-        << alignRight(std::to_string(stock.sumanz), 8) << alignRight(decimalText(stock.price), 16)
-        << alignRight(decimalText(stock.rate), 10)
-        << alignRight(FormatValue(static_cast<double>(stock.value), Pattern::Fixed, settings), 14)
-        << "\n";
+    rows += alignRight(std::to_string(stock.card), 9);
+    rows += "  ";
+    rows += alignLeft(withoutTrailingBlanks(windows1252ToUtf8(stock.title)), 26);
+    rows += alignRight(std::to_string(stock.sumanz), 8);
+    rows += alignRight(decimalText(stock.price), 16);
+    rows += alignRight(decimalText(stock.rate), 10);
+    rows += alignRight(FormatValue(static_cast<double>(stock.value), Pattern::Fixed, settings), 14);
+    rows += '\n';
+    if (rows.size() >= kOutputPiece) {
+      out << rows;
+      rows.clear();
+    }
   }
-  out << "\n" << view.lbl14 << "  " << view.lbl15 << "\n";
+  out << rows << "\n" << view.lbl14 << "  " << view.lbl15 << "\n";
 }
 
 void printValueJson(std::ostream& out, Date until, const TotalValueRun& run) {
@@ -138,7 +152,7 @@ int valueCommand(Invocation& call) {
   if (!options) {
     return commandUsage(call, kValueSynopsis);
   }
-  const std::optional<std::map<int, PriceLine>> prices = readPrices(call, call.args[1]);
+  const std::optional<std::unordered_map<int, PriceLine>> prices = readPrices(call, call.args[1]);
   if (!prices) {
     return kFailure;
   }
@@ -149,7 +163,7 @@ int valueCommand(Invocation& call) {
   }
   setEvaluationPeriod(state, *options, SystemClock());
 
-  TotalValueRun run(state, call.settings);
+  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt);
   Result<TotalValuePhase> phase = run.start();
   for (;;) {
     if (!phase.ok()) {
@@ -162,10 +176,10 @@ int valueCommand(Invocation& call) {
     const PriceLine* line = given == prices->end() ? nullptr : &given->second;
     switch (phase.value()) {
     case TotalValuePhase::AskingPrice:
-      phase = run.answer(line ? line->price : run.view().txt1);
+      phase = run.answer(line ? std::string_view(line->price) : run.proposal());
       continue;
     case TotalValuePhase::AskingRate:
-      phase = run.answer(line && line->rate ? *line->rate : run.view().txt2);
+      phase = run.answer(line && line->rate ? std::string_view(*line->rate) : run.proposal());
       continue;
     case TotalValuePhase::Ending:
       run.endPause();

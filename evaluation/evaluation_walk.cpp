@@ -77,11 +77,13 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
   for (; position <= m_lastPosition; position += kRecordsPerCard) {
     const auto satz = static_cast<std::int32_t>(position);
     m_state.card.satz = satz;
-    const Result<CardPeek> peek = Sub_peekcard(m_state, satz);
-    if (!peek.ok()) {
-      return fail(peek.error());
+    // What Sub_peekcard finds, without decoding a head record that Sub_readcard decodes next.
+    Record head{};
+    const Result<std::size_t> got = m_state.file->readAt(recordOffset(satz), head);
+    if (!got.ok()) {
+      return fail(got.error());
     }
-    if (peek.value().slotEmpty) {
+    if (got.value() < kRecordSize || isDeletedCard(head)) {
       continue;
     }
     const Status loaded = Sub_readcard(m_state, m_dates, m_state.EvalFrom, m_state.EvalUntil,

@@ -57,8 +57,9 @@ std::string decimalForm(float value) {
   return value < 0.0f ? text : " " + text;
 }
 
-TotalValueRun::TotalValueRun(PortfolioState& state, const RegionalSettings& settings)
-    : m_state(state), m_settings(settings), m_walk(state, settings) {
+TotalValueRun::TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
+                             TotalValueTexts texts)
+    : m_state(state), m_settings(settings), m_walk(state, settings), m_texts(texts) {
   m_view.caption = totalValueCaption(state.CurrentFile);
   m_view.lbl14 = runningTotalCaption(evalUntilText(), state.CurrencyUnit);
 }
@@ -73,7 +74,22 @@ Result<TotalValuePhase> TotalValueRun::start() {
   if (m_state.lesatz > 0) {
     m_view.progress = Sub_progress(0.0, m_settings);
   }
-  return walkToHeldStock();
+  Result<TotalValuePhase> phase = walkToHeldStock();
+  if (phase.ok()) {
+    afterStep();
+  }
+  return phase;
+}
+
+TotalValuePhase TotalValueRun::afterStep() {
+  switch (m_texts) {
+  case TotalValueTexts::EveryStep:
+    writePendingTexts();
+    break;
+  case TotalValueTexts::WhenLookedAt:
+    break;
+  }
+  return m_phase;
 }
 
 Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
@@ -90,15 +106,19 @@ Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
   }
   if (m_phase == TotalValuePhase::AskingPrice) {
     m_price = readAnswer(text, m_settings);
-    m_view.txt1 = decimalForm(m_price);
+    m_priceBoxPending = PriceBoxText::Price;
     m_view.txt1Enabled = false;
     askRate();
-    return m_phase;
+    return afterStep();
   }
   m_rate = readAnswer(text, m_settings);
   m_view.txt2Enabled = false;
   valueStock();
-  return walkToHeldStock();
+  Result<TotalValuePhase> phase = walkToHeldStock();
+  if (phase.ok()) {
+    afterStep();
+  }
+  return phase;
 }
 
 void TotalValueRun::cancel() {
@@ -153,14 +173,84 @@ Result<TotalValuePhase> TotalValueRun::walkToHeldStock() {
   }
 }
 
+const TotalValueView& TotalValueRun::view() const {
+  writePendingTexts();
+  return m_view;
+}
+
+std::string_view TotalValueRun::proposal() const {
+  switch (m_phase) {
+  case TotalValuePhase::AskingPrice:
+    return view().txt1;
+  case TotalValuePhase::AskingRate:
+    return m_view.txt2;
+  case TotalValuePhase::NotStarted:
+  case TotalValuePhase::Ending:
+  case TotalValuePhase::Done:
+  case TotalValuePhase::Cancelled:
+  case TotalValuePhase::Failed:
+    break;
+  }
+  return {};
+}
+
+void TotalValueRun::writePendingTexts() const {
+  if (m_askedPending) {
+    m_view.lbl7 = std::to_string(m_asked.card);
+    m_view.lbl8 = windows1252ToUtf8(m_asked.title);
+    m_view.lbl9 = std::to_string(m_asked.sumanz);
+    m_askedPending = false;
+  }
+  switch (m_priceBoxPending) {
+  case PriceBoxText::Written:
+    break;
+  case PriceBoxText::Proposal:
+    m_view.txt1 = FormatValue(std::fabs(static_cast<double>(m_asked.effAvgPrice)), Pattern::Fixed,
+                              m_settings);
+    break;
+  case PriceBoxText::Price:
+    m_view.txt1 = decimalForm(m_price);
+    break;
+  }
+  m_priceBoxPending = PriceBoxText::Written;
+  if (m_valuedPending) {
+    const ValuedStock& stock = m_stocks.back();
+    m_view.lbl12 = stockTotalCaption(windows1252ToUtf8(stock.title), m_state.CurrencyUnit);
+    m_view.lbl13 = FormatValue(static_cast<double>(stock.value), Pattern::Fixed, m_settings);
+    m_valuedPending = false;
+  }
+  switch (m_totalCaptionPending) {
+  case TotalCaption::Written:
+    break;
+  case TotalCaption::Running:
+    m_view.lbl14 =
+        runningTotalCaption(formatShortDate(m_totalCaptionDate, m_settings), m_state.CurrencyUnit);
+    break;
+  case TotalCaption::Grand:
+    m_view.lbl14 =
+        grandTotalCaption(formatShortDate(m_totalCaptionDate, m_settings), m_state.CurrencyUnit);
+    break;
+  }
+  m_totalCaptionPending = TotalCaption::Written;
+  if (m_totalPending) {
+    m_view.lbl15 = FormatValue(static_cast<double>(m_shownTotal), Pattern::Fixed, m_settings);
+    m_totalPending = false;
+  }
+  if (m_progressPending) {
+    m_view.progress = Sub_progress(*m_progressPending, m_settings);
+    m_progressPending.reset();
+  }
+}
+
 void TotalValueRun::askPrice() {
   const Card& card = m_state.card;
-  m_view.lbl7 = std::to_string(card.cardNumber());
-  m_view.lbl8 = windows1252ToUtf8(card.title);
-  m_view.lbl9 = std::to_string(card.sumanz);
+  m_asked.card = card.cardNumber();
+  m_asked.title = card.title;
+  m_asked.sumanz = card.sumanz;
+  m_asked.effAvgPrice = card.effAvgPrice;
+  m_askedPending = true;
   m_view.lbl10 = kPricePrompt;
-  m_view.txt1 =
-      FormatValue(std::fabs(static_cast<double>(card.effAvgPrice)), Pattern::Fixed, m_settings);
+  m_priceBoxPending = PriceBoxText::Proposal;
   m_view.txt1Enabled = true;
   m_view.focus = TotalValueBox::Price;
   m_price = 0.0f;
@@ -180,6 +270,7 @@ void TotalValueRun::valueStock() {
   const Card& card = m_state.card;
   m_view.lbl10.clear();
   m_view.txt1.clear();
+  m_priceBoxPending = PriceBoxText::Written;
   m_view.lbl11.clear();
   m_view.txt2.clear();
   m_view.focus = TotalValueBox::None;
@@ -190,20 +281,23 @@ void TotalValueRun::valueStock() {
   m_stocks.push_back(
       ValuedStock{card.cardNumber(), card.title, card.sumanz, m_price, m_rate, value});
 
-  const std::string date = evalUntilText();
-  m_view.lbl12 = stockTotalCaption(windows1252ToUtf8(card.title), m_state.CurrencyUnit);
-  m_view.lbl13 = FormatValue(static_cast<double>(value), Pattern::Fixed, m_settings);
-  m_view.lbl14 = runningTotalCaption(date, m_state.CurrencyUnit);
-  m_view.lbl15 = FormatValue(static_cast<double>(m_runningTotal), Pattern::Fixed, m_settings);
-  if (std::optional<ProgressBar> bar = Sub_progress(m_walk.fraction(), m_settings)) {
-    m_view.progress = std::move(bar);
+  m_valuedPending = true;
+  m_totalCaptionPending = TotalCaption::Running;
+  m_totalCaptionDate = m_state.EvalUntil;
+  m_shownTotal = m_runningTotal;
+  m_totalPending = true;
+  // Sub_progress leaves the bar as it is for a fraction outside 0 to 1.
+  if (const double fraction = m_walk.fraction(); fraction >= 0.0 && fraction <= 1.0) {
+    m_progressPending = fraction;
   }
 }
 
 void TotalValueRun::runEndStep() {
   m_view.focus = TotalValueBox::None;
-  m_view.lbl14 = grandTotalCaption(evalUntilText(), m_state.CurrencyUnit);
-  m_view.lbl15 = FormatValue(static_cast<double>(m_runningTotal), Pattern::Fixed, m_settings);
+  m_totalCaptionPending = TotalCaption::Grand;
+  m_totalCaptionDate = m_state.EvalUntil;
+  m_shownTotal = m_runningTotal;
+  m_totalPending = true;
   m_view.cmdAbb = kTotalValueDoneCaption;
   m_view.cmdAbbEnabled = false;
   m_phase = TotalValuePhase::Ending;

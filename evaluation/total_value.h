@@ -115,12 +115,19 @@ struct ValuedStock {
   float value = 0.0f;
 };
 
+// When the run writes the view's texts of numbers, dates and titles: after every call, so that
+// a window holding the view sees them at once, or only when view() is called, for a caller
+// that looks at the view now and then (zrvtool values every held card of a large file, and
+// would otherwise format a dozen texts per card that nobody reads). Both show the same texts.
+enum class TotalValueTexts { EveryStep, WhenLookedAt };
+
 class TotalValueRun {
 public:
   // Reads state.file, lesatz, EvalFrom, EvalUntil, CurrentFile and CurrencyUnit and loads into
   // state.card; the caller has set EvalFrom to 1 January 100. Both must outlive the run. The
   // view is the window as it opens: the headings, "Cancel" and the running-total caption.
-  TotalValueRun(PortfolioState& state, const RegionalSettings& settings);
+  TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
+                TotalValueTexts texts = TotalValueTexts::EveryStep);
 
   // Walks to the first held stock and asks for its price, or runs the end step when there is
   // none. Only from NotStarted; otherwise the phase is given back unchanged.
@@ -140,7 +147,10 @@ public:
   void endPause();
 
   TotalValuePhase phase() const { return m_phase; }
-  const TotalValueView& view() const { return m_view; }
+  const TotalValueView& view() const;
+  // The text of the open box as the window proposes it, what Enter on the untouched box
+  // answers: txt1 while the price is asked, txt2 while the rate is; empty otherwise.
+  std::string_view proposal() const;
   // The stocks valued so far, in file order.
   const std::vector<ValuedStock>& stocks() const { return m_stocks; }
   float runningTotal() const { return m_runningTotal; }
@@ -157,11 +167,36 @@ private:
   std::string evalUntilText() const;
   Result<TotalValuePhase> failed(Error error);
 
+  void writePendingTexts() const;
+  TotalValuePhase afterStep();
+
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
   EvaluationWalk m_walk;
   TotalValuePhase m_phase = TotalValuePhase::NotStarted;
-  TotalValueView m_view;
+
+  // Each step keeps exactly the values its texts are made of at that moment, and the texts
+  // are written from them after the step or when the view is looked at; either way the view
+  // shows what it would have shown had every text been written at once.
+  TotalValueTexts m_texts;
+  mutable TotalValueView m_view;
+  struct AskedStock {
+    std::int32_t card = 0;
+    std::string title;
+    std::int16_t sumanz = 0;
+    float effAvgPrice = 0.0f;
+  };
+  AskedStock m_asked;
+  mutable bool m_askedPending = false; // lbl7, lbl8, lbl9
+  enum class PriceBoxText { Written, Proposal, Price };
+  mutable PriceBoxText m_priceBoxPending = PriceBoxText::Written; // txt1
+  mutable bool m_valuedPending = false;                           // lbl12, lbl13 of m_stocks.back()
+  enum class TotalCaption { Written, Running, Grand };
+  mutable TotalCaption m_totalCaptionPending = TotalCaption::Written; // lbl14
+  Date m_totalCaptionDate = *Date::fromYmd(Date::kMinYear, 1, 1);
+  mutable bool m_totalPending = false; // lbl15
+  float m_shownTotal = 0.0f;
+  mutable std::optional<double> m_progressPending; // a fraction within 0 to 1
   std::vector<ValuedStock> m_stocks;
   float m_price = 0.0f; // the answers for the stock being asked for
   float m_rate = 0.0f;

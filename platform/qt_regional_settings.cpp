@@ -6,14 +6,17 @@
 
 namespace zarvo {
 
-QtRegionalSettings::QtRegionalSettings(QLocale locale) : m_locale(std::move(locale)) {}
+QtRegionalSettings::QtRegionalSettings(QLocale locale)
+    : m_locale(std::move(locale)),
+      m_shortDatePattern(m_locale.dateFormat(QLocale::ShortFormat).toStdString()),
+      m_decimalSeparator(m_locale.decimalPoint().toStdString()) {}
 
 std::string QtRegionalSettings::shortDatePattern() const {
-  return m_locale.dateFormat(QLocale::ShortFormat).toStdString();
+  return m_shortDatePattern;
 }
 
 std::string QtRegionalSettings::decimalSeparator() const {
-  return m_locale.decimalPoint().toStdString();
+  return m_decimalSeparator;
 }
 
 std::string QtRegionalSettings::formatCurrency(double value) const {

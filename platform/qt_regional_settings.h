@@ -30,6 +30,10 @@ public:
 
 private:
   QLocale m_locale;
+  // Asked for every date and number a walk writes or reads, and the same for the locale's
+  // whole life: taken from the locale once instead of converted from a QString each time.
+  std::string m_shortDatePattern;
+  std::string m_decimalSeparator;
 };
 
 // The settings of the named locale ("de_DE", "en_US"), or of the system's for an empty name.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/fixed_regional_settings.h"
 #include "core/number_reading.h"
@@ -243,6 +244,57 @@ TEST(TotalValue, CancelWhileAskingStopsWithoutTouchingTheWindow) {
     EXPECT_EQ(run.view().cmdAbb, "Cancel");
     EXPECT_EQ(run.stocks().size(), valued);
     EXPECT_EQ(portfolio.state.card.satz, -1);
+  }
+}
+
+// The window holds the view and reads it after every answer, zrvtool looks at it now and
+// then: a view whose texts are written only when it is looked at shows, after any stretch of
+// answers, what the view written after every step shows, also once the run is cancelled or has
+// reached its end.
+TEST(TotalValue, TheViewIsTheSameHoweverSeldomItIsLookedAt) {
+  const auto settings = FixedRegionalSettings::usStyle();
+  const auto texts = [](const TotalValueView& view) {
+    return std::vector<std::string>{view.lbl7,
+                                    view.lbl8,
+                                    view.lbl9,
+                                    view.lbl10,
+                                    view.txt1,
+                                    view.lbl11,
+                                    view.txt2,
+                                    view.lbl12,
+                                    view.lbl13,
+                                    view.lbl14,
+                                    view.lbl15,
+                                    view.cmdAbb,
+                                    view.progress ? view.progress->text : std::string("none")};
+  };
+  const char* answers[] = {"12.5", "2", "", "7", "0.5", "3", "1.25"};
+  for (const bool cancelled : {false, true}) {
+    // Cancelled while the second stock's rate is asked.
+    const std::size_t answered = cancelled ? 4 : std::size(answers);
+    for (std::size_t lookAt = 0; lookAt <= answered; ++lookAt) {
+      SCOPED_TRACE(testing::Message() << "first look after " << lookAt << " answers"
+                                      << (cancelled ? ", then cancelled" : ""));
+      OpenedPortfolio watched(heldStocks());
+      OpenedPortfolio unwatched(heldStocks());
+      TotalValueRun everyStep(watched.state, settings, TotalValueTexts::EveryStep);
+      TotalValueRun seldom(unwatched.state, settings, TotalValueTexts::WhenLookedAt);
+      ASSERT_TRUE(everyStep.start().ok());
+      ASSERT_TRUE(seldom.start().ok());
+      for (std::size_t i = 0; i < answered; ++i) {
+        if (i == lookAt) {
+          EXPECT_EQ(texts(seldom.view()), texts(everyStep.view()));
+        }
+        ASSERT_TRUE(everyStep.answer(answers[i]).ok());
+        ASSERT_TRUE(seldom.answer(answers[i]).ok());
+      }
+      if (cancelled) {
+        everyStep.cancel();
+        seldom.cancel();
+      }
+      EXPECT_EQ(seldom.phase(), everyStep.phase());
+      EXPECT_EQ(texts(seldom.view()), texts(everyStep.view()));
+    }
   }
 }
 
