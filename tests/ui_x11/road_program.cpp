@@ -7,6 +7,9 @@
 #include "ui/program.h"
 #include "ui/summary_window.h"
 
+#include <QApplication>
+#include <QString>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -26,5 +29,6 @@ int main(int argc, char** argv) {
     return std::unique_ptr<zarvo::PrintingSurface>(
         zarvo::QtPrintingSurface::forPdfFile(prefix + std::to_string(*jobs) + ".pdf"));
   });
-  return zarvo::ui::runProgram(argc, argv);
+  QApplication application(argc, argv);
+  return zarvo::ui::runProgram(QString());
 }
