@@ -27,6 +27,7 @@
 // then anyway.
 #pragma once
 
+#include "card/card_closing.h"
 #include "card/card_view.h"
 #include "card/line_editing.h"
 #include "card/yield.h"
@@ -179,7 +180,7 @@ private:
   void endYield();
   void takeTitleAnswer();
   void followCloseStep(CloseStep step);
-  void takeSaveAnswer();
+  void takeSaveAnswer(SaveAnswer answer);
   void followDeleteStep(DeleteStep step);
   void reportFindings(const TotalsFindings& findings);
 
