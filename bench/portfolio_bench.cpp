@@ -53,7 +53,7 @@ struct OpenPortfolio {
     if (!Sub_valdatei(state, fs, CreateFlag::Open).ok()) {
       std::abort();
     }
-    state.EvalFrom = earliestDate();
+    state.EvalFrom = kFirstDate;
     state.EvalUntil = benchEvalUntil();
   }
 };
@@ -148,8 +148,8 @@ void BM_LoadCard(benchmark::State& state) {
   PlainFile file(cardsOf(state));
   CardRound loads(cardsOf(state));
   CardRound reads(cardsOf(state));
-  const Date from = earliestDate();
-  const Date until = *Date::fromYmd(Date::kMaxYear, 12, 31);
+  const Date from = kFirstDate;
+  const Date until = kLastDate;
   runPaired(
       state, kShortBatch,
       [&] {

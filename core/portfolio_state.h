@@ -29,8 +29,8 @@ struct PortfolioState {
 
   // The evaluation period: from 1 January 100 (the current-year dividends chart moves it to
   // 1 January of EvalUntil's year) until the main window's "Evaluate until" date.
-  Date EvalFrom = *Date::fromYmd(100, 1, 1);
-  Date EvalUntil = *Date::fromYmd(100, 1, 1);
+  Date EvalFrom = kFirstDate;
+  Date EvalUntil = kFirstDate;
 
   // The shared answer text of input fields and dialogs; empty while an answer is awaited.
   std::string inputResult;

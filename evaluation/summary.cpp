@@ -1,5 +1,6 @@
 #include "evaluation/summary.h"
 
+#include "card/card_view.h"
 #include "core/error_report.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
@@ -404,8 +405,7 @@ Result<std::int32_t> readLesatz(RecordFile& file) {
 Status loadWithEveryLine(PortfolioState& state, const RegionalSettings& settings,
                          const SummaryEntry& entry) {
   state.card.satz = headRecordOfCard(entry.cardNumber);
-  return Sub_readcard(state, settings, *Date::fromYmd(Date::kMinYear, 1, 1),
-                      *Date::fromYmd(Date::kMaxYear, 12, 31), CarryOverRule::KeepSoleCarryOver);
+  return readCardAsShown(state, settings);
 }
 
 std::string_view trimmedBlanks(std::string_view text) {
@@ -639,12 +639,8 @@ Result<CardInfo> Sub_cardinfo(PortfolioState& state, const RegionalSettings& set
 
 Result<TotalsFindings> loadSummaryCard(PortfolioState& state, const RegionalSettings& settings,
                                        const SummaryEntry& entry) {
-  Status loaded = loadWithEveryLine(state, settings, entry);
-  if (!loaded.ok()) {
-    return loaded.error();
-  }
-  state.card.changed = 0;
-  return Sub_totals(state.card);
+  state.card.satz = headRecordOfCard(entry.cardNumber);
+  return loadCardAsShown(state, settings);
 }
 
 Result<std::string> lastPurchaseText(PortfolioState& state, const RegionalSettings& settings,

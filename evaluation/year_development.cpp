@@ -63,7 +63,7 @@ std::optional<Date> sampleUntil(const YearSample& sample) {
     return sample.date;
   }
   if (sample.month.year > Date::kMaxYear) {
-    return Date::fromYmd(Date::kMaxYear, 12, 31);
+    return kLastDate;
   }
   return std::nullopt;
 }
@@ -387,7 +387,7 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
     const std::int64_t lastPosition = std::min<std::int64_t>(
         state.lesatz, length.value() / static_cast<std::int64_t>(kRecordSize));
     const DateMaker dates(settings);
-    const Date from = earliestDate();
+    const Date from = kFirstDate;
     StoredCard stored;
     for (std::int64_t position = kRecordsPerCard; position <= lastPosition;
          position += kRecordsPerCard) {
