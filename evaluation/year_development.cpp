@@ -377,15 +377,11 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
   showTable({});
 
   if (state.lesatz > 0 && anyUntil) {
-    if (!state.file) {
-      return Error{kErrorNoPortfolioOpen, "no portfolio file is open"};
+    const Result<std::int64_t> last = lastWalkPosition(state);
+    if (!last.ok()) {
+      return last.error();
     }
-    const Result<std::int64_t> length = state.file->length();
-    if (!length.ok()) {
-      return length.error();
-    }
-    const std::int64_t lastPosition = std::min<std::int64_t>(
-        state.lesatz, length.value() / static_cast<std::int64_t>(kRecordSize));
+    const std::int64_t lastPosition = last.value();
     const DateMaker dates(settings);
     const Date from = kFirstDate;
     StoredCard stored;
