@@ -1,4 +1,6 @@
 #include "evaluation/summary.h"
+#include "evaluation/summary_print.h"
+#include "evaluation/summary_sort.h"
 
 #include <gtest/gtest.h>
 
