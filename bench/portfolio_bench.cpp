@@ -20,13 +20,13 @@
 #include "bench/paired.h"
 #include "bench/plain_reads.h"
 #include "card/card_totals.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_file.h"
 #include "core/posix_file_system.h"
 #include "evaluation/pie_chart.h"
 #include "evaluation/sum_statistics.h"
 #include "evaluation/summary.h"
 #include "evaluation/year_development.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "card/yield.h"
 #include "core/clock.h"
 #include "core/file_format.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_check.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
@@ -42,6 +41,7 @@
 #include "evaluation/year_development.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/memory_file_system.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo::fuzzing {
 namespace {

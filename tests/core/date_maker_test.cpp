@@ -7,7 +7,7 @@
 #include "core/date_maker.h"
 
 #include "core/date_parser.h"
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 #include <optional>
 #include <string>

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -12,10 +12,10 @@
 
 #include "card/card_totals.h"
 #include "core/clock.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

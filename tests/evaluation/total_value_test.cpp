@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/fixed_regional_settings.h"
 #include "core/number_reading.h"
 #include "evaluation/walk_fixtures.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {
