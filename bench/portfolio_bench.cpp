@@ -20,13 +20,13 @@
 #include "bench/paired.h"
 #include "bench/plain_reads.h"
 #include "card/card_totals.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_file.h"
 #include "core/posix_file_system.h"
 #include "evaluation/pie_chart.h"
 #include "evaluation/sum_statistics.h"
 #include "evaluation/summary.h"
 #include "evaluation/year_development.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ struct OpenPortfolio {
     if (!Sub_valdatei(state, fs, CreateFlag::Open).ok()) {
       std::abort();
     }
-    state.EvalFrom = earliestDate();
+    state.EvalFrom = kFirstDate;
     state.EvalUntil = benchEvalUntil();
   }
 };
@@ -148,8 +148,8 @@ void BM_LoadCard(benchmark::State& state) {
   PlainFile file(cardsOf(state));
   CardRound loads(cardsOf(state));
   CardRound reads(cardsOf(state));
-  const Date from = earliestDate();
-  const Date until = *Date::fromYmd(Date::kMaxYear, 12, 31);
+  const Date from = kFirstDate;
+  const Date until = kLastDate;
   runPaired(
       state, kShortBatch,
       [&] {

@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 
 #include "core/file_format.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_file.h"
 #include "core/posix_file_system.h"
 #include "evaluation/sum_statistics.h"
+#include "testing/fixed_regional_settings.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -19,16 +19,27 @@ CloseStep Sub_closecard(Card& card) {
   return CloseStep::Close;
 }
 
-CloseStep closeWithAnswer(Card& card, std::string_view inputResult) {
-  if (inputResult.empty()) {
-    return CloseStep::AskToSave;
+std::string_view saveAnswerText(SaveAnswer answer) {
+  switch (answer) {
+  case SaveAnswer::Yes:
+    return " 6";
+  case SaveAnswer::No:
+    return " ";
+  case SaveAnswer::Cancel:
+    return " 2";
   }
-  if (inputResult == kSaveAnswerYes) {
+  return " 2";
+}
+
+CloseStep closeWithAnswer(Card& card, SaveAnswer answer) {
+  switch (answer) {
+  case SaveAnswer::Yes:
     return CloseStep::Save;
-  }
-  if (inputResult == kSaveAnswerNo) {
+  case SaveAnswer::No:
     letGoOfCard(card);
     return CloseStep::Close;
+  case SaveAnswer::Cancel:
+    return CloseStep::StayOpen;
   }
   return CloseStep::StayOpen;
 }

@@ -2,7 +2,7 @@
 //
 // Both end the same way: the card lets go of its changes and of its hypothetical sale, and the
 // window gives way to the portfolio summary. Closing a changed card first asks "Save card like
-// this ?", whose buttons answer through inputResult (" 6" Yes, " " No, " 2" Cancel); deleting
+// this ?", whose buttons give a SaveAnswer (and leave its text in inputResult); deleting
 // a saved card first removes it from the file. The window shows the prompt and runs the file
 // operations (Sub_speichern, Sub_markdeleted, with their reports); these functions say what
 // each answer and each outcome means for the card, so that the order of the steps is kept in
@@ -16,10 +16,12 @@
 
 namespace zarvo {
 
-// The answers of the save prompt as its buttons leave them in inputResult.
-inline constexpr std::string_view kSaveAnswerYes = " 6";
-inline constexpr std::string_view kSaveAnswerNo = " ";
-inline constexpr std::string_view kSaveAnswerCancel = " 2";
+// The answers of the save prompt, one per button (Enter is Yes, Esc is Cancel).
+enum class SaveAnswer { Yes, No, Cancel };
+
+// The answer as the prompt leaves it in the shared answer text, inputResult: " 6" Yes, " " No,
+// " 2" Cancel.
+std::string_view saveAnswerText(SaveAnswer answer);
 
 enum class CloseStep {
   AskToSave, // show the save prompt and wait for its answer
@@ -31,9 +33,8 @@ enum class CloseStep {
 // Close Card: AskToSave for a changed card; an unchanged one lets go at once (Close).
 CloseStep Sub_closecard(Card& card);
 // The save prompt's answer: Yes gives Save; No lets the card go (Close) and its changes are
-// lost; Cancel gives StayOpen, and so does any text the prompt never leaves, so that nothing
-// is thrown away by mistake. The empty text is no answer yet (AskToSave).
-CloseStep closeWithAnswer(Card& card, std::string_view inputResult);
+// lost; Cancel gives StayOpen.
+CloseStep closeWithAnswer(Card& card, SaveAnswer answer);
 // After the save: the saved card lets go (Close); a failed save, already reported by
 // Sub_speichern, keeps the card open (StayOpen).
 CloseStep closeAfterSave(Card& card, const FileStatus& saved);

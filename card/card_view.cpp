@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/number_reading.h"
+#include "core/portfolio_file.h"
 #include "core/value_format.h"
 
 namespace zarvo {
@@ -162,6 +163,27 @@ CardView Sub_showcard(const Card& card, std::string_view currentFile,
 CardView Sub_showcard(const PortfolioState& state, const RegionalSettings& settings,
                       ClipboardContent clipboard) {
   return Sub_showcard(state.card, state.CurrentFile, settings, clipboard);
+}
+
+Status readCardAsShown(PortfolioState& state, const RegionalSettings& settings) {
+  return Sub_readcard(state, settings, kFirstDate, kLastDate, CarryOverRule::KeepSoleCarryOver);
+}
+
+Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const RegionalSettings& settings) {
+  const Status loaded = readCardAsShown(state, settings);
+  if (!loaded.ok()) {
+    return loaded.error();
+  }
+  return Sub_totals(state.card);
+}
+
+Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const DateMaker& dates) {
+  const Status loaded =
+      Sub_readcard(state, dates, kFirstDate, kLastDate, CarryOverRule::KeepSoleCarryOver);
+  if (!loaded.ok()) {
+    return loaded.error();
+  }
+  return Sub_totals(state.card);
 }
 
 } // namespace zarvo

@@ -20,9 +20,12 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_totals.h"
 #include "core/card.h"
+#include "core/date_maker.h"
 #include "core/portfolio_state.h"
 #include "core/regional_settings.h"
+#include "core/result.h"
 
 namespace zarvo {
 
@@ -85,6 +88,17 @@ CardView Sub_showcard(const Card& card, std::string_view currentFile,
 // The same for the loaded card of the portfolio.
 CardView Sub_showcard(const PortfolioState& state, const RegionalSettings& settings,
                       ClipboardContent clipboard);
+
+// Reads the card at state.card.satz as the card window shows it: every line, from kFirstDate to
+// kLastDate, a card whose only line is the carry-over line keeping it. The totals are left as
+// the read leaves them; the info panel and the last purchase need no more.
+Status readCardAsShown(PortfolioState& state, const RegionalSettings& settings);
+// The same, then totalled: the card as the card window, zrvtool's show, copy, yield and export
+// and every card load of the summary have it. The findings carry the consistency error the
+// caller reports (the window after a beep, zrvtool on standard error). A walk over every card
+// passes the date maker it keeps.
+Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const RegionalSettings& settings);
+Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const DateMaker& dates);
 
 // The title as a label shows it literally: every "&" doubled, so none is taken as an access
 // key. The edited title is shown through this too.

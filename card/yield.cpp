@@ -34,7 +34,6 @@ int sign(double value) {
 
 // The date days after date, or nothing beyond the last date there is.
 std::optional<Date> daysAfter(Date date, int days) {
-  static const Date kLastDate = *Date::fromYmd(Date::kMaxYear, 12, 31);
   if (date.serial() > kLastDate.serial() - days) {
     return std::nullopt;
   }

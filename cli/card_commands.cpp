@@ -138,17 +138,19 @@ int showCommand(Invocation& call) {
   }
   // Without a date the card loads as the card window loads it; with one, as the evaluations
   // load it at that date.
-  const Date from = *Date::fromYmd(100, 1, 1);
-  const Status loaded =
-      options->until
-          ? Sub_readcard(state, call.settings, from, *options->until, CarryOverRule::AsStored)
-          : Sub_readcard(state, call.settings, from, *Date::fromYmd(9999, 12, 31),
-                         CarryOverRule::KeepSoleCarryOver);
-  if (!loaded.ok()) {
-    return reportFailure(call, loaded.error());
-  }
-  if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
-    call.err << *findings.consistencyError << "\n";
+  if (!options->until) {
+    if (!loadShownCard(call, state)) {
+      return kFailure;
+    }
+  } else {
+    const Status loaded =
+        Sub_readcard(state, call.settings, kFirstDate, *options->until, CarryOverRule::AsStored);
+    if (!loaded.ok()) {
+      return reportFailure(call, loaded.error());
+    }
+    if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
+      call.err << *findings.consistencyError << "\n";
+    }
   }
   const CardView view = Sub_showcard(state, call.settings, ClipboardContent::NoText);
   if (options->json) {

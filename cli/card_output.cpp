@@ -9,6 +9,18 @@
 
 namespace zarvo::cli {
 
+bool loadShownCard(Invocation& call, PortfolioState& state) {
+  const Result<TotalsFindings> loaded = loadCardAsShown(state, call.settings);
+  if (!loaded.ok()) {
+    reportFailure(call, loaded.error());
+    return false;
+  }
+  if (loaded.value().consistencyError) {
+    call.err << *loaded.value().consistencyError << "\n";
+  }
+  return true;
+}
+
 std::optional<std::string> lineDate(const CardLine& line, const RegionalSettings& settings) {
   return lineDate(line, DateMaker(settings));
 }

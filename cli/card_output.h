@@ -7,12 +7,18 @@
 #include <string>
 
 #include "card/card_view.h"
+#include "cli/invocation.h"
 #include "cli/json.h"
 #include "core/card.h"
 #include "core/regional_settings.h"
 #include "core/value_format.h"
 
 namespace zarvo::cli {
+
+// Loads the card at state.card.satz as the card window shows it (loadCardAsShown). A failure
+// is printed as the program's message and gives false; a consistency error is printed on
+// standard error and the card is used as loaded, as the window does after its beep.
+bool loadShownCard(Invocation& call, PortfolioState& state);
 
 // A line's date as ISO text; nothing for the carry-over line and for a date that is none.
 std::optional<std::string> lineDate(const CardLine& line, const RegionalSettings& settings);

@@ -6,6 +6,7 @@
 
 #include "card/card_totals.h"
 #include "card/clipboard_text.h"
+#include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "cli/zrvtool.h"
@@ -26,14 +27,8 @@ int copyCommand(Invocation& call) {
   if (!openCard(call, state, call.args[0], *cardNumber)) {
     return kFailure;
   }
-  const Status loaded =
-      Sub_readcard(state, call.settings, *Date::fromYmd(100, 1, 1), *Date::fromYmd(9999, 12, 31),
-                   CarryOverRule::KeepSoleCarryOver);
-  if (!loaded.ok()) {
-    return reportFailure(call, loaded.error());
-  }
-  if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
-    call.err << *findings.consistencyError << "\n";
+  if (!loadShownCard(call, state)) {
+    return kFailure;
   }
   call.out << Sub_clipbcopy(state, call.settings);
   return kSuccess;

@@ -41,7 +41,7 @@ std::optional<EvaluationOptions> parseEvaluationOptions(const std::vector<std::s
 
 void setEvaluationPeriod(PortfolioState& state, const EvaluationOptions& options,
                          const Clock& clock) {
-  state.EvalFrom = *Date::fromYmd(100, 1, 1);
+  state.EvalFrom = kFirstDate;
   state.EvalUntil = options.until ? *options.until : clock.today();
 }
 

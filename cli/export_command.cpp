@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "card/card_totals.h"
+#include "card/card_view.h"
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
@@ -156,18 +157,16 @@ int exportCommand(Invocation& call) {
   json.beginObject();
   json.key("cards").beginArray();
   const DateMaker dates(call.settings);
-  const Date from = *Date::fromYmd(100, 1, 1);
-  const Date until = *Date::fromYmd(9999, 12, 31);
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
     state.card.satz = satz;
-    const Status loaded = Sub_readcard(state, dates, from, until, CarryOverRule::KeepSoleCarryOver);
+    const Result<TotalsFindings> loaded = loadCardAsShown(state, dates);
     if (!loaded.ok()) {
       failure = loaded.error();
       return WalkStep::Stop;
     }
-    if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
-      call.err << "card " << state.card.cardNumber() << ": " << *findings.consistencyError << "\n";
+    if (const auto& error = loaded.value().consistencyError) {
+      call.err << "card " << state.card.cardNumber() << ": " << *error << "\n";
     }
     switch (*format) {
     case ExportFormat::Csv:

@@ -1,5 +1,7 @@
 #include "cli/json_reader.h"
 
+#include "core/code_points.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -12,24 +14,6 @@ constexpr int kMaxDepth = 64;
 
 bool isContinuationByte(unsigned char c) {
   return (c & 0xC0) == 0x80;
-}
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // The length of the well-formed UTF-8 sequence at the start of text (shortest form, no
@@ -284,7 +268,7 @@ private:
       }
       *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
     }
-    appendUtf8(out, *code);
+    appendUtf8(out, static_cast<char32_t>(*code));
     return true;
   }
 

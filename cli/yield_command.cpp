@@ -115,15 +115,8 @@ int yieldCommand(Invocation& call) {
   if (!openCard(call, state, call.args[0], *cardNumber)) {
     return kFailure;
   }
-  // Loaded as the card window loads it.
-  const Status loaded =
-      Sub_readcard(state, call.settings, *Date::fromYmd(100, 1, 1), *Date::fromYmd(9999, 12, 31),
-                   CarryOverRule::KeepSoleCarryOver);
-  if (!loaded.ok()) {
-    return reportFailure(call, loaded.error());
-  }
-  if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
-    call.err << *findings.consistencyError << "\n";
+  if (!loadShownCard(call, state)) {
+    return kFailure;
   }
   Card& card = state.card;
   if (!Sub_showcard(state, call.settings, ClipboardContent::NoText).commands.yieldEnabled) {

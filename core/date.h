@@ -21,13 +21,13 @@ public:
 
   // The date of the given day, month and year, or nothing when the three do not form a date
   // of the proleptic Gregorian calendar within the range above.
-  static std::optional<Date> fromYmd(int year, int month, int day);
+  static constexpr std::optional<Date> fromYmd(int year, int month, int day);
   // The same as a day count, serial() of that date, or kNoDayCount for no date. Loading a card
   // builds a date for each of its eighteen places and a walk loads every card of the file:
   // comparing plain counts spares an optional per place, which the compiler copies through
   // memory. Both are inline for the same reason.
   static constexpr std::int32_t kNoDayCount = INT32_MIN;
-  static std::int32_t dayCountOf(int year, int month, int day);
+  static constexpr std::int32_t dayCountOf(int year, int month, int day);
   // The date a day count of serial() gave; the count must come from a valid date.
   static Date fromSerial(std::int32_t serial);
 
@@ -40,7 +40,7 @@ public:
   friend auto operator<=>(const Date&, const Date&) = default;
 
 private:
-  explicit Date(std::int32_t serial) : m_serial(serial) {}
+  constexpr explicit Date(std::int32_t serial) : m_serial(serial) {}
   std::int32_t m_serial;
 };
 
@@ -73,7 +73,7 @@ constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 
 } // namespace date_detail
 
-inline std::int32_t Date::dayCountOf(int year, int month, int day) {
+constexpr std::int32_t Date::dayCountOf(int year, int month, int day) {
   if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 ||
       day > daysInMonth(year, month)) {
     return kNoDayCount;
@@ -83,12 +83,18 @@ inline std::int32_t Date::dayCountOf(int year, int month, int day) {
   return static_cast<std::int32_t>(raw - date_detail::kEpochShift);
 }
 
-inline std::optional<Date> Date::fromYmd(int year, int month, int day) {
+constexpr std::optional<Date> Date::fromYmd(int year, int month, int day) {
   const std::int32_t count = dayCountOf(year, month, day);
   if (count == kNoDayCount) {
     return std::nullopt;
   }
   return Date(count);
 }
+
+// The first and the last date the program knows. An evaluation period starts at kFirstDate
+// unless the user gives a start (only the current-year dividends have one), and a card loaded
+// to be shown or edited is read from kFirstDate to kLastDate, so that every line is in it.
+inline constexpr Date kFirstDate = *Date::fromYmd(Date::kMinYear, 1, 1);
+inline constexpr Date kLastDate = *Date::fromYmd(Date::kMaxYear, 12, 31);
 
 } // namespace zarvo

@@ -16,10 +16,6 @@ namespace {
 constexpr std::size_t kCardSize = kRecordsPerCard * kRecordSize;
 using CardBytes = std::array<std::uint8_t, kCardSize>;
 
-Error noPortfolioOpen() {
-  return Error{kErrorNoPortfolioOpen, "no portfolio file is open"};
-}
-
 Error notACardPosition(std::int32_t satz) {
   return Error{kErrorNotACardPosition,
                "record " + std::to_string(satz) + " is not the first record of a card"};
@@ -799,17 +795,32 @@ Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz) {
   return peek;
 }
 
+Error noPortfolioOpen() {
+  return Error{kErrorNoPortfolioOpen, "no portfolio file is open"};
+}
+
+Result<std::int64_t> lastWalkPosition(const PortfolioState& state) {
+  if (!state.file) {
+    return noPortfolioOpen();
+  }
+  const Result<std::int64_t> length = state.file->length();
+  if (!length.ok()) {
+    return length.error();
+  }
+  return std::min<std::int64_t>(state.lesatz, lastWholeRecord(length.value()));
+}
+
 Status walkCards(const PortfolioState& state, const CardVisitor& visit) {
   if (!state.file) {
     return noPortfolioOpen();
   }
   // A walk sees the file as it is now, whatever another program did since the last one.
   state.file->dropCachedBytes();
-  Result<std::int64_t> length = state.file->length();
-  if (!length.ok()) {
-    return length.error();
+  const Result<std::int64_t> lastPosition = lastWalkPosition(state);
+  if (!lastPosition.ok()) {
+    return lastPosition.error();
   }
-  const std::int64_t last = std::min<std::int64_t>(state.lesatz, lastWholeRecord(length.value()));
+  const std::int64_t last = lastPosition.value();
   Record record;
   CardHeadRecord head;
   for (std::int64_t position = kRecordsPerCard; position <= last; position += kRecordsPerCard) {

@@ -184,6 +184,14 @@ struct CardPeek {
 };
 Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz);
 
+// What an operation that needs the open portfolio file reports when none is open.
+Error noPortfolioOpen();
+
+// The last position a walk over the cards reaches: the smaller of lesatz and the last record
+// wholly inside the file, so that a damaged count beyond the end is not followed. Asks the
+// file's length; a failure when no file is open or the length cannot be read.
+Result<std::int64_t> lastWalkPosition(const PortfolioState& state);
+
 // The walk over all card positions: satz = 7, 14, ... up to and including state.lesatz,
 // skipping the positions Sub_peekcard finds empty, calling visit for every other. Positions
 // beyond the end of the file are not visited, however large a damaged lesatz is. The visitor

@@ -18,7 +18,10 @@ namespace zarvo {
 struct PortfolioState {
   // Path of the open portfolio file; the empty text while none is open.
   std::string CurrentFile;
-  // Record number of the highest card's head record (7 times its number); 0 for no card.
+  // "Last record": the record number of the highest card's head record (7 times its number),
+  // as record 1 of the file stores it; 0 for no card. Cards lie at 7, 14, ... lesatz, removed
+  // ones among them; a walk goes no further than lesatz or the end of the file
+  // (lastWalkPosition).
   std::int32_t lesatz = 0;
   // The open portfolio file (file handle 1): open while a portfolio is open, except between
   // the close and the reopen inside a save or a removal. Owning it here makes the state
@@ -29,8 +32,8 @@ struct PortfolioState {
 
   // The evaluation period: from 1 January 100 (the current-year dividends chart moves it to
   // 1 January of EvalUntil's year) until the main window's "Evaluate until" date.
-  Date EvalFrom = *Date::fromYmd(100, 1, 1);
-  Date EvalUntil = *Date::fromYmd(100, 1, 1);
+  Date EvalFrom = kFirstDate;
+  Date EvalUntil = kFirstDate;
 
   // The shared answer text of input fields and dialogs; empty while an answer is awaited.
   std::string inputResult;

@@ -1,7 +1,10 @@
 #include "core/windows1252.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
+#include <cstddef>
+
+#include "core/code_points.h"
 
 namespace zarvo {
 namespace {
@@ -12,103 +15,60 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-char32_t characterOf(unsigned char byte) {
+} // namespace
+
+char32_t windows1252Character(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) {
     return kHighControls[byte - 0x80u];
   }
   return byte;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// The next code point of UTF-8 text, or nothing for a malformed sequence.
-std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  int length = 0;
-  char32_t c = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    c = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    c = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    c = lead & 0x07u;
-  } else {
-    return std::nullopt;
-  }
-  if (pos + static_cast<std::size_t>(length) > text.size()) {
-    return std::nullopt;
-  }
-  for (int i = 1; i < length; ++i) {
-    const auto follow = static_cast<unsigned char>(text[pos + static_cast<std::size_t>(i)]);
-    if ((follow & 0xC0) != 0x80) {
-      return std::nullopt;
-    }
-    c = (c << 6) | (follow & 0x3Fu);
-  }
-  // An overlong form ("\xC0\x8A" for a line feed) is no valid UTF-8: taken as its character,
-  // it would slip a control character past every reader that looks for the plain byte.
-  constexpr std::array<char32_t, 5> kSmallestOfLength = {0, 0, 0x80, 0x800, 0x10000};
-  if (c < kSmallestOfLength[static_cast<std::size_t>(length)]) {
-    return std::nullopt;
-  }
-  pos += static_cast<std::size_t>(length);
-  return c;
-}
-
-std::optional<unsigned char> byteOf(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-    return static_cast<unsigned char>(c);
+std::optional<unsigned char> windows1252Byte(char32_t character) {
+  if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
+    return static_cast<unsigned char>(character);
   }
   for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-    if (kHighControls[i] == c) {
+    if (kHighControls[i] == character) {
       return static_cast<unsigned char>(0x80 + i);
     }
   }
   return std::nullopt;
 }
 
-} // namespace
+bool isPlainAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
 
 std::string windows1252ToUtf8(std::string_view bytes) {
+  if (isPlainAscii(bytes)) {
+    return std::string(bytes);
+  }
   std::string out;
-  out.reserve(bytes.size());
+  out.reserve(bytes.size() * 2);
   for (char byte : bytes) {
-    appendUtf8(out, characterOf(static_cast<unsigned char>(byte)));
+    appendUtf8(out, windows1252Character(static_cast<unsigned char>(byte)));
   }
   return out;
 }
 
 std::optional<std::string> utf8ToWindows1252(std::string_view text) {
+  if (isPlainAscii(text)) {
+    return std::string(text);
+  }
   std::string out;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::optional<char32_t> c = nextCodePoint(text, pos);
-    if (!c) {
-      return std::nullopt;
-    }
-    const std::optional<unsigned char> byte = byteOf(*c);
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    // A malformed sequence (an overlong form among them) decodes as U+FFFD, which has no byte
+    // either: text that is no valid UTF-8 is refused like a character the code page lacks.
+    const CodePoint c = decodeUtf8(text, pos);
+    const std::optional<unsigned char> byte = windows1252Byte(c.value);
     if (!byte) {
       return std::nullopt;
     }
     out += static_cast<char>(*byte);
+    pos += c.length;
   }
   return out;
 }

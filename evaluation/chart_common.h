@@ -34,10 +34,4 @@ inline Font chartFont(std::string family = {}) {
 // Called after every card read with the share of the whole run done, 0 to 1.
 using ChartProgress = std::function<WalkStep(double fraction)>;
 
-// The earliest date the program knows, 1 January 100: the start of every evaluation period
-// except the current-year dividends.
-inline Date earliestDate() {
-  return *Date::fromYmd(Date::kMinYear, 1, 1);
-}
-
 } // namespace zarvo

@@ -23,17 +23,16 @@ Result<WalkOutcome> EvaluationWalk::next() {
   case Stage::NotStarted: {
     m_state.card.satz = kRecordsPerCard;
     if (!m_state.file) {
-      return fail(Error{kErrorNoPortfolioOpen, "no portfolio file is open"});
+      return fail(noPortfolioOpen());
     }
     if (m_state.lesatz <= 0) {
       return finish(WalkOutcome::EndReached);
     }
-    const Result<std::int64_t> length = m_state.file->length();
-    if (!length.ok()) {
-      return fail(length.error());
+    const Result<std::int64_t> last = lastWalkPosition(m_state);
+    if (!last.ok()) {
+      return fail(last.error());
     }
-    m_lastPosition = std::min<std::int64_t>(
-        m_state.lesatz, length.value() / static_cast<std::int64_t>(kRecordSize));
+    m_lastPosition = last.value();
     return loadFrom(kRecordsPerCard);
   }
   case Stage::AtCard: {

@@ -35,9 +35,8 @@ std::size_t at(int place) {
 Result<std::optional<float>> contributionOfLoadedCard(PortfolioState& state, const DateMaker& dates,
                                                       PieKind kind, Date from, Date until) {
   const float periodDividends = state.card.sumDividends;
-  if (from != earliestDate()) {
-    const Status loaded =
-        Sub_readcard(state, dates, earliestDate(), until, CarryOverRule::AsStored);
+  if (from != kFirstDate) {
+    const Status loaded = Sub_readcard(state, dates, kFirstDate, until, CarryOverRule::AsStored);
     if (!loaded.ok()) {
       return loaded.error();
     }
@@ -122,14 +121,14 @@ Date pieEvalFrom(PieKind kind, Date evalUntil, const RegionalSettings& settings)
   switch (kind) {
   case PieKind::Investment:
   case PieKind::Earnings:
-    return earliestDate();
+    return kFirstDate;
   case PieKind::Dividends:
     if (const std::optional<Date> made = MakeDate(1, 1, evalUntil.year(), settings)) {
       return *made;
     }
     return *Date::fromYmd(evalUntil.year(), 1, 1);
   }
-  return earliestDate();
+  return kFirstDate;
 }
 
 void RankedTable::add(float contribution, const std::string& title) {

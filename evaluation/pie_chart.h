@@ -118,8 +118,8 @@ struct PieSlice {
 
 struct PieChart {
   PieKind kind = PieKind::Investment;
-  Date from = earliestDate();
-  Date until = earliestDate();
+  Date from = kFirstDate;
+  Date until = kFirstDate;
   RankedTable table;
   std::string dateText; // the evaluation date in the short date form
   std::string heading;  // the heading caption, "   " and the chart total's magnitude

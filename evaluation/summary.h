@@ -13,14 +13,7 @@
 // The line is kept as Windows-1252 bytes, like the title it starts with, one byte per
 // column; the copy and the printout turn it into UTF-8 text.
 //
-// The order: titles are compared without regard to letter case or accents, so "Ägypten",
-// "agypten" and "AGYPTEN" stand together under A and "Électricité" under E, as a reader of an
-// alphabetical card index looks for them; a byte-value order would put every lower-case and
-// accented title behind "Z". Letters of Windows-1252 fold to their base letter (ß to "ss", æ
-// to "ae", œ to "oe", þ to "th"); digits, blanks and punctuation keep their code order. Titles
-// that are equal under that comparison are ordered by the rest of the line (share count,
-// price, card number), and lines equal in all of that by their bytes, so that the order does
-// not depend on where the cards lie in the file.
+// The order of the lines is summary_sort.h's; the printout is summary_print.h's.
 //
 // Only the info panel, the copy and the printout load single cards, to find dates; each of
 // them leaves the last card it loaded in memory, as every reader of cards does.
@@ -111,12 +104,6 @@ struct SummaryEntry {
 std::string summaryLine(const CardHeadRecord& head, std::int32_t cardNumber,
                         const RegionalSettings& settings);
 
-// The list's order of two lines (see the top of this file): true when a comes before b.
-bool summaryLineBefore(std::string_view a, std::string_view b);
-// Sorts the entries into the list's order in one pass; entries whose lines are equal keep
-// their order.
-void sortSummaryEntries(std::vector<SummaryEntry>& entries);
-
 struct Summary {
   std::vector<SummaryEntry> entries; // in list order
   std::int32_t lesatz = 0;           // as read from record 1 for this build
@@ -175,26 +162,5 @@ Result<std::string> summaryClipboardText(PortfolioState& state, const RegionalSe
 // The current date and time as the summary shows them: the short date form, a blank and the
 // time of day as hh:mm:ss on the 24-hour clock.
 std::string summaryTimestamp(const Clock& clock, const RegionalSettings& settings);
-
-// The family the printout uses from the printer's families: the first of kSummaryPrintFamilies
-// that one of them names exactly, otherwise the empty family (the printer's default font).
-std::string summaryPrintFamily(const std::vector<std::string>& families);
-
-// The printed summary as a drawing on the surface's pages, measured with its metrics: the
-// band of the window's width centred on the page, a top margin of a twentieth of the page,
-// the caption box with MainCaption, the timestamp, the underlined heading and one centred line
-// per entry (summaryCopyLine). A line that would run into the bottom margin (as wide as the
-// top one) goes on the next page.
-Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSettings& settings,
-                                       const std::vector<SummaryEntry>& entries,
-                                       const PrintingSurface& surface, std::string_view fontFamily,
-                                       std::string_view timestamp);
-
-// The whole print job: picks the family (calling fontMissing, before the job begins, when none
-// of kSummaryPrintFamilies is installed), begins the job, draws the printout and ends the job,
-// which is ended also after a failure. Gives the first failure.
-Status printSummary(PortfolioState& state, const RegionalSettings& settings,
-                    const std::vector<SummaryEntry>& entries, PrintingSurface& surface,
-                    std::string_view timestamp, const std::function<void()>& fontMissing);
 
 } // namespace zarvo

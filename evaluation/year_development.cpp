@@ -63,7 +63,7 @@ std::optional<Date> sampleUntil(const YearSample& sample) {
     return sample.date;
   }
   if (sample.month.year > Date::kMaxYear) {
-    return Date::fromYmd(Date::kMaxYear, 12, 31);
+    return kLastDate;
   }
   return std::nullopt;
 }
@@ -380,17 +380,13 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
   showTable({});
 
   if (state.lesatz > 0 && anyUntil) {
-    if (!state.file) {
-      return Error{kErrorNoPortfolioOpen, "no portfolio file is open"};
+    const Result<std::int64_t> last = lastWalkPosition(state);
+    if (!last.ok()) {
+      return last.error();
     }
-    const Result<std::int64_t> length = state.file->length();
-    if (!length.ok()) {
-      return length.error();
-    }
-    const std::int64_t lastPosition = std::min<std::int64_t>(
-        state.lesatz, length.value() / static_cast<std::int64_t>(kRecordSize));
+    const std::int64_t lastPosition = last.value();
     const DateMaker dates(settings);
-    const Date from = earliestDate();
+    const Date from = kFirstDate;
     StoredCard stored;
     for (std::int64_t position = kRecordsPerCard; position <= lastPosition;
          position += kRecordsPerCard) {

@@ -173,7 +173,7 @@ Drawing yeardevChartDrawing(const std::array<YearSample, kSampleCount>& samples,
                             const AxisScale& axes, Date until, const Font& font = chartFont());
 
 struct YearDevelopment {
-  Date until = earliestDate();
+  Date until = kFirstDate;
   std::array<YearSample, kSampleCount> samples{};
   AxisRange range;
   AxisScale axes;

@@ -88,11 +88,7 @@ void checkSavesAndLoadsBack(const Card& card, const RegionalSettings& settings) 
   Card& loaded = state.card;
   loaded = Card{};
   loaded.satz = headRecordOfCard(1);
-  FUZZ_CHECK(Sub_readcard(state, settings, *Date::fromYmd(100, 1, 1), *Date::fromYmd(9999, 12, 31),
-                          CarryOverRule::KeepSoleCarryOver)
-                 .ok(),
-             "a saved card cannot be loaded");
-  (void)Sub_totals(loaded);
+  FUZZ_CHECK(loadCardAsShown(state, settings).ok(), "a saved card cannot be loaded");
   FUZZ_CHECK(loaded.title == padded(card.title), "a saved card loads with another title");
   FUZZ_CHECK(sameLines(loaded, card), "a saved card loads with other lines");
   FUZZ_CHECK(loaded.sumanz == card.sumanz, "a saved card loads with another share count");

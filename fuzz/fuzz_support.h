@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 // A broken promise is a finding like a crash: the fuzzer keeps the input that led to it.
 #define FUZZ_CHECK(condition, what)                                                                \

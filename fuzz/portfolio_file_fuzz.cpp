@@ -31,7 +31,6 @@
 #include "card/yield.h"
 #include "core/clock.h"
 #include "core/file_format.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_check.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
@@ -42,6 +41,7 @@
 #include "evaluation/year_development.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/memory_file_system.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo::fuzzing {
 namespace {
@@ -59,7 +59,7 @@ Date evaluationDate(std::uint8_t selector) {
   case 1:
     return fromYmd(1995, 1, 1);
   case 2:
-    return fromYmd(9999, 12, 31);
+    return kLastDate;
   default:
     return fromYmd(100, 3, 1);
   }
@@ -137,7 +137,7 @@ void walkEveryCard(PortfolioState& state, const RegionalSettings& settings, cons
 }
 
 void runTotalValue(PortfolioState& state, const RegionalSettings& settings) {
-  state.EvalFrom = fromYmd(100, 1, 1);
+  state.EvalFrom = kFirstDate;
   TotalValueRun run(state, settings);
   Result<TotalValuePhase> phase = run.start();
   // Two answers per held stock at most, and no file holds more stocks than positions.
@@ -164,7 +164,7 @@ void runTotalValue(PortfolioState& state, const RegionalSettings& settings) {
 // tenth of its speed for no more of the program reached.
 void runEvaluation(PortfolioState& state, const RegionalSettings& settings, Date until,
                    std::uint8_t selector, int cardCount) {
-  state.EvalFrom = fromYmd(100, 1, 1);
+  state.EvalFrom = kFirstDate;
   state.EvalUntil = until;
   switch (selector % 4) {
   case 0:

@@ -787,9 +787,9 @@ void CardWindow::followCloseStep(CloseStep step) {
   }
 }
 
-void CardWindow::takeSaveAnswer() {
+void CardWindow::takeSaveAnswer(SaveAnswer answer) {
   m_savePrompt = nullptr;
-  followCloseStep(closeWithAnswer(m_services.state.card, m_services.state.inputResult));
+  followCloseStep(closeWithAnswer(m_services.state.card, answer));
 }
 
 void CardWindow::deleteCard() {

@@ -27,6 +27,7 @@
 // then anyway.
 #pragma once
 
+#include "card/card_closing.h"
 #include "card/card_view.h"
 #include "card/line_editing.h"
 #include "card/yield.h"
@@ -56,14 +57,15 @@ namespace zarvo::ui {
 class AnswerBox;
 class SavePrompt;
 
-// The six cell arrays of a line row, named after their controls.
+// The six cell arrays of a line row, named after their controls, with the caption of the
+// heading above each column.
 enum class CardColumn {
-  No, // lblNo: the row number
-  Vg, // lblVg: "Particulars"
-  An, // lblAn: "Number"
-  Da, // lblDa: "Date"
-  Du, // lblDu: "Average"
-  ZG, // lblZG: "Line Total"
+  No, // lblNo, "Line": the row number, 1 to 18
+  Vg, // lblVg, "Particulars": the kind word ("Purchase", "Sale", "Dividend/Fee", "Carry-over")
+  An, // lblAn, "Number": the number of shares bought or sold
+  Da, // lblDa, "Date": the line's date in the short date form
+  Du, // lblDu, "Average (unit)": the amount per share, lineTotal / number
+  ZG, // lblZG, "Line Total (unit)": the line's amount, purchases and fees negative
 };
 inline constexpr std::size_t kCardColumnCount = 6;
 
@@ -179,7 +181,7 @@ private:
   void endYield();
   void takeTitleAnswer();
   void followCloseStep(CloseStep step);
-  void takeSaveAnswer();
+  void takeSaveAnswer(SaveAnswer answer);
   void followDeleteStep(DeleteStep step);
   void reportFindings(const TotalsFindings& findings);
 

@@ -48,7 +48,7 @@ bool EvaluationRoad::explain(std::string_view mainCaption, const ExplanationText
 
 void EvaluationRoad::beginEvaluation() {
   m_main.hide();
-  m_services.state.EvalFrom = *Date::fromYmd(Date::kMinYear, 1, 1);
+  m_services.state.EvalFrom = kFirstDate;
 }
 
 void EvaluationRoad::openSumStatistics() {

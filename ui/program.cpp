@@ -33,7 +33,7 @@ void Program::start() {
   showInfo(nullptr);
 
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  state.EvalFrom = *Date::fromYmd(Date::kMinYear, 1, 1);
+  state.EvalFrom = kFirstDate;
   state.EvalUntil = m_services.clock.today();
 
   m_main = std::make_unique<MainWindow>(m_services);

@@ -17,18 +17,6 @@ constexpr double kHeight = 2040;
 
 } // namespace
 
-std::string_view answerText(SaveAnswer answer) {
-  switch (answer) {
-  case SaveAnswer::Yes:
-    return " 6";
-  case SaveAnswer::No:
-    return " ";
-  case SaveAnswer::Cancel:
-    return " 2";
-  }
-  return " 2";
-}
-
 SavePrompt::SavePrompt(PortfolioState& state, QWidget* owner)
     : QDialog(owner), m_state(state), m_no(new QPushButton(QStringLiteral("No"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
@@ -71,7 +59,7 @@ void SavePrompt::answer(SaveAnswer given) {
     return;
   }
   m_answered = true;
-  m_state.inputResult = std::string(answerText(given));
+  m_state.inputResult = std::string(saveAnswerText(given));
   // Hidden first, so that whatever the card window does next happens without the prompt.
   accept();
   emit answered(given);

@@ -10,7 +10,7 @@
 
 #include <QDialog>
 
-#include <string_view>
+#include "card/card_closing.h"
 
 class QPushButton;
 
@@ -20,10 +20,7 @@ struct PortfolioState;
 
 namespace zarvo::ui {
 
-enum class SaveAnswer { Yes, No, Cancel };
-
-// The answer's text in the shared answer.
-std::string_view answerText(SaveAnswer answer);
+using SaveAnswer = zarvo::SaveAnswer;
 
 class SavePrompt final : public QDialog {
   Q_OBJECT

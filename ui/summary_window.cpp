@@ -2,6 +2,7 @@
 
 #include "core/portfolio_state.h"
 #include "core/printing_surface.h"
+#include "evaluation/summary_print.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
 #include "ui/shapes.h"

@@ -21,7 +21,6 @@
 #include "bench/paired.h"
 #include "card/card_totals.h"
 #include "core/clock.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_state.h"
 #include "core/posix_file_system.h"
 #include "evaluation/pie_chart.h"
@@ -29,6 +28,7 @@
 #include "evaluation/summary.h"
 #include "evaluation/year_development.h"
 #include "platform/qt_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 #include "ui/chart_window.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
@@ -81,7 +81,7 @@ struct OpenServices {
     if (!Sub_valdatei(state, fileSystem, CreateFlag::Open).ok()) {
       std::abort();
     }
-    state.EvalFrom = earliestDate();
+    state.EvalFrom = kFirstDate;
     state.EvalUntil = benchEvalUntil();
   }
 
@@ -144,7 +144,7 @@ void BM_SumStatisticsWindow(benchmark::State& state) {
   runPaired(
       state, 1,
       [&] {
-        open.state.EvalFrom = earliestDate();
+        open.state.EvalFrom = kFirstDate;
         window.open();
         window.start();
         loop.exec();
@@ -168,7 +168,7 @@ template <class Core> void runChartWindow(benchmark::State& state, ChartKind kin
         switch (kind) {
         case ChartKind::InvestmentPie:
         case ChartKind::EarningsPie:
-          open.state.EvalFrom = earliestDate();
+          open.state.EvalFrom = kFirstDate;
           break;
         case ChartKind::DividendsPie:
           open.state.EvalFrom = pieEvalFrom(PieKind::Dividends, open.state.EvalUntil, qtSettings());
@@ -187,7 +187,7 @@ template <class Core> void runChartWindow(benchmark::State& state, ChartKind kin
 
 void BM_PieInvestmentWindow(benchmark::State& state) {
   runChartWindow(state, ChartKind::InvestmentPie, [](OpenServices& core) {
-    core.state.EvalFrom = earliestDate();
+    core.state.EvalFrom = kFirstDate;
     Result<std::optional<PieChart>> chart =
         Sub_topten(core.state, qtSettings(), PieKind::Investment);
     benchmark::DoNotOptimize(chart.ok());
@@ -196,7 +196,7 @@ void BM_PieInvestmentWindow(benchmark::State& state) {
 
 void BM_PieEarningsWindow(benchmark::State& state) {
   runChartWindow(state, ChartKind::EarningsPie, [](OpenServices& core) {
-    core.state.EvalFrom = earliestDate();
+    core.state.EvalFrom = kFirstDate;
     Result<std::optional<PieChart>> chart = Sub_topten(core.state, qtSettings(), PieKind::Earnings);
     benchmark::DoNotOptimize(chart.ok());
   });
@@ -225,13 +225,13 @@ void BM_LoadCardQt(benchmark::State& state) {
   OpenServices open(cardsOf(state));
   const std::vector<std::int32_t>& live = liveCardsOf(cardsOf(state));
   const FixedRegionalSettings plain = FixedRegionalSettings::usStyle();
-  const Date until = *Date::fromYmd(Date::kMaxYear, 12, 31);
+  const Date until = kLastDate;
   std::size_t next = 0;
   const auto load = [&](const RegionalSettings& settings) {
     open.state.card.satz = live[next];
     next = (next + 7919) % live.size();
     benchmark::DoNotOptimize(
-        Sub_readcard(open.state, settings, earliestDate(), until, CarryOverRule::KeepSoleCarryOver)
+        Sub_readcard(open.state, settings, kFirstDate, until, CarryOverRule::KeepSoleCarryOver)
             .ok());
     benchmark::DoNotOptimize(Sub_totals(open.state.card));
   };

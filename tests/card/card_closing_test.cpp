@@ -40,17 +40,19 @@ TEST(CardClosing, UnchangedCardClosesWithoutAsking) {
 
 TEST(CardClosing, ChangedCardAsksAndFollowsTheAnswer) {
   struct Case {
-    const char* answer;
+    SaveAnswer answer;
+    const char* text; // as the prompt leaves it in inputResult
     CloseStep step;
     bool letGo;
   };
   const Case cases[] = {
-      {"", CloseStep::AskToSave, false},   {" 6", CloseStep::Save, false},
-      {" ", CloseStep::Close, true},       {" 2", CloseStep::StayOpen, false},
-      {"ESC", CloseStep::StayOpen, false}, {"6", CloseStep::StayOpen, false},
+      {SaveAnswer::Yes, " 6", CloseStep::Save, false},
+      {SaveAnswer::No, " ", CloseStep::Close, true},
+      {SaveAnswer::Cancel, " 2", CloseStep::StayOpen, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("[") + c.answer + "]");
+    SCOPED_TRACE(std::string("[") + c.text + "]");
+    EXPECT_EQ(saveAnswerText(c.answer), c.text);
     Card card = changedCardWithSale();
     ASSERT_EQ(Sub_closecard(card), CloseStep::AskToSave);
     EXPECT_EQ(card.changed, 1);

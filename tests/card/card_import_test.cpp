@@ -7,10 +7,10 @@
 
 #include "card/card_totals.h"
 #include "core/faulty_file_system.h"
-#include "core/fixed_regional_settings.h"
 #include "core/number_reading.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

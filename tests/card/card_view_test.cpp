@@ -7,7 +7,7 @@
 
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

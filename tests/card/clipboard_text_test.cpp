@@ -9,8 +9,8 @@
 
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
-#include "core/fixed_regional_settings.h"
 #include "core/number_reading.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -10,8 +10,8 @@
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
 #include "core/clock.h"
-#include "core/fixed_regional_settings.h"
 #include "core/value_format.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -8,11 +8,11 @@
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
 #include "card/card_view.h"
-#include "core/fixed_regional_settings.h"
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

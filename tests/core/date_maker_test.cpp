@@ -4,10 +4,10 @@
 // it took. The rule is spelled out here with parseDate, and both are run over patterns of the
 // common shapes, patterns whose literal text could be read as part of a number (those must
 // take the text path), and numbers a damaged file can hold.
-#include "core/value_format.h"
+#include "core/date_maker.h"
 
 #include "core/date_parser.h"
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 #include <optional>
 #include <string>

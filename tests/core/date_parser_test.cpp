@@ -1,6 +1,6 @@
 #include "core/date_parser.h"
 
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 #include <cstdio>
 #include <optional>

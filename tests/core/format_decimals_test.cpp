@@ -4,7 +4,7 @@
 // half away from zero. Values are drawn from every binade the whole-number path covers, and
 // the half-way values and their neighbours one step either side are added on purpose, since
 // that is where a wrong shift or comparison would show first.
-#include "core/value_format.h"
+#include "core/format_decimals.h"
 
 #include <array>
 #include <charconv>

@@ -12,10 +12,10 @@
 
 #include "core/error_report.h"
 #include "core/faulty_file_system.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_check.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
+#include "testing/fixed_regional_settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

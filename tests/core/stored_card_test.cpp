@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "portfolio_fixtures.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/value_format.h"
 
 #include "core/date_parser.h"
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 #include <cmath>
 #include <cstdio>

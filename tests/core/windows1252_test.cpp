@@ -20,6 +20,7 @@ TEST(Windows1252, KnownCharacters) {
     const char* utf8;
   };
   const Case cases[] = {
+      {"3M Company, \"Post-it\"", "3M Company, \"Post-it\""}, // plain ASCII: copied as it is
       {"M\xFCller & S\xF6hne", "M\u00fcller & S\u00f6hne"},
       {"\x80 5", "\u20ac 5"},
       {"\x9F", "\u0178"},
@@ -33,7 +34,11 @@ TEST(Windows1252, KnownCharacters) {
 }
 
 TEST(Windows1252, CharactersWithoutAByteAreRefused) {
-  for (const char* text : {"\u0100", "\u4e2d", "\xF0\x9F\x98\x80", "\xC3", "\x80"}) {
+  // Also text that is no valid UTF-8: a cut sequence, a lone continuation byte after ASCII,
+  // overlong forms of a line feed (which would slip a control character into a title) and a
+  // surrogate.
+  for (const char* text : {"\u0100", "\u4e2d", "\xF0\x9F\x98\x80", "\xC3", "\x80", "ab\x80",
+                           "\xE2\x82", "\xC0\x8A", "\xE0\x80\x8A", "\xED\xA0\x80"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(utf8ToWindows1252(text).has_value());
   }

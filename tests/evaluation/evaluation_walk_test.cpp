@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/faulty_file_system.h"
-#include "core/fixed_regional_settings.h"
 #include "evaluation/walk_fixtures.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

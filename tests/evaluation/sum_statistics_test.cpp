@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "core/fixed_regional_settings.h"
 #include "evaluation/walk_fixtures.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 

@@ -5,7 +5,7 @@
 // þ), titles that are the start of others, titles equal but for case or accents or trailing
 // blanks, many equal lines (whose file order must stay), and lines that only a damaged file
 // or a caller holds (a zero byte in the title, a line of another width).
-#include "evaluation/summary.h"
+#include "evaluation/summary_sort.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

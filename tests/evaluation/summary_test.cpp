@@ -1,4 +1,6 @@
 #include "evaluation/summary.h"
+#include "evaluation/summary_print.h"
+#include "evaluation/summary_sort.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +12,10 @@
 
 #include "card/card_totals.h"
 #include "core/clock.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/fixed_regional_settings.h"
 #include "core/number_reading.h"
 #include "evaluation/walk_fixtures.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "core/fixed_regional_settings.h"
 #include "core/number_reading.h"
 #include "core/portfolio_fixtures.h"
 #include "evaluation/evaluation_walk.h"
 #include "evaluation/walk_fixtures.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -25,13 +25,13 @@
 
 #include "card/card_totals.h"
 #include "card/clipboard_text.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_check.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
 #include "evaluation/summary.h"
 #include "reliability/child_process.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

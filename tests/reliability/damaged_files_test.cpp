@@ -16,7 +16,6 @@
 #include "card/card_view.h"
 #include "card/clipboard_text.h"
 #include "core/error_report.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_check.h"
 #include "core/portfolio_file.h"
 #include "core/posix_file_system.h"
@@ -28,6 +27,7 @@
 #include "evaluation/year_development.h"
 #include "reliability/damaged_portfolios.h"
 #include "reliability/deadline.h"
+#include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
 namespace {

@@ -7,6 +7,7 @@
 #include "card/card_totals.h"
 #include "core/printing_surface.h"
 #include "evaluation/summary.h"
+#include "evaluation/summary_sort.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/summary_window.h"
 #include "ui/twips.h"

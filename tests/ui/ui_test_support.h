@@ -8,9 +8,9 @@
 
 #include "card/card_totals.h"
 #include "core/clock.h"
-#include "core/fixed_regional_settings.h"
 #include "core/portfolio_state.h"
 #include "core/posix_file_system.h"
+#include "testing/fixed_regional_settings.h"
 #include "ui/file_dialogs.h"
 #include "ui/message_box.h"
 #include "ui/services.h"

@@ -1,4 +1,4 @@
-#include "core/fixed_regional_settings.h"
+#include "testing/fixed_regional_settings.h"
 
 #include "core/value_format.h"
 
