@@ -15,6 +15,10 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+bool isHighByte(char byte) {
+  return static_cast<unsigned char>(byte) >= 0x80;
+}
+
 } // namespace
 
 char32_t windows1252Character(unsigned char byte) {
@@ -37,18 +41,29 @@ std::optional<unsigned char> windows1252Byte(char32_t character) {
 }
 
 bool isPlainAscii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(),
-                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+  return std::none_of(bytes.begin(), bytes.end(), isHighByte);
 }
 
 std::string windows1252ToUtf8(std::string_view bytes) {
-  if (isPlainAscii(bytes)) {
+  const auto firstHigh = std::find_if(bytes.begin(), bytes.end(), isHighByte);
+  if (firstHigh == bytes.end()) {
     return std::string(bytes);
   }
-  std::string out;
+  // The ASCII before the first other byte is copied as it is; after it, ASCII bytes and the
+  // Latin-1 range (two bytes of UTF-8 each) are written in place, and only 0x80 to 0x9F go
+  // through the table.
+  std::string out(bytes.begin(), firstHigh);
   out.reserve(bytes.size() * 2);
-  for (char byte : bytes) {
-    appendUtf8(out, windows1252Character(static_cast<unsigned char>(byte)));
+  for (auto it = firstHigh; it != bytes.end(); ++it) {
+    const auto byte = static_cast<unsigned char>(*it);
+    if (byte < 0x80) {
+      out += static_cast<char>(byte);
+    } else if (byte >= 0xA0) {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    } else {
+      appendUtf8(out, kHighControls[byte - 0x80u]);
+    }
   }
   return out;
 }
