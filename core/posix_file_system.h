@@ -4,18 +4,12 @@
 // error report names what the system said ("No space left on device"). Failures the system
 // does not give a number for have the program's own numbers (error_report.h).
 //
-// Who may read and write is settled with three byte-range locks far beyond any portfolio's
-// end, taken on the open file description (so they belong to one open, are released by the
-// system when it is closed or the program dies, and two opens conflict even within one run):
-// - the writer byte: held exclusively for as long as a run has the file open for writing. A
-//   second writer (another window, zrvtool paste or delete) is refused with
-//   kErrorOpenElsewhere at once; readers never touch it, so they run while the program has the
-//   file open.
-// - the records byte: held exclusively by the writer while it changes records (beginChange to
-//   endChange), shared by a reader for as long as it has the file open. Readers never wait for
-//   each other, and never see a card half-written or a removal half-done.
-// - the pending byte: taken by a writer before the records byte and by a reader only on its
-//   way to the records byte, so that a steady stream of readers cannot keep a writer out.
+// Who may read and write is settled with the locks of file_lock.h: a writer holds the writer's
+// lock while it has the file open, so a second writer (another window, zrvtool paste or
+// delete) is refused with kErrorOpenElsewhere at once; readers only share the records' lock,
+// so they never wait for each other and run while the program has the file open; a change
+// takes the records' lock exclusively (beginChange to endChange), so no reader sees a card
+// half-written or a removal half-done.
 // Waiting for a lock is bounded (a few seconds): a run that keeps the file locked longer makes
 // the other fail with kErrorFileBusy instead of freezing.
 // A file system that keeps no locks (ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL) is read without them,
