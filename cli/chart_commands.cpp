@@ -1,6 +1,7 @@
 // zrvtool pie and yeardev: the pie charts and the one-year development as figures, and what
 // the chart command (chart_command.cpp) shares with them.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -208,6 +209,18 @@ std::string rowText(const TableRow& row) {
   return text;
 }
 
+// An axis value in plain digits, as the grid step and the chart's labels are written: a large
+// scale reads "90000000", not "9e+07".
+std::string axisValueText(float value) {
+  const double whole = static_cast<double>(value);
+  if (!std::isfinite(whole) || std::trunc(whole) != whole) {
+    return shortestSingle(value);
+  }
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.0f", whole);
+  return digits;
+}
+
 void printYeardevText(std::ostream& out, const PortfolioState& state,
                       const YearDevelopment& development) {
   out << kYearDevelopmentTitle << state.CurrentFile << "\n";
@@ -215,8 +228,8 @@ void printYeardevText(std::ostream& out, const PortfolioState& state,
     out << rowText(row) << "\n";
   }
   const AxisScale& axes = development.axes;
-  out << "\nAxes: maximum " << shortestSingle(axes.maximum) << ", minimum "
-      << shortestSingle(axes.minimum) << ", grid step "
+  out << "\nAxes: maximum " << axisValueText(axes.maximum) << ", minimum "
+      << axisValueText(axes.minimum) << ", grid step "
       << withoutTrailingBlanks(gridValueLabel(1, axes.gridExponent)).substr(1) << "\n";
 }
 

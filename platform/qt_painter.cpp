@@ -93,6 +93,10 @@ void paintText(QPainter& painter, const Text& text, double twipsToDevice) {
 
   painter.setFont(font);
   painter.setPen(toQColor(text.colour));
+  // A date of a right-to-left locale holds right-to-left marks ("24<RLM>/12<RLM>/2026"): laid out
+  // from the left its day would stand before the year. It is read in its own direction, as the
+  // windows' labels show it, and still begins at its anchor.
+  painter.setLayoutDirection(content.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
   painter.drawText(QPointF(left, top + metrics.ascent()), content);
 }
 

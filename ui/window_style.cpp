@@ -64,7 +64,9 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text, 
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(objectName));
   label->setFont(font);
-  label->setAlignment(alignment);
+  // Left and right are the sides of the form, whatever the text's own direction: a date or a
+  // currency unit of a right-to-left locale would otherwise be set against the other side.
+  label->setAlignment(alignment | Qt::AlignAbsolute);
   label->setTextFormat(Qt::PlainText);
   placeChild(*label, left, top, width, height);
   return label;

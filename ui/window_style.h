@@ -42,7 +42,8 @@ void setFieldBackground(QWidget& field, const QColor& colour);
 // A fixed dialog frame with a caption but no system menu, no minimise and no maximise box.
 void useFixedDialogFrame(QWidget& window);
 
-// A label at a twips rectangle with the given text, font and alignment.
+// A label at a twips rectangle with the given text, font and alignment; left and right are
+// absolute, also for right-to-left text.
 QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text, double left,
                   double top, double width, double height, const QFont& font,
                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);

@@ -335,7 +335,8 @@ private slots:
 
     const QLabel& label = window().label(name.toStdString());
     QCOMPARE(label.geometry(), pixels);
-    QCOMPARE(int(label.alignment() & Qt::AlignHorizontal_Mask), alignment);
+    // The side the layout chooses; every label's left and right are absolute besides.
+    QCOMPARE(int(label.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), alignment);
     QVERIFY(label.alignment() & Qt::AlignTop);
     QCOMPARE(label.font().bold(), bold);
     QCOMPARE(label.font().pointSizeF(), points);
