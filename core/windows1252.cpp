@@ -15,6 +15,34 @@ constexpr std::array<char32_t, 32> kHighControls = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The UTF-8 of bytes 0x80 to 0xFF, worked out once: a title of accented letters is then
+// copied a sequence at a time instead of encoded character by character.
+struct Utf8Sequence {
+  std::array<char, 3> bytes{};
+  std::size_t length = 0;
+};
+
+constexpr std::array<Utf8Sequence, 128> kHighSequences = [] {
+  std::array<Utf8Sequence, 128> sequences{};
+  for (std::size_t i = 0; i < sequences.size(); ++i) {
+    const char32_t c =
+        i < kHighControls.size() ? kHighControls[i] : static_cast<char32_t>(0x80 + i);
+    Utf8Sequence& sequence = sequences[i];
+    // Every character of the code page lies below U+10000.
+    if (c < 0x800) {
+      sequence.bytes = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)),
+                        0};
+      sequence.length = 2;
+    } else {
+      sequence.bytes = {static_cast<char>(0xE0 | (c >> 12)),
+                        static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                        static_cast<char>(0x80 | (c & 0x3F))};
+      sequence.length = 3;
+    }
+  }
+  return sequences;
+}();
+
 } // namespace
 
 char32_t windows1252Character(unsigned char byte) {
@@ -45,11 +73,20 @@ std::string windows1252ToUtf8(std::string_view bytes) {
   if (isPlainAscii(bytes)) {
     return std::string(bytes);
   }
-  std::string out;
-  out.reserve(bytes.size() * 2);
+  std::string out(bytes.size() * 3, '\0');
+  std::size_t length = 0;
   for (char byte : bytes) {
-    appendUtf8(out, windows1252Character(static_cast<unsigned char>(byte)));
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      out[length++] = byte;
+      continue;
+    }
+    const Utf8Sequence& sequence = kHighSequences[code - 0x80u];
+    std::copy_n(sequence.bytes.begin(), sequence.length,
+                out.begin() + static_cast<std::ptrdiff_t>(length));
+    length += sequence.length;
   }
+  out.resize(length);
   return out;
 }
 
