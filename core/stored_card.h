@@ -16,7 +16,7 @@
 // leaves in the place after the last line) exists once.
 //
 // Every walk loads every card, and most cards use a few of their eighteen slots: the blank
-// slots after the last one in use (all zeros, no date) are decoded but never dated, and
+// slots after the last one in use (all zeros, no date) are neither decoded nor dated, and
 // loading passes over them in one step, since each of them only copies zeros into the same
 // place.
 #pragma once
