@@ -48,12 +48,14 @@ constexpr bool isLeapYear(int year) {
   return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
+// At namespace scope, so that a date built in a loop does not build the table on the stack.
+inline constexpr int kDaysOfMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
 constexpr int daysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && isLeapYear(year)) {
     return 29;
   }
-  return kDays[month - 1];
+  return kDaysOfMonth[month - 1];
 }
 
 namespace date_detail {

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -145,6 +146,16 @@ Record encodeLineGroupRecord(const LineGroupRecord& group);
 LineGroupRecord decodeLineGroupRecord(const Record& record);
 // One slot of a line group record, from its own bytes.
 LineSlot decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize> bytes);
+// Whether the slot's number, date and amount are all zero, as in a slot never written: it
+// decodes to LineSlot{} with its code byte as the code. Loading a card asks this of all
+// eighteen slots, so it is two loads here rather than a decode.
+inline bool holdsOnlyCode(std::span<const std::uint8_t, kLineSlotSize> bytes) {
+  std::uint64_t first = 0;
+  std::uint32_t rest = 0;
+  std::memcpy(&first, bytes.data() + 1, sizeof first);
+  std::memcpy(&rest, bytes.data() + 1 + sizeof first, sizeof rest);
+  return (first | rest) == 0;
+}
 
 // Record numbers start at 1; record n begins at this byte of the file.
 constexpr std::int64_t recordOffset(std::int32_t recordNumber) {

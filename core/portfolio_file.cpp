@@ -8,12 +8,13 @@
 #include "core/card.h"
 #include "core/error_report.h"
 #include "core/number_reading.h"
+#include "core/stored_card.h"
 #include "core/value_format.h"
 
 namespace zarvo {
 namespace {
 
-constexpr std::size_t kCardSize = kRecordsPerCard * kRecordSize;
+constexpr std::size_t kCardSize = kStoredCardSize;
 using CardBytes = std::array<std::uint8_t, kCardSize>;
 
 Error notACardPosition(std::int32_t satz) {
@@ -161,24 +162,6 @@ Status writeCard(RecordFile& file, const FreeSlot& slot, std::int32_t satz, cons
   }
   // Last the first byte of the title, which makes the card a live one.
   return writeAndSync(file, recordOffset(satz), std::span<const std::uint8_t>(bytes).first(1));
-}
-
-bool isSoleCarryOver(const std::array<LineSlot, 18>& slots) {
-  bool carryOver = false;
-  for (const LineSlot& slot : slots) {
-    switch (kindFromFileCode(slot.code)) {
-    case LineKind::Purchase:
-    case LineKind::Sale:
-    case LineKind::DividendFee:
-      return false;
-    case LineKind::CarryOver:
-      carryOver = true;
-      break;
-    case LineKind::None:
-      break;
-    }
-  }
-  return carryOver;
 }
 
 // Cuts off what lies after the highest card when every card there is a deleted one: the
@@ -470,95 +453,13 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
   if (present < kRecordSize) {
     return damaged("card " + std::to_string(card.cardNumber()) + " is not in the file");
   }
-  // Bytes the file does not hold read as zero.
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(present), bytes.end(), std::uint8_t{0});
-
-  Record headBytes;
-  std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
   // The head record is decoded into the card's own title string, so that loading a card
   // allocates nothing once the card has held a title.
-  CardHeadRecord head;
-  head.title = std::move(card.title);
-  decodeCardHeadRecordInto(headBytes, head);
-  card.title = std::move(head.title);
-  card.lastPurchaseDate.reset();
-  card.sumanz = 0;
-  card.effAvgPrice = 0.0f;
-  card.cardTotal = 0.0f;
-  card.saleDay = 0;
-  card.changed = 0;
-  card.yieldPa = head.yieldPa;
-  if (card.yieldPa != 0.0f) {
-    card.saleDay = -1;
-  }
-  for (CardLine& line : card.lines) {
-    line = CardLine{};
-  }
-
-  // The slots in place order, each decoded from the bytes read; a slot the file does not
-  // wholly hold is an empty one.
-  std::array<LineSlot, 18> slots;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    const std::size_t start =
-        kRecordSize * (i / kLineSlotsPerRecord + 1) + (i % kLineSlotsPerRecord) * kLineSlotSize;
-    if (start + kLineSlotSize <= present) {
-      slots[i] = decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize>(
-          bytes.data() + static_cast<std::ptrdiff_t>(start), kLineSlotSize));
-    }
-  }
-  const bool keepCarryOver = rule == CarryOverRule::KeepSoleCarryOver && isSoleCarryOver(slots);
-
-  // Each slot is copied into place k and kept (k moves on) or dropped (the next slot
-  // overwrites the place). codes holds the stored codes while the card is read; an emptied
-  // place holds a blank.
-  std::array<char, kMaxLines + 1> codes{};
-  codes.fill(' ');
-  // The date of the slot copied last into each place as its day count, built once for the
-  // window and kept for the last purchase date.
-  std::array<std::int32_t, kMaxLines + 1> placeDayCounts{};
-  int k = 1;
-  for (std::size_t g = 0; g < kLineGroupsPerCard; ++g) {
-    for (std::size_t position = 0; position < kLineSlotsPerRecord; ++position) {
-      const LineSlot& slot = slots[g * kLineSlotsPerRecord + position];
-      const auto at = static_cast<std::size_t>(k);
-      CardLine& place = card.lines[at];
-      place.number = slot.number;
-      place.day = slot.day;
-      place.month = slot.month;
-      place.year = slot.year;
-      place.lineTotal = slot.lineTotal;
-      codes[at] = slot.code;
-      const std::int32_t dayCount = dates.dayCount(slot.day, slot.month, slot.year);
-      placeDayCounts[at] = dayCount;
-      const bool inside =
-          dayCount != Date::kNoDayCount && from.serial() <= dayCount && dayCount <= until.serial();
-      if (inside || (position == 0 && slot.code == 'U')) {
-        ++k; // a carry-over line in a first slot does not depend on the window
-      } else {
-        codes[at] = ' ';
-      }
-      // A carry-over line followed by nothing kept inside the window is dropped as well.
-      if (position == 1 && k == 2 && codes[1] == 'U' && !keepCarryOver) {
-        codes[1] = ' ';
-        k = 1;
-      }
-    }
-  }
-
-  int lastPurchase = 0;
-  for (int p = 1; p <= kMaxLines; ++p) {
-    CardLine& line = card.line(p);
-    line.kind = kindFromFileCode(codes[static_cast<std::size_t>(p)]);
-    if (line.kind == LineKind::Purchase) {
-      lastPurchase = p;
-    }
-  }
-  if (lastPurchase > 0) {
-    const std::int32_t dayCount = placeDayCounts[static_cast<std::size_t>(lastPurchase)];
-    if (dayCount != Date::kNoDayCount) {
-      card.lastPurchaseDate = Date::fromSerial(dayCount);
-    }
-  }
+  StoredCard stored;
+  stored.head.title = std::move(card.title);
+  decodeStoredCard(bytes, present, dates, stored);
+  const SlotSet within = slotsWithin(stored, from, until);
+  loadStoredCard(std::move(stored), within, rule, card);
   return okStatus();
 }
 

@@ -7,8 +7,17 @@
 namespace zarvo {
 namespace {
 
-constexpr std::size_t kCardSize = kRecordsPerCard * kRecordSize;
+// Where each slot starts among the card's bytes, in place order.
+constexpr std::array<std::size_t, kMaxLines> kSlotStarts = [] {
+  std::array<std::size_t, kMaxLines> starts{};
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    starts[i] =
+        kRecordSize * (i / kLineSlotsPerRecord + 1) + (i % kLineSlotsPerRecord) * kLineSlotSize;
+  }
+  return starts;
+}();
 
+// Only carry-over lines and empty slots: CarryOverRule::KeepSoleCarryOver keeps the line.
 bool onlyCarryOver(const std::array<LineSlot, kMaxLines>& slots) {
   bool carryOver = false;
   for (const LineSlot& slot : slots) {
@@ -27,52 +36,8 @@ bool onlyCarryOver(const std::array<LineSlot, kMaxLines>& slots) {
   return carryOver;
 }
 
-} // namespace
-
-Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
-                            StoredCard& card) {
-  std::array<std::uint8_t, kCardSize> bytes;
-  const Result<std::size_t> got = file.readAt(recordOffset(satz), bytes);
-  if (!got.ok()) {
-    return got.error();
-  }
-  const std::size_t present = got.value();
-  if (present < kRecordSize) {
-    return false;
-  }
-  Record headBytes;
-  std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
-  if (isDeletedCard(headBytes)) {
-    return false;
-  }
-  decodeCardHeadRecordInto(headBytes, card.head);
-  for (std::size_t i = 0; i < card.slots.size(); ++i) {
-    const std::size_t start =
-        kRecordSize * (i / kLineSlotsPerRecord + 1) + (i % kLineSlotsPerRecord) * kLineSlotSize;
-    LineSlot& slot = card.slots[i];
-    slot = start + kLineSlotSize <= present
-               ? decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize>(
-                     bytes.data() + static_cast<std::ptrdiff_t>(start), kLineSlotSize))
-               : LineSlot{};
-    card.dayCounts[i] = dates.dayCount(slot.day, slot.month, slot.year);
-  }
-  card.soleCarryOver = onlyCarryOver(card.slots);
-  return true;
-}
-
-SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
-  SlotSet within = 0;
-  for (std::size_t i = 0; i < stored.dayCounts.size(); ++i) {
-    const std::int32_t dayCount = stored.dayCounts[i];
-    if (dayCount != Date::kNoDayCount && from.serial() <= dayCount && dayCount <= until.serial()) {
-      within |= SlotSet{1} << i;
-    }
-  }
-  return within;
-}
-
-void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card) {
-  card.title = stored.head.title;
+// Everything of the load but the title.
+void loadStoredLines(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card) {
   card.lastPurchaseDate.reset();
   card.sumanz = 0;
   card.effAvgPrice = 0.0f;
@@ -86,7 +51,8 @@ void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule
   for (CardLine& line : card.lines) {
     line = CardLine{};
   }
-  const bool keepCarryOver = rule == CarryOverRule::KeepSoleCarryOver && stored.soleCarryOver;
+  const bool keepCarryOver =
+      rule == CarryOverRule::KeepSoleCarryOver && onlyCarryOver(stored.slots);
 
   // Each slot is copied into place k and kept (k moves on) or dropped (the next slot
   // overwrites the place); codes holds the stored codes of the kept places.
@@ -94,35 +60,48 @@ void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule
   codes.fill(' ');
   std::array<std::int32_t, kMaxLines + 1> placeDayCounts{};
   int k = 1;
-  for (std::size_t g = 0; g < kLineGroupsPerCard; ++g) {
-    for (std::size_t position = 0; position < kLineSlotsPerRecord; ++position) {
-      const std::size_t i = g * kLineSlotsPerRecord + position;
-      const LineSlot& slot = stored.slots[i];
-      const auto at = static_cast<std::size_t>(k);
-      CardLine& place = card.lines[at];
-      place.number = slot.number;
-      place.day = slot.day;
-      place.month = slot.month;
-      place.year = slot.year;
-      place.lineTotal = slot.lineTotal;
-      codes[at] = slot.code;
-      placeDayCounts[at] = stored.dayCounts[i];
-      const bool inside = (within >> i & 1U) != 0;
-      if (inside || (position == 0 && slot.code == 'U')) {
-        ++k; // a carry-over line in a first slot does not depend on the period
-      } else {
-        codes[at] = ' ';
-      }
-      // A carry-over line followed by nothing kept inside the period is dropped as well.
-      if (position == 1 && k == 2 && codes[1] == 'U' && !keepCarryOver) {
-        codes[1] = ' ';
-        k = 1;
-      }
+  int top = 0; // the highest place written; the ones above stay empty
+  for (std::size_t i = 0; i < stored.busySlots; ++i) {
+    const std::size_t position = i % kLineSlotsPerRecord;
+    const LineSlot& slot = stored.slots[i];
+    const auto at = static_cast<std::size_t>(k);
+    top = std::max(top, k);
+    CardLine& place = card.lines[at];
+    place.number = slot.number;
+    place.day = slot.day;
+    place.month = slot.month;
+    place.year = slot.year;
+    place.lineTotal = slot.lineTotal;
+    codes[at] = slot.code;
+    placeDayCounts[at] = stored.dayCounts[i];
+    const bool inside = (within >> i & 1U) != 0;
+    if (inside || (position == 0 && slot.code == 'U')) {
+      ++k; // a carry-over line in a first slot does not depend on the period
+    } else {
+      codes[at] = ' ';
+    }
+    // A carry-over line followed by nothing kept inside the period is dropped as well.
+    if (position == 1 && k == 2 && codes[1] == 'U' && !keepCarryOver) {
+      codes[1] = ' ';
+      k = 1;
+    }
+  }
+  if (stored.busySlots < kMaxLines) {
+    // The blank slots all copy zeros into place k and are dropped. A group's second slot among
+    // them still drops a carry-over line left alone in place 1, and the slot after it, which
+    // every second slot has, copies its zeros there.
+    const auto at = static_cast<std::size_t>(k);
+    top = std::max(top, k);
+    card.lines[at] = CardLine{};
+    codes[at] = ' ';
+    if (stored.busySlots + 2 <= kMaxLines && k == 2 && codes[1] == 'U' && !keepCarryOver) {
+      codes[1] = ' ';
+      card.lines[1] = CardLine{};
     }
   }
 
   int lastPurchase = 0;
-  for (int p = 1; p <= kMaxLines; ++p) {
+  for (int p = 1; p <= top; ++p) {
     CardLine& line = card.line(p);
     line.kind = kindFromFileCode(codes[static_cast<std::size_t>(p)]);
     if (line.kind == LineKind::Purchase) {
@@ -135,6 +114,87 @@ void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule
       card.lastPurchaseDate = Date::fromSerial(dayCount);
     }
   }
+}
+
+} // namespace
+
+void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
+                      const DateMaker& dates, StoredCard& card) {
+  Record headBytes;
+  std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
+  decodeCardHeadRecordInto(headBytes, card.head);
+
+  const auto slotBytes = [&](std::size_t i) {
+    return bytes.subspan(kSlotStarts[i]).first<kLineSlotSize>();
+  };
+  const auto whole = [&](std::size_t i) { return kSlotStarts[i] + kLineSlotSize <= present; };
+  // A blank slot (no number, date or amount, no carry-over code) is dropped in every period;
+  // where the maker reads no date from its zeros, the blank ones at the end need no day count
+  // and loading passes over them.
+  std::size_t busy = kMaxLines;
+  const std::int32_t blankDayCount = dates.dayCount(0, 0, 0);
+  if (blankDayCount == Date::kNoDayCount) {
+    while (busy > 0 && (!whole(busy - 1) || (holdsOnlyCode(slotBytes(busy - 1)) &&
+                                             slotBytes(busy - 1)[0] != std::uint8_t{'U'}))) {
+      --busy;
+    }
+  }
+  card.busySlots = busy;
+  for (std::size_t i = 0; i < busy; ++i) {
+    LineSlot& slot = card.slots[i];
+    slot = whole(i) ? decodeLineSlot(slotBytes(i)) : LineSlot{};
+    card.dayCounts[i] = dates.dayCount(slot.day, slot.month, slot.year);
+  }
+  for (std::size_t i = busy; i < kMaxLines; ++i) {
+    LineSlot& slot = card.slots[i];
+    slot = LineSlot{};
+    if (whole(i)) {
+      slot.code = static_cast<char>(slotBytes(i)[0]);
+    }
+    card.dayCounts[i] = blankDayCount;
+  }
+}
+
+Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
+                            StoredCard& card) {
+  std::array<std::uint8_t, kStoredCardSize> bytes;
+  const Result<std::size_t> got = file.readAt(recordOffset(satz), bytes);
+  if (!got.ok()) {
+    return got.error();
+  }
+  const std::size_t present = got.value();
+  if (present < kRecordSize) {
+    return false;
+  }
+  Record headBytes;
+  std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
+  if (isDeletedCard(headBytes)) {
+    return false;
+  }
+  decodeStoredCard(bytes, present, dates, card);
+  return true;
+}
+
+SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
+  // The slots from busySlots on are blank and have no date.
+  SlotSet within = 0;
+  for (std::size_t i = 0; i < stored.busySlots; ++i) {
+    const std::int32_t dayCount = stored.dayCounts[i];
+    if (dayCount != Date::kNoDayCount && from.serial() <= dayCount && dayCount <= until.serial()) {
+      within |= SlotSet{1} << i;
+    }
+  }
+  return within;
+}
+
+void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card) {
+  card.title = stored.head.title;
+  loadStoredLines(stored, within, rule, card);
+}
+
+void loadStoredCard(StoredCard&& stored, SlotSet within, CarryOverRule rule, Card& card) {
+  card.title = std::move(stored.head.title);
+  loadStoredLines(stored, within, rule, card);
 }
 
 } // namespace zarvo

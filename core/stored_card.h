@@ -9,15 +9,22 @@
 // skip the load and the totals where the set did not change, which for most cards is every
 // sample date but the first.
 //
-// Loading follows Sub_readcard to the byte (the slots copied into place order, the kept ones
+// This is the one decode of a card's lines: Sub_readcard reads the card's bytes and loads them
+// through it too, so the placement rule (the slots copied into place order, the kept ones
 // moving on, a carry-over line in a group's first slot kept whatever its date, a carry-over
-// line followed by nothing kept dropped as well, the last purchase date), including what a
-// dropped slot leaves in the place after the last line; a test holds the two to each other
-// on sound and damaged cards at many dates.
+// line followed by nothing kept dropped as well, the last purchase date, what a dropped slot
+// leaves in the place after the last line) exists once.
+//
+// Every walk loads every card, and most cards use a few of their eighteen slots: the blank
+// slots after the last one in use (all zeros, no date) are neither decoded nor dated, and
+// loading passes over them in one step, since each of them only copies zeros into the same
+// place.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "core/card.h"
 #include "core/date.h"
@@ -34,9 +41,12 @@ struct StoredCard {
   std::array<LineSlot, kMaxLines> slots{};
   // Each slot's date as a day count, Date::kNoDayCount where it is none.
   std::array<std::int32_t, kMaxLines> dayCounts{};
-  // Only carry-over lines and empty slots: CarryOverRule::KeepSoleCarryOver keeps the line.
-  bool soleCarryOver = false;
+  // The slots up to the last one that is not blank; the slots from here on are blank: no
+  // code of a carry-over line, all numbers zero, no date.
+  std::size_t busySlots = 0;
 };
+
+inline constexpr std::size_t kStoredCardSize = kRecordsPerCard * kRecordSize;
 
 // The slots a period keeps, bit i for slot i in place order.
 using SlotSet = std::uint32_t;
@@ -48,11 +58,19 @@ using SlotSet = std::uint32_t;
 Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
                             StoredCard& card);
 
+// Decodes the bytes of a card whose first present bytes the file holds, at least its head
+// record. A slot the file does not wholly hold is an empty one. card.head.title keeps its
+// buffer.
+void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
+                      const DateMaker& dates, StoredCard& card);
+
 // The slots dated from..until, both inclusive.
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until);
 
 // Loads the stored card into card as Sub_readcard loads it within a period that keeps the
 // slots of within. card.satz is left alone.
 void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card);
+// The same for a card loaded once: its title moves into card.
+void loadStoredCard(StoredCard&& stored, SlotSet within, CarryOverRule rule, Card& card);
 
 } // namespace zarvo

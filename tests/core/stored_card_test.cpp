@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -51,8 +53,76 @@ void expectSameCard(const Card& got, const Card& expected) {
   }
 }
 
+// The placement rule slot by slot, every slot decoded and dated, as a card was loaded before
+// the load passed over blank slots: what the load must still give.
+Card loadSlotBySlot(const Bytes& file, std::int32_t satz, const DateMaker& dates, Date from,
+                    Date until, CarryOverRule rule) {
+  const auto offset = static_cast<std::size_t>(recordOffset(satz));
+  const Record head = *recordAt(file, satz);
+  std::array<LineSlot, kMaxLines> slots{};
+  bool carryOver = false;
+  bool otherKind = false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::size_t start = offset + kRecordSize * (i / kLineSlotsPerRecord + 1) +
+                              (i % kLineSlotsPerRecord) * kLineSlotSize;
+    if (start + kLineSlotSize <= file.size()) {
+      slots[i] = decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize>(
+          file.data() + static_cast<std::ptrdiff_t>(start), kLineSlotSize));
+    }
+    carryOver = carryOver || slots[i].code == 'U';
+    otherKind = otherKind || kindFromFileCode(slots[i].code) == LineKind::Purchase ||
+                kindFromFileCode(slots[i].code) == LineKind::Sale ||
+                kindFromFileCode(slots[i].code) == LineKind::DividendFee;
+  }
+  const bool keepCarryOver = rule == CarryOverRule::KeepSoleCarryOver && carryOver && !otherKind;
+  Card card;
+  card.title = decodeCardHeadRecord(head).title;
+  card.yieldPa = decodeCardHeadRecord(head).yieldPa;
+  card.saleDay = card.yieldPa != 0.0f ? -1 : 0;
+  std::array<char, kMaxLines + 1> codes{};
+  codes.fill(' ');
+  std::array<std::int32_t, kMaxLines + 1> dayCounts{};
+  int k = 1;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const LineSlot& slot = slots[i];
+    CardLine& place = card.line(k);
+    place.number = slot.number;
+    place.day = slot.day;
+    place.month = slot.month;
+    place.year = slot.year;
+    place.lineTotal = slot.lineTotal;
+    codes[static_cast<std::size_t>(k)] = slot.code;
+    const std::int32_t dayCount = dates.dayCount(slot.day, slot.month, slot.year);
+    dayCounts[static_cast<std::size_t>(k)] = dayCount;
+    const bool inside =
+        dayCount != Date::kNoDayCount && from.serial() <= dayCount && dayCount <= until.serial();
+    const std::size_t position = i % kLineSlotsPerRecord;
+    if (inside || (position == 0 && slot.code == 'U')) {
+      ++k;
+    } else {
+      codes[static_cast<std::size_t>(k)] = ' ';
+    }
+    if (position == 1 && k == 2 && codes[1] == 'U' && !keepCarryOver) {
+      codes[1] = ' ';
+      k = 1;
+    }
+  }
+  std::size_t lastPurchase = 0;
+  for (int p = 1; p <= kMaxLines; ++p) {
+    card.line(p).kind = kindFromFileCode(codes[static_cast<std::size_t>(p)]);
+    if (card.line(p).kind == LineKind::Purchase) {
+      lastPurchase = static_cast<std::size_t>(p);
+    }
+  }
+  if (lastPurchase > 0 && dayCounts[lastPurchase] != Date::kNoDayCount) {
+    card.lastPurchaseDate = Date::fromSerial(dayCounts[lastPurchase]);
+  }
+  return card;
+}
+
 // Cards as sound files hold them and as only damaged ones do: every way a slot can be kept or
-// dropped by the period and by the carry-over rules.
+// dropped by the period and by the carry-over rules, with blank slots (nothing but a code)
+// after the lines, between them and where a carry-over line is left alone.
 Bytes cardsFile() {
   FileBuilder builder;
   builder.card("Sound", {slot('K', 10, 1, 3, 1995, -1000.0f), slot('D', 0, 5, 6, 1996, 20.0f),
@@ -73,14 +143,21 @@ Bytes cardsFile() {
   builder.card("Damaged dates", {slot('K', 1, 31, 2, 1995, -1.0f), slot('K', 1, 0, 0, 0, -2.0f),
                                  slot('X', 1, 1, 1, 1995, -3.0f), slot('K', 1, 1, 1, 1995, -4.0f),
                                  slot('V', -2, 1, 1, 9999, 5.0f)});
+  const LineSlot later = slot('D', 1, 1, 1, 2001, 1.0f);
+  builder.card("Late carry-over", {later, later, later, carryOverSlot(-9.0f)});
+  builder.card("Carried, blank kinds", {carryOverSlot(-9.0f), slot('D', 0, 0, 0, 0, 0.0f)});
+  builder.card("Blanks between", {slot('K', 1, 1, 1, 1995, -1.0f), slot('K', 0, 0, 0, 0, 0.0f),
+                                  LineSlot{}, carryOverSlot(0.0f), LineSlot{},
+                                  slot('V', 1, 1, 1, 1996, 2.0f), slot('U', 0, 0, 0, 0, 0.0f)});
   return builder.bytes();
 }
 
-TEST(StoredCard, LoadsAsSubReadcardAtEveryPeriod) {
+TEST(StoredCard, LoadsAsTheSlotBySlotRuleAtEveryPeriod) {
   const FixedRegionalSettings settings = FixedRegionalSettings::usStyle();
   const DateMaker dates(settings);
+  const Bytes file = cardsFile();
   PortfolioState state;
-  state.file = std::make_unique<BytesFile>(cardsFile());
+  state.file = std::make_unique<BytesFile>(file);
 
   const Date earliest = *Date::fromYmd(100, 1, 1);
   std::vector<Date> untils{earliest, *Date::fromYmd(9999, 12, 31)};
@@ -90,7 +167,9 @@ TEST(StoredCard, LoadsAsSubReadcardAtEveryPeriod) {
     }
   }
   const Date from = earliest;
-  for (std::int32_t satz = 7; satz <= 7 * 7; satz += 7) {
+  // One card loaded again and again, as the walks do: nothing of a load may stay for the next.
+  Card loaded;
+  for (std::int32_t satz = 7; satz <= 10 * 7; satz += 7) {
     StoredCard stored;
     const Result<bool> read = readStoredCard(*state.file, satz, dates, stored);
     ASSERT_TRUE(read.ok());
@@ -102,11 +181,12 @@ TEST(StoredCard, LoadsAsSubReadcardAtEveryPeriod) {
       for (const Date until : untils) {
         SCOPED_TRACE(testing::Message() << "card " << satz / 7 << " until " << until.serial()
                                         << " rule " << static_cast<int>(rule));
+        const Card expected = loadSlotBySlot(file, satz, dates, from, until, rule);
+        loadStoredCard(stored, slotsWithin(stored, from, until), rule, loaded);
+        expectSameCard(loaded, expected);
         state.card.satz = satz;
         ASSERT_TRUE(Sub_readcard(state, dates, from, until, rule).ok());
-        Card loaded;
-        loadStoredCard(stored, slotsWithin(stored, from, until), rule, loaded);
-        expectSameCard(loaded, state.card);
+        expectSameCard(state.card, expected);
       }
     }
   }

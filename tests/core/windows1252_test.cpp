@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/code_points.h"
+
 namespace zarvo {
 namespace {
 
@@ -12,6 +14,12 @@ TEST(Windows1252, EveryByteReadsBackThroughUtf8) {
   }
   const std::string text = windows1252ToUtf8(all);
   EXPECT_EQ(utf8ToWindows1252(text), all);
+  // The same as encoding each byte's character on its own.
+  std::string encoded;
+  for (const char byte : all) {
+    appendUtf8(encoded, windows1252Character(static_cast<unsigned char>(byte)));
+  }
+  EXPECT_EQ(text, encoded);
 }
 
 TEST(Windows1252, KnownCharacters) {
