@@ -75,10 +75,12 @@ struct OpenServices {
   CountingPresenter messages;
   NoFileChooser chooser;
 
-  explicit OpenServices(int cards) {
+  // The window's services open the file as the program does; the core's side of a pair reads
+  // it, as a second writer in the same run would be refused.
+  explicit OpenServices(int cards, Access access = Access::ReadWrite) {
     state.CurrentFile = portfolioOf(cards).path;
     state.CurrencyUnit = "$";
-    if (!Sub_valdatei(state, fileSystem, CreateFlag::Open).ok()) {
+    if (!Sub_valdatei(state, fileSystem, CreateFlag::Open, access).ok()) {
       std::abort();
     }
     state.EvalFrom = kFirstDate;
@@ -108,7 +110,7 @@ void reportMessages(benchmark::State& state, const CountingPresenter& messages) 
 // window painted once, as the user sees it.
 void BM_SummaryWindow(benchmark::State& state) {
   OpenServices open(cardsOf(state));
-  OpenServices core(cardsOf(state));
+  OpenServices core(cardsOf(state), Access::ReadOnly);
   SummaryWindow window(open.services());
   window.open();
   QApplication::processEvents();
@@ -137,7 +139,7 @@ void sumStatistics(OpenServices& core) {
 // end step, with the window's own stepping and repainting.
 void BM_SumStatisticsWindow(benchmark::State& state) {
   OpenServices open(cardsOf(state));
-  OpenServices core(cardsOf(state));
+  OpenServices core(cardsOf(state), Access::ReadOnly);
   SumStatisticsWindow window(open.services());
   QEventLoop loop;
   QObject::connect(&window, &SumStatisticsWindow::finished, &loop, &QEventLoop::quit);
@@ -160,7 +162,7 @@ void BM_SumStatisticsWindow(benchmark::State& state) {
 // computed with the window's progress bar and event processing between cards.
 template <class Core> void runChartWindow(benchmark::State& state, ChartKind kind, Core&& inCore) {
   OpenServices open(cardsOf(state));
-  OpenServices core(cardsOf(state));
+  OpenServices core(cardsOf(state), Access::ReadOnly);
   ChartWindow window(open.services());
   runPaired(
       state, 1,
