@@ -322,7 +322,7 @@ void SummaryWindow::openSelectedCard() {
   state.summaryPos = m_list->currentRow();
   {
     WaitCursor wait;
-    // The card road computes the totals again when it shows the card and reports what they
+    // The card flow computes the totals again when it shows the card and reports what they
     // found; here they only have to be right for whoever reads the card first.
     Result<TotalsFindings> loaded = loadSummaryCard(state, m_services.regional, *entry);
     if (!loaded.ok()) {

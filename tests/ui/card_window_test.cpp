@@ -1,12 +1,12 @@
 // The card window as the user meets it: its layout, the cells after a card is displayed, the
 // menu tree and which commands it offers, the pop-up, Esc and closing an unchanged card, help
-// and info, and the roads from "Create &New Card ..." of the main window and from the
+// and info, and the flow from "Create &New Card ..." of the main window and from the
 // portfolio summary, which closing a card leads back to.
 #include "ui_test_support.h"
 
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
-#include "ui/card_road.h"
+#include "ui/card_flow.h"
 #include "ui/card_window.h"
 #include "ui/help_window.h"
 #include "ui/info_window.h"
@@ -741,14 +741,14 @@ private slots:
 };
 
 // "Create &New Card ..." in the main window, through to the card window and back.
-class NewCardRoadTest : public QObject {
+class NewCardFlowTest : public QObject {
   Q_OBJECT
 
 private:
   std::unique_ptr<TestServices> m_services;
   std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<MainWindow> m_main;
-  CardRoad* m_road = nullptr;
+  CardFlow* m_flow = nullptr;
 
   PortfolioState& state() { return m_services->state; }
 
@@ -769,7 +769,7 @@ private slots:
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_main = std::make_unique<MainWindow>(m_services->services());
-    m_road = &installCardRoad(*m_main, m_services->services());
+    m_flow = &installCardFlow(*m_main, m_services->services());
     m_main->show();
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
@@ -791,7 +791,7 @@ private slots:
 
     startNewCard(QStringLiteral("Smith & Sons"));
 
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
     QVERIFY(card->isVisible());
     QVERIFY(!m_main->isVisible());
@@ -811,25 +811,25 @@ private slots:
   void cancelledTitleOpensNoCard() {
     whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     QTest::mouseClick(&m_main->button(MainCommand::NewCard), Qt::LeftButton);
-    QVERIFY(!m_road->cardWindow());
+    QVERIFY(!m_flow->cardWindow());
     QVERIFY(m_main->isVisible());
   }
 
   void closedCardLeadsToTheSummaryAndOnToTheMainWindow() {
     startNewCard(QStringLiteral("Siemens AG"));
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
-    QSignalSpy closed(m_road, &CardRoad::cardClosed);
+    QSignalSpy closed(m_flow, &CardFlow::cardClosed);
     // As after a save: the card in memory is unchanged.
     state().card.changed = 0;
 
     QTest::keyClick(card, Qt::Key_Escape);
 
     QCOMPARE(closed.count(), 1);
-    SummaryWindow& summary = m_road->summaryWindow();
+    SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
     QVERIFY(!m_main->isVisible());
-    QTRY_VERIFY(!m_road->cardWindow());
+    QTRY_VERIFY(!m_flow->cardWindow());
 
     QVERIFY(QTest::qWaitForWindowActive(&summary));
     QTest::keyClick(&summary.list(), Qt::Key_Escape);
@@ -841,7 +841,7 @@ private slots:
 
   void savedNewCardComesBackInTheSummary() {
     startNewCard(QStringLiteral("Siemens AG"));
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
     QVERIFY(QTest::qWaitForWindowActive(card));
 
@@ -854,7 +854,7 @@ private slots:
     QVERIFY(card->savePrompt());
     QTest::mouseClick(&card->savePrompt()->yesButton(), Qt::LeftButton);
 
-    SummaryWindow& summary = m_road->summaryWindow();
+    SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().count(), 1);
     QVERIFY(summary.list().item(0)->text().startsWith(QStringLiteral("Siemens AG")));
@@ -871,7 +871,7 @@ private slots:
       QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
     }
     QTest::mouseClick(&m_main->button(MainCommand::Summary), Qt::LeftButton);
-    SummaryWindow& summary = m_road->summaryWindow();
+    SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
     QVERIFY(!m_main->isVisible());
     QCOMPARE(summary.list().currentRow(), 0);
@@ -881,7 +881,7 @@ private slots:
       QTest::keyClick(&summary.list(), Qt::Key_Return);
     };
     openRow(2);
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
     QCOMPARE(card->label("lblT").text().trimmed(), QStringLiteral("Commerzbank"));
     QTest::keyClick(card, Qt::Key_Escape);
@@ -890,8 +890,8 @@ private slots:
 
     // Deleting the card shortens the list; the summary keeps as close to its place as it can.
     openRow(2);
-    QTRY_VERIFY(m_road->cardWindow());
-    m_road->cardWindow()->action("mnuKl").trigger();
+    QTRY_VERIFY(m_flow->cardWindow());
+    m_flow->cardWindow()->action("mnuKl").trigger();
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().count(), 2);
     QCOMPARE(summary.list().currentRow(), 1);
@@ -906,7 +906,7 @@ int main(int argc, char** argv) {
     failures += QTest::qExec(&test, argc, argv);
   }
   {
-    NewCardRoadTest test;
+    NewCardFlowTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
   return failures;

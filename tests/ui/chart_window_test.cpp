@@ -11,7 +11,7 @@
 #include "evaluation/year_development.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/chart_area.h"
-#include "ui/chart_road.h"
+#include "ui/chart_flow.h"
 #include "ui/chart_window.h"
 #include "ui/main_window.h"
 #include "ui/progress_bar.h"
@@ -193,7 +193,7 @@ private:
   std::unique_ptr<TestServices> m_services;
   FailingReads m_fileSystem;
   std::unique_ptr<MainWindow> m_main;
-  ChartRoad* m_road = nullptr;
+  ChartFlow* m_flow = nullptr;
   QString m_path;
   PrinterFactory m_printer;
   // The watches of whenComputing; a test that never computes leaves its watch to cleanup.
@@ -204,14 +204,14 @@ private:
     TestServices& s = *m_services;
     return {s.state, s.clock, s.regional, m_fileSystem, s.messages, s.chooser};
   }
-  ChartWindow& chart() { return *m_road->chartWindow(); }
+  ChartWindow& chart() { return *m_flow->chartWindow(); }
 
-  // The main window on the copy of the portfolio, with the chart road laid.
+  // The main window on the copy of the portfolio, with the chart flow laid.
   void openMainWindow() {
     state().CurrentFile = m_path.toStdString();
     QVERIFY(Sub_valdatei(state(), m_fileSystem, CreateFlag::Open).ok());
     m_main = std::make_unique<MainWindow>(services());
-    m_road = &installChartRoad(*m_main, services(), [this] { return m_printer(); });
+    m_flow = &installChartFlow(*m_main, services(), [this] { return m_printer(); });
     m_main->show();
     m_main->showFileState();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
@@ -251,7 +251,7 @@ private:
     auto* timer = new QTimer(this);
     m_watches.push_back(timer);
     connect(timer, &QTimer::timeout, this, [this, timer, action] {
-      ChartWindow* window = m_road->chartWindow();
+      ChartWindow* window = m_flow->chartWindow();
       if (window && window->computing()) {
         timer->stop();
         action(*window);
@@ -261,7 +261,7 @@ private:
   }
 
   void verifyBackInTheMainWindow(ChartKind kind) {
-    QVERIFY(m_road->chartWindow() == nullptr);
+    QVERIFY(m_flow->chartWindow() == nullptr);
     QVERIFY(m_main->isVisible());
     QCOMPARE(m_main->focusWidget(), &m_main->button(commandOf(kind)));
     QCOMPARE(state().card.satz, -1);
@@ -297,7 +297,7 @@ private slots:
     }
     m_watches.clear();
     m_main.reset();
-    m_road = nullptr;
+    m_flow = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_services.reset();
     m_folder.reset();
@@ -331,7 +331,7 @@ private slots:
 
     clickChartButton(kind);
 
-    QVERIFY(m_road->chartWindow());
+    QVERIFY(m_flow->chartWindow());
     ChartWindow& window = chart();
     QVERIFY(window.isVisible());
     QVERIFY(!m_main->isVisible());
@@ -391,7 +391,7 @@ private slots:
     bool computingLook = true;
     QTimer watch;
     connect(&watch, &QTimer::timeout, [&] {
-      ChartWindow* window = m_road->chartWindow();
+      ChartWindow* window = m_flow->chartWindow();
       if (!window || !window->computing()) {
         return;
       }
