@@ -1,10 +1,7 @@
-// The file operations come before any Qt header: their record types have a member named
-// "slots", which Qt's keyword macro of that name would swallow.
-#include "core/portfolio_file.h"
-
 #include "ui/card_flow.h"
 
 #include "card/card_totals.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "ui/card_window.h"
 #include "ui/main_window.h"
@@ -61,7 +58,7 @@ void CardFlow::openSummary() {
 void CardFlow::leaveCard() {
   // The window deletes itself once its close is over; a card opened before then gets a new one.
   m_card = nullptr;
-  emit cardClosed();
+  Q_EMIT cardClosed();
   // Rebuilt from the file, at the position the card was opened from.
   m_summary->open();
 }

@@ -44,7 +44,7 @@ public:
   CardWindow* cardWindow() const { return m_card.data(); }
   SummaryWindow& summaryWindow() { return *m_summary; }
 
-signals:
+Q_SIGNALS:
   // The card window has closed; the portfolio summary takes over.
   void cardClosed();
 

@@ -1,13 +1,10 @@
-// The file operations come before any Qt header: their record types have a member named
-// "slots", which Qt's keyword macro of that name would swallow.
-#include "core/portfolio_file.h"
-
 #include "ui/card_window.h"
 
 #include "card/card_closing.h"
 #include "card/card_title.h"
 #include "card/card_totals.h"
 #include "card/clipboard_text.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "ui/card_input.h"
 #include "ui/file_reports.h"
@@ -880,7 +877,7 @@ void CardWindow::leaveCard() {
   rebuildCombineItems({});
   m_leaving = true;
   // The summary appears before this window goes, so that the user never sees no window.
-  emit closed();
+  Q_EMIT closed();
   close();
 }
 

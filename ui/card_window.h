@@ -46,12 +46,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 
-namespace zarvo {
-// From card_closing.h, which brings the file layout along; that must not meet Qt's keywords.
-enum class CloseStep;
-enum class DeleteStep;
-} // namespace zarvo
-
 namespace zarvo::ui {
 
 class AnswerBox;
@@ -133,7 +127,7 @@ public:
   QLineEdit& lineInput() { return *m_txtIn; }
   QLineEdit& titleInput() { return *m_txtT; }
 
-signals:
+Q_SIGNALS:
   // The card has been closed or deleted; the portfolio summary takes over.
   void closed();
 

@@ -429,7 +429,7 @@ void ChartWindow::leave() {
   m_leaving = true;
   // The program's signal that stops a running walk at its next card.
   m_services.state.card.satz = -1;
-  emit closed();
+  Q_EMIT closed();
 }
 
 ProgressBox& ChartWindow::progressBar() {

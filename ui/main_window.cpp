@@ -1,10 +1,7 @@
-// The file operations come before any Qt header: their record types have a member named
-// "slots", which Qt's keyword macro of that name would swallow.
-#include "core/portfolio_file.h"
-
 #include "ui/main_window.h"
 
 #include "core/date_parser.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "core/value_format.h"
 #include "ui/date_field.h"
@@ -373,7 +370,7 @@ void MainWindow::startNewCard() {
   // A card never saved: closing it asks whether to save it.
   fresh.changed = 1;
   state.card = std::move(fresh);
-  emit newCardStarted();
+  Q_EMIT newCardStarted();
   QApplication::restoreOverrideCursor();
 }
 

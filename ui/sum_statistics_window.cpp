@@ -285,7 +285,7 @@ void SumStatisticsWindow::readNextCard() {
       if (m_sinceShown.elapsed() >= kFrameMilliseconds) {
         showView();
       }
-      emit cardRead();
+      Q_EMIT cardRead();
       if (m_leaving || !m_stepper.isActive() || turn.nsecsElapsed() >= kTurnNanoseconds) {
         return;
       }
@@ -354,7 +354,7 @@ void SumStatisticsWindow::endWalk() {
   stopWalk();
   showView();
   m_cancel->setFocus(Qt::OtherFocusReason);
-  emit finished();
+  Q_EMIT finished();
 }
 
 void SumStatisticsWindow::print() {
@@ -393,7 +393,7 @@ void SumStatisticsWindow::stopAndAnnounce() {
     m_services.state.card.satz = -1;
   }
   // The next window is shown before this one goes, so that the program always has one.
-  emit closed();
+  Q_EMIT closed();
 }
 
 QLabel& SumStatisticsWindow::label(std::string_view name) {

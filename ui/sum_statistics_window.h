@@ -66,7 +66,7 @@ public:
   QWidget& decoration(std::string_view name);
   ProgressBox& progressBar() { return *m_bar; }
 
-signals:
+Q_SIGNALS:
   // A card has been read and added; pending events run before the next one.
   void cardRead();
   // The end step has run: the figures are complete.

@@ -387,7 +387,7 @@ void SummaryWindow::closeSummary() {
 void SummaryWindow::leaveWith(void (SummaryWindow::*signal)()) {
   m_leaving = true;
   // The next window is shown before this one goes, so that the program always has one.
-  emit(this->*signal)();
+  Q_EMIT(this->*signal)();
   close();
 }
 

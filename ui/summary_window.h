@@ -84,7 +84,7 @@ public:
   // Whether the panel's frame and labels are showing.
   bool infoPanelVisible() const;
 
-signals:
+Q_SIGNALS:
   // A card has been loaded with its totals for the card window; the summary has closed.
   void openCard();
   // The summary has been closed with "Clo&se" or Esc; the main window takes over.

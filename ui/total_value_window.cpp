@@ -293,7 +293,7 @@ void TotalValueWindow::endPause() {
   m_run->endPause();
   showView();
   m_cancel->setFocus(Qt::OtherFocusReason);
-  emit finished();
+  Q_EMIT finished();
 }
 
 void TotalValueWindow::leave() {
@@ -314,7 +314,7 @@ void TotalValueWindow::stopAndAnnounce() {
     m_services.state.card.satz = -1;
   }
   // The next window is shown before this one goes, so that the program always has one.
-  emit closed();
+  Q_EMIT closed();
 }
 
 QLabel& TotalValueWindow::label(std::string_view designName) {

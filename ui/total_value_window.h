@@ -63,7 +63,7 @@ public:
   QPushButton& cancelButton() { return *m_cancel; }
   ProgressBox& progressBar() { return *m_bar; }
 
-signals:
+Q_SIGNALS:
   // The pause is over and the button shows "Close".
   void finished();
   // The window has been left by its button, Esc or the desktop.

@@ -3,11 +3,9 @@
 // open, and a fresh set of services with a pinned clock and a German-style locale.
 #pragma once
 
-// The file operations come before any Qt header (a record type has a member named "slots").
-#include "core/portfolio_file.h"
-
 #include "card/card_totals.h"
 #include "core/clock.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "core/posix_file_system.h"
 #include "testing/fixed_regional_settings.h"
