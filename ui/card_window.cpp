@@ -13,6 +13,7 @@
 #include "ui/info_window.h"
 #include "ui/message_box.h"
 #include "ui/new_card_dialog.h"
+#include "ui/path_text.h"
 #include "ui/pictures.h"
 #include "ui/save_prompt.h"
 #include "ui/shapes.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,10 +70,6 @@ const char* const kCaptionProperty = "caption";
 
 QString latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 QString indexedName(const char* arrayName, int index) {

@@ -10,6 +10,7 @@
 #include "ui/info_window.h"
 #include "ui/message_box.h"
 #include "ui/new_card_dialog.h"
+#include "ui/path_text.h"
 #include "ui/pictures.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
@@ -66,10 +67,6 @@ constexpr std::array<ButtonLayout, kMainCommandCount> kButtons = {{
 
 std::size_t indexOf(MainCommand command) {
   return static_cast<std::size_t>(command);
-}
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 // The date as every other date of the program, in the short date form with four digits for the

@@ -4,12 +4,12 @@
 #include "core/printing_surface.h"
 #include "ui/form_description.h"
 #include "ui/message_box.h"
+#include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,10 +50,6 @@ constexpr qint64 kTurnNanoseconds = 1000000;
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QFont regularFont() {
   return programFont(kPointSize, FontWeight::Regular);

@@ -5,6 +5,7 @@
 #include "evaluation/summary_print.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
+#include "ui/path_text.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,10 +36,6 @@ constexpr double kRowHeight = 255;
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 } // namespace
 

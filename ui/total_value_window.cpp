@@ -2,12 +2,12 @@
 
 #include "core/portfolio_state.h"
 #include "ui/message_box.h"
+#include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,10 +36,6 @@ constexpr double kBoxHeight = 330;
 constexpr double kRightEdge = kBoxLeft + kBoxWidth;
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 void addLine(QWidget* parent, const char* name, double top, int width) {
   auto* line = new QFrame(parent);
