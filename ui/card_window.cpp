@@ -920,30 +920,12 @@ void CardWindow::closeEvent(QCloseEvent* event) {
   QTimer::singleShot(0, this, &CardWindow::closeCard);
 }
 
-QLabel& CardWindow::label(std::string_view designName) {
-  auto* found = findChild<QLabel*>(latin1(designName));
-  Q_ASSERT(found);
-  return *found;
-}
-
 QLabel& CardWindow::cell(CardColumn column, int row) {
   return *m_cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row - 1)];
 }
 
 QLabel& CardWindow::lblS(int i) {
   return *m_lblS[static_cast<std::size_t>(i - 1)];
-}
-
-QAction& CardWindow::action(std::string_view designName) {
-  auto* found = findChild<QAction*>(latin1(designName));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QMenu& CardWindow::menu(std::string_view designName) {
-  auto* found = findChild<QMenu*>(latin1(designName));
-  Q_ASSERT(found);
-  return *found;
 }
 
 std::vector<QAction*> CardWindow::combineItems() const {

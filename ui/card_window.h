@@ -112,16 +112,10 @@ public:
   // The save prompt while the save question waits for its answer.
   SavePrompt* savePrompt() const;
 
-  QLabel& label(std::string_view designName);
   // Row 1 to 18 of a cell array.
   QLabel& cell(CardColumn column, int row);
   // Element 1 to 21 of the TOTALS cells.
   QLabel& lblS(int i);
-  // A menu item by its design name; the items of the line submenus are "mnuZk(1)" to
-  // "mnuZk(18)" and "mnuZl(1)" to "mnuZl(18)".
-  QAction& action(std::string_view designName);
-  // A menu or submenu by its design name: "mnuKb", "mnuZkh", "mnuZvh", "mnuKlh", ...
-  QMenu& menu(std::string_view designName);
   // The current items of "Com&bine 2 lines", its fixed empty first item included.
   std::vector<QAction*> combineItems() const;
   QLineEdit& lineInput() { return *m_txtIn; }

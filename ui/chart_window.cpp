@@ -432,13 +432,6 @@ ProgressBox& ChartWindow::progressBar() {
   return *m_bar;
 }
 
-QPushButton& ChartWindow::button(std::string_view designName) {
-  auto* found = findChild<QPushButton*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
 void ChartWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
   case Qt::Key_Escape:

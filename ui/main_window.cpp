@@ -227,13 +227,6 @@ QPushButton& MainWindow::button(MainCommand command) {
   return *m_buttons[indexOf(command)];
 }
 
-QAction& MainWindow::action(std::string_view designName) {
-  auto* found = findChild<QAction*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
 void MainWindow::setCaption() {
   m_services.state.MainCaption = "Zarvo - " + m_services.state.CurrentFile;
   setWindowTitle(QStringLiteral("Zarvo - ") + pathText(m_services.state.CurrentFile));

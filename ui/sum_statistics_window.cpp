@@ -392,27 +392,6 @@ void SumStatisticsWindow::stopAndAnnounce() {
   Q_EMIT closed();
 }
 
-QLabel& SumStatisticsWindow::label(std::string_view name) {
-  auto* found =
-      findChild<QLabel*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QPushButton& SumStatisticsWindow::button(std::string_view name) {
-  auto* found = findChild<QPushButton*>(
-      QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QWidget& SumStatisticsWindow::decoration(std::string_view name) {
-  auto* found =
-      findChild<QWidget*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
 void SumStatisticsWindow::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key == Qt::Key_Escape) {

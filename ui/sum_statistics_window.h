@@ -60,10 +60,6 @@ public:
   // The figures of the cards read so far.
   const SumStatistics& figures() const;
 
-  // A label, button or decoration by its name: "lblShares", "lblUnit(3)", "cmdDr", "Figur1".
-  QLabel& label(std::string_view name);
-  QPushButton& button(std::string_view name);
-  QWidget& decoration(std::string_view name);
   ProgressBox& progressBar() { return *m_bar; }
 
 Q_SIGNALS:

@@ -387,20 +387,6 @@ void SummaryWindow::leaveWith(void (SummaryWindow::*signal)()) {
   close();
 }
 
-QLabel& SummaryWindow::label(std::string_view designName) {
-  auto* found = findChild<QLabel*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QPushButton& SummaryWindow::button(std::string_view designName) {
-  auto* found = findChild<QPushButton*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
 bool SummaryWindow::infoPanelVisible() const {
   return m_panelFrame->isVisible();
 }

@@ -313,13 +313,6 @@ void TotalValueWindow::stopAndAnnounce() {
   Q_EMIT closed();
 }
 
-QLabel& TotalValueWindow::label(std::string_view designName) {
-  auto* found = findChild<QLabel*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
 void TotalValueWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     if (m_cancel->isEnabled()) {

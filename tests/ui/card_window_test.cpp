@@ -262,10 +262,11 @@ private slots:
   void loadSetsCaptionsAndPlacesTheWindow() {
     QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo-Card - /DATA/DEPOT.ZRV"));
     QCOMPARE(state().MainCaption, std::string("Zarvo-Card - /DATA/DEPOT.ZRV"));
-    QCOMPARE(window().label("lbl5").text(), QStringLiteral("Average (€)"));
-    QCOMPARE(window().label("lbl6").text(), QStringLiteral("Line Total (€)"));
-    QCOMPARE(window().label("lbl8").text(), QStringLiteral("Profit/loss from 'carry-over' lines:"));
-    QCOMPARE(window().label("lbl11").text(), QStringLiteral("Dividends/fees:"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl5").text(), QStringLiteral("Average (€)"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl6").text(), QStringLiteral("Line Total (€)"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl8").text(),
+             QStringLiteral("Profit/loss from 'carry-over' lines:"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl11").text(), QStringLiteral("Dividends/fees:"));
     for (int row = 1; row <= kMaxLines; ++row) {
       QCOMPARE(window().cell(CardColumn::No, row).text(), QString::number(row));
     }
@@ -333,7 +334,7 @@ private slots:
     QFETCH(bool, bold);
     QFETCH(double, points);
 
-    const QLabel& label = window().label(name.toStdString());
+    const QLabel& label = designChild<QLabel>(window(), name.toStdString());
     QCOMPARE(label.geometry(), pixels);
     QCOMPARE(int(label.alignment() & Qt::AlignHorizontal_Mask), alignment);
     QVERIFY(label.alignment() & Qt::AlignTop);
@@ -422,8 +423,8 @@ private slots:
     card.satz = satz;
     card.changed = static_cast<std::int16_t>(changed);
     display(card);
-    QCOMPARE(window().label("lblsz").text(), shown);
-    QCOMPARE(window().label("lblpd").text(), QStringLiteral("/DATA/DEPOT.ZRV"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), shown);
+    QCOMPARE(designChild<QLabel>(window(), "lblpd").text(), QStringLiteral("/DATA/DEPOT.ZRV"));
   }
 
   void titleShowsEveryCharacterOnce_data() {
@@ -448,8 +449,8 @@ private slots:
     Card card;
     card.title = stored.toStdString();
     display(card);
-    QCOMPARE(window().label("lblT").text(), shown);
-    QCOMPARE(captionOf(window().label("lblT")), caption);
+    QCOMPARE(designChild<QLabel>(window(), "lblT").text(), shown);
+    QCOMPARE(captionOf(designChild<QLabel>(window(), "lblT")), caption);
   }
 
   void captionRule_data() {
@@ -534,20 +535,20 @@ private slots:
     card.changed = static_cast<std::int16_t>(changed);
     display(card);
 
-    QCOMPARE(window().action("mnuKs").text(), closeCaption);
-    QCOMPARE(window().action("mnuRb").text(), yieldCaption);
-    QCOMPARE(window().action("mnuRb").isEnabled(), yieldEnabled);
-    QCOMPARE(window().action("mnuZa").isEnabled(), addEnabled);
-    QCOMPARE(window().menu("mnuKlh").isEnabled(), deleteCardEnabled);
-    QCOMPARE(window().menu("mnuKlh").menuAction()->isEnabled(), deleteCardEnabled);
+    QCOMPARE(designChild<QAction>(window(), "mnuKs").text(), closeCaption);
+    QCOMPARE(designChild<QAction>(window(), "mnuRb").text(), yieldCaption);
+    QCOMPARE(designChild<QAction>(window(), "mnuRb").isEnabled(), yieldEnabled);
+    QCOMPARE(designChild<QAction>(window(), "mnuZa").isEnabled(), addEnabled);
+    QCOMPARE(designChild<QMenu>(window(), "mnuKlh").isEnabled(), deleteCardEnabled);
+    QCOMPARE(designChild<QMenu>(window(), "mnuKlh").menuAction()->isEnabled(), deleteCardEnabled);
     for (int k = 1; k <= kMaxLines; ++k) {
       const std::string index = "(" + std::to_string(k) + ")";
-      QCOMPARE(window().action("mnuZk" + index).isEnabled(), k <= lines);
-      QCOMPARE(window().action("mnuZl" + index).isEnabled(), k <= lines);
+      QCOMPARE(designChild<QAction>(window(), "mnuZk" + index).isEnabled(), k <= lines);
+      QCOMPARE(designChild<QAction>(window(), "mnuZl" + index).isEnabled(), k <= lines);
     }
     // Commands the card offers regardless of its lines.
     for (const char* name : {"mnuKt", "mnuKd", "mnuClc", "mnuH1", "mnuH2", "mnuIn"}) {
-      QVERIFY2(window().action(name).isEnabled(), name);
+      QVERIFY2(designChild<QAction>(window(), name).isEnabled(), name);
     }
   }
 
@@ -556,40 +557,40 @@ private slots:
                       purchase(5, -60.0, 1995, 3, 1), sale(3, 45.0, 1995, 4, 1)}));
     QCOMPARE(combineCaptions(window()),
              (std::vector<QString>{"", " 1 with  2", " 1 with  4", " 3 with  4"}));
-    QCOMPARE(window().menu("mnuZvh").actions().size(), 4);
+    QCOMPARE(designChild<QMenu>(window(), "mnuZvh").actions().size(), 4);
     QCOMPARE(window().combineItems()[2]->data().toList(), (QVariantList{1, 4}));
 
     display(makeCard({carryOver(10.0), dividend(1, 2.0, 1995, 1, 1)}));
     QCOMPARE(combineCaptions(window()), (std::vector<QString>{"", " 1 with  2"}));
-    QCOMPARE(window().menu("mnuZvh").actions().size(), 2);
+    QCOMPARE(designChild<QMenu>(window(), "mnuZvh").actions().size(), 2);
 
     display(Card{});
     QCOMPARE(combineCaptions(window()), std::vector<QString>{""});
-    QCOMPARE(window().menu("mnuZvh").actions().size(), 1);
+    QCOMPARE(designChild<QMenu>(window(), "mnuZvh").actions().size(), 1);
   }
 
   void pasteIsOfferedWhileTheClipboardHoldsText() {
     display(Card{});
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("Siemens AG"));
     display(Card{});
-    QVERIFY(window().action("mnuClp").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuClp").isEnabled());
   }
 
   void anyKeySetsPasteFromTheClipboard() {
     showActive();
     display(Card{});
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
 
     // Text copied in another program while the card is open.
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
     QTest::keyClick(&window(), Qt::Key_Shift);
-    QVERIFY(window().action("mnuClp").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuClp").isEnabled());
 
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&window(), Qt::Key_X);
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
   }
 
   void rightButtonOpensTheCardMenu_data() {
@@ -603,14 +604,15 @@ private slots:
     QFETCH(QString, over);
     showActive();
     display(makeCard({purchase(10, -100.0)}));
-    QWidget* target = over.isEmpty() ? window().centralWidget()
-                                     : static_cast<QWidget*>(&window().label(over.toStdString()));
+    QWidget* target =
+        over.isEmpty() ? window().centralWidget()
+                       : static_cast<QWidget*>(&designChild<QLabel>(window(), over.toStdString()));
     const QPoint point = over.isEmpty() ? QPoint(600, 10) : target->rect().center();
 
     QTest::mouseClick(target, Qt::RightButton, {}, point);
 
     QWidget* popup = QApplication::activePopupWidget();
-    QCOMPARE(popup, static_cast<QWidget*>(&window().menu("mnuKb")));
+    QCOMPARE(popup, static_cast<QWidget*>(&designChild<QMenu>(window(), "mnuKb")));
     popup->close();
   }
 
@@ -640,7 +642,7 @@ private slots:
     if (how == "esc") {
       QTest::keyClick(&window(), Qt::Key_Escape);
     } else if (how == "menu") {
-      window().action("mnuKs").trigger();
+      designChild<QAction>(window(), "mnuKs").trigger();
     } else if (how == "ctrl+s") {
       QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     } else {
@@ -679,7 +681,7 @@ private slots:
     if (how == "esc") {
       QTest::keyClick(&window(), Qt::Key_Escape);
     } else if (how == "menu") {
-      window().action("mnuKs").trigger();
+      designChild<QAction>(window(), "mnuKs").trigger();
     } else {
       window().close();
     }
@@ -687,7 +689,7 @@ private slots:
 
     QCOMPARE(closed.count(), 0);
     QVERIFY(window().isVisible());
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 0"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 0"));
     QCOMPARE(state().card.changed, 1);
   }
 
@@ -718,7 +720,7 @@ private slots:
     if (byF1) {
       QTest::keyClick(&window(), Qt::Key_F1);
     } else {
-      window().action(item.toStdString()).trigger();
+      designChild<QAction>(window(), item.toStdString()).trigger();
     }
 
     QCOMPARE(shown, std::optional(static_cast<HelpPage>(page)));
@@ -734,7 +736,7 @@ private slots:
       sawInfo = qobject_cast<InfoWindow*>(modal) != nullptr;
       QTest::keyClick(modal, Qt::Key_Return);
     });
-    window().action("mnuIn").trigger();
+    designChild<QAction>(window(), "mnuIn").trigger();
     QVERIFY(sawInfo);
     QCOMPARE(state().MainCaption, std::string("Zarvo-Card - /DATA/DEPOT.ZRV"));
   }
@@ -774,7 +776,7 @@ private slots:
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     m_services->chooser.answers.push_back(m_dir->filePath(QStringLiteral("CARDS.ZRV")));
-    m_main->action("mnuDN").trigger();
+    designChild<QAction>(*m_main, "mnuDN").trigger();
     QVERIFY(m_main->button(MainCommand::NewCard).isEnabled());
   }
 
@@ -797,15 +799,16 @@ private slots:
     QVERIFY(!m_main->isVisible());
     QCOMPARE(card->windowTitle(), QStringLiteral("Zarvo-Card - ") + state().CurrentFile.c_str());
     QCOMPARE(state().MainCaption, "Zarvo-Card - " + state().CurrentFile);
-    QCOMPARE(card->label("lblT").text(), QStringLiteral("Smith & Sons"));
-    QCOMPARE(card->label("lblsz").text(), QStringLiteral("* 0"));
+    QCOMPARE(designChild<QLabel>(*card, "lblT").text(), QStringLiteral("Smith & Sons"));
+    QCOMPARE(designChild<QLabel>(*card, "lblsz").text(), QStringLiteral("* 0"));
     QCOMPARE(card->cell(CardColumn::Vg, 1).text(), QString());
     QCOMPARE(card->lblS(5).text(), QStringLiteral("SHARES TOTAL:"));
     QCOMPARE(card->lblS(9).text(), QStringLiteral("0,00"));
-    QCOMPARE(card->action("mnuKs").text(), QStringLiteral("Clo&se Card ...       ESC,"));
-    QVERIFY(!card->menu("mnuKlh").isEnabled());
-    QVERIFY(!card->action("mnuRb").isEnabled());
-    QVERIFY(card->action("mnuZa").isEnabled());
+    QCOMPARE(designChild<QAction>(*card, "mnuKs").text(),
+             QStringLiteral("Clo&se Card ...       ESC,"));
+    QVERIFY(!designChild<QMenu>(*card, "mnuKlh").isEnabled());
+    QVERIFY(!designChild<QAction>(*card, "mnuRb").isEnabled());
+    QVERIFY(designChild<QAction>(*card, "mnuZa").isEnabled());
   }
 
   void cancelledTitleOpensNoCard() {
@@ -883,7 +886,7 @@ private slots:
     openRow(2);
     CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
-    QCOMPARE(card->label("lblT").text().trimmed(), QStringLiteral("Commerzbank"));
+    QCOMPARE(designChild<QLabel>(*card, "lblT").text().trimmed(), QStringLiteral("Commerzbank"));
     QTest::keyClick(card, Qt::Key_Escape);
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().currentRow(), 2);
@@ -891,7 +894,7 @@ private slots:
     // Deleting the card shortens the list; the summary keeps as close to its place as it can.
     openRow(2);
     QTRY_VERIFY(m_flow->cardWindow());
-    m_flow->cardWindow()->action("mnuKl").trigger();
+    designChild<QAction>(*m_flow->cardWindow(), "mnuKl").trigger();
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().count(), 2);
     QCOMPARE(summary.list().currentRow(), 1);
