@@ -8,7 +8,6 @@
 // here; the fixed headings and captions are the window's own.
 #pragma once
 
-#include "card/card_view.h"
 #include "core/card.h"
 
 #include <array>
@@ -72,7 +71,7 @@ struct TotalsCellPlace {
 // lblS(1) to lblS(21), each kRowHeight high. The amounts of the four sums stand in one
 // right-aligned column; the SHARES TOTAL row and the texts of the yield rows are bold, and so
 // is the card total, which is the figure the whole card comes to.
-inline constexpr std::array<TotalsCellPlace, kTotalsCells> kTotalsCellPlaces = {{
+inline constexpr std::array<TotalsCellPlace, 21> kTotalsCellPlaces = {{
     {4920, 7080, 1935, CellAlignment::Right, CellWeight::Regular},
     {5160, 7080, 1935, CellAlignment::Right, CellWeight::Regular},
     {5400, 7080, 1935, CellAlignment::Right, CellWeight::Regular},

@@ -13,6 +13,8 @@ namespace zarvo::ui {
 
 namespace {
 
+static_assert(kTotalsCellPlaces.size() == kTotalsCells, "one place for every lblS element");
+
 constexpr double kHeadingTop = 360;
 constexpr double kHeadingHeight = 240;
 constexpr double kCellFontSize = 9.75;
