@@ -8,6 +8,7 @@
 #include <limits>
 #include <utility>
 
+#include "card/card_form.h"
 #include "core/date_parser.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
@@ -15,14 +16,6 @@
 namespace zarvo {
 
 namespace {
-
-// Twips: the row of line i lies 240 below the one before; the box's left edge per cell.
-constexpr int kFirstRowTop = 360;
-constexpr int kRowStep = 240;
-constexpr int kKindLeft = 960;
-constexpr int kNumberLeft = 2280;
-constexpr int kDateLeft = 3600;
-constexpr int kAmountLeft = 7440;
 
 constexpr double kLargestNumber = 32767;
 constexpr std::int32_t kLowestShares = std::numeric_limits<std::int16_t>::min();
@@ -35,15 +28,15 @@ constexpr int kLastPlace = kMaxLines + 1;
 int columnLeft(LineField field) {
   switch (field) {
   case LineField::Kind:
-    return kKindLeft;
+    return kKindBoxLeft;
   case LineField::Number:
-    return kNumberLeft;
+    return kNumberBoxLeft;
   case LineField::Date:
-    return kDateLeft;
+    return kDateBoxLeft;
   case LineField::Amount:
-    return kAmountLeft;
+    return kAmountBoxLeft;
   }
-  return kKindLeft;
+  return kKindBoxLeft;
 }
 
 int usedLines(const Card& card) {
@@ -339,7 +332,7 @@ void LineInput::ask(LineField field) {
   m_question.field = field;
   m_question.row = m_index;
   m_question.left = columnLeft(field);
-  m_question.top = kFirstRowTop + kRowStep * m_index;
+  m_question.top = rowTop(m_index);
   m_question.defaultText = defaultFor(field);
 }
 

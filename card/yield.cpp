@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "card/card_form.h"
 #include "card/card_totals.h"
 #include "card/line_editing.h"
 #include "core/date_parser.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr int kDateElement = 11;
 constexpr int kPriceElement = 13;
-// The yield row's top and the lefts of its date and price cells.
-constexpr int kYieldRowTop = 6120;
-constexpr int kDateLeft = 3720;
-constexpr int kPriceLeft = 5520;
-constexpr int kInputWidth = 1695;
-constexpr int kPriceInputWidth = 1500;
 
 constexpr std::string_view kBalanceCaption = "BALANCE with sale on";
 
@@ -174,9 +169,9 @@ void YieldRun::askSaleDate() {
   m_prompt = YieldPrompt{};
   m_prompt.question = YieldQuestion::SaleDate;
   m_prompt.element = kDateElement;
-  m_prompt.left = kDateLeft;
-  m_prompt.top = kYieldRowTop;
-  m_prompt.widthTwips = kInputWidth;
+  m_prompt.left = totalsCellPlace(kDateElement).left;
+  m_prompt.top = totalsCellPlace(kDateElement).top;
+  m_prompt.widthTwips = kLineBoxWidth;
   m_prompt.defaultText = defaultSaleDate();
   m_prompt.cells = {{10, std::string(kBalanceCaption)}};
 }
@@ -188,9 +183,9 @@ void YieldRun::askSalePrice() {
   m_prompt = YieldPrompt{};
   m_prompt.question = YieldQuestion::SalePrice;
   m_prompt.element = kPriceElement;
-  m_prompt.left = kPriceLeft;
-  m_prompt.top = kYieldRowTop;
-  m_prompt.widthTwips = kPriceInputWidth;
+  m_prompt.left = totalsCellPlace(kPriceElement).left;
+  m_prompt.top = totalsCellPlace(kPriceElement).top;
+  m_prompt.widthTwips = kYieldPriceBoxWidth;
   m_prompt.defaultText =
       FormatValue(std::fabs(static_cast<double>(card.effAvgPrice)), Pattern::Fixed, *m_settings);
   m_prompt.cells = {

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_form.h"
 #include "core/card.h"
 #include "core/clock.h"
 #include "core/regional_settings.h"
@@ -95,12 +96,12 @@ struct YieldCellText {
 struct YieldPrompt {
   YieldQuestion question = YieldQuestion::SaleDate;
   // The lblS element the input field lies over: 11 for the date, 13 for the price; and the
-  // field's place there, in twips in the card window's client area.
+  // field's place there, in twips in the card window's client area (card_form.h).
   int element = 11;
-  int left = 3720;
-  int top = 6120;
-  // The width of the input field: its normal 1695 twips, 1500 over the price.
-  int widthTwips = 1695;
+  int left = totalsCellPlace(11).left;
+  int top = totalsCellPlace(11).top;
+  // The width of the input field: its normal kLineBoxWidth, kYieldPriceBoxWidth over the price.
+  int widthTwips = kLineBoxWidth;
   // Offered selected, so that typing replaces it. The date: today when that is past the last
   // line, else the first day after it that the 360-day count places after it (two days after
   // a 31st). The price: the effective average price as a positive amount, "Fixed".

@@ -46,3 +46,12 @@ function(zarvo_module_library name)
     target_link_libraries(${name} ${scope} ${ARGN})
   endif()
 endfunction()
+
+# For the Qt code (platform, ui, app). It spells Qt's keywords as macros (Q_SIGNALS, Q_SLOTS,
+# Q_EMIT), so that an ordinary word such as "slots" or "emit" in a header of the layers below
+# never meets a macro of Qt's. And a char string becomes a QString only by a stated encoding
+# (QStringLiteral, fromLatin1, fromUtf8): titles are Windows-1252 bytes and paths are the file
+# system's, so a silent UTF-8 conversion would be a fault, not a convenience.
+function(zarvo_qt_conventions target)
+  target_compile_definitions(${target} PRIVATE QT_NO_SIGNALS_SLOTS_KEYWORDS QT_NO_CAST_FROM_ASCII)
+endfunction()

@@ -88,7 +88,7 @@ void AnswerBox::hand(const std::string& answer) {
     m_box.clear();
   }
   m_asking = false;
-  emit answered();
+  Q_EMIT answered();
 }
 
 bool AnswerBox::eventFilter(QObject* watched, QEvent* event) {

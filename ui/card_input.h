@@ -63,7 +63,7 @@ public:
 
   QLineEdit& box() { return m_box; }
 
-signals:
+Q_SIGNALS:
   // inputResult holds the answer; the question no longer stands.
   void answered();
 

@@ -1,21 +1,20 @@
-// The file operations come before any Qt header: their record types have a member named
-// "slots", which Qt's keyword macro of that name would swallow.
-#include "core/portfolio_file.h"
-
 #include "ui/card_window.h"
 
 #include "card/card_closing.h"
 #include "card/card_title.h"
 #include "card/card_totals.h"
 #include "card/clipboard_text.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "ui/card_input.h"
+#include "ui/card_window_form.h"
 #include "ui/file_reports.h"
 #include "ui/form_description.h"
 #include "ui/help_window.h"
 #include "ui/info_window.h"
 #include "ui/message_box.h"
 #include "ui/new_card_dialog.h"
+#include "ui/path_text.h"
 #include "ui/pictures.h"
 #include "ui/save_prompt.h"
 #include "ui/shapes.h"
@@ -28,7 +27,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,138 +48,8 @@ constexpr double kHeight = 6585;
 // labels end at 6615 twips, so it reaches 90 twips below them.
 constexpr double kClientHeight = 6705;
 
-constexpr double kRowTop = 600;
-constexpr double kRowPitch = 240;
-constexpr double kRowHeight = 255;
-constexpr double kHeadingTop = 360;
-constexpr double kHeadingHeight = 240;
-constexpr double kCellFontSize = 9.75;
-constexpr double kTitleFontSize = 13.5;
-
-// The yellow boxes: txtIn is laid over one cell after another, txtT over the title.
-constexpr double kLineBoxWidth = 1695;
-constexpr double kLineBoxHeight = 360;
-constexpr BoxPlace kTitleBoxPlace{120, 0, 4575, 480};
-// Where txtIn waits between questions: over the kind cell of the first row.
-constexpr BoxPlace kLineBoxRest{960, 600, kLineBoxWidth, kLineBoxHeight};
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignTop;
-
-const char* const kCaptionProperty = "caption";
-
 QString latin1(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-QString indexedName(const char* arrayName, int index) {
-  return QString::fromLatin1(arrayName) + u'(' + QString::number(index) + u')';
-}
-
-void setLabelCaption(QLabel& label, const QString& caption) {
-  label.setProperty(kCaptionProperty, caption);
-  label.setText(shownCaption(caption));
-}
-
-QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& caption, double left,
-                 double top, double width, double height, const QFont& font,
-                 Qt::Alignment alignment) {
-  QLabel* label = makeLabel(parent, "", QString(), left, top, width, height, font, alignment);
-  label->setObjectName(objectName);
-  setLabelCaption(*label, caption);
-  return label;
-}
-
-QLabel* addLabel(QWidget* parent, const QString& objectName, const QString& caption, double left,
-                 double top, double width, double height, FontWeight weight,
-                 Qt::Alignment alignment) {
-  return addLabel(parent, objectName, caption, left, top, width, height,
-                  programFont(kCellFontSize, weight), alignment);
-}
-
-double rowTop(int row) {
-  return kRowTop + kRowPitch * (row - 1);
-}
-
-struct CellColumn {
-  const char* designName;
-  double left;
-  double width;
-  Qt::Alignment alignment;
-};
-
-// In the order of CardColumn.
-constexpr std::array<CellColumn, kCardColumnCount> kCellColumns = {{
-    {"lblNo", 240, 375, kRight},
-    {"lblVg", 1080, 1335, kLeft},
-    {"lblAn", 2400, 975, kRight},
-    {"lblDa", 3600, 1335, kRight},
-    {"lblDu", 5400, 1575, kRight},
-    {"lblZG", 7440, 1575, kRight},
-}};
-
-struct TotalsCell {
-  double top;
-  double left;
-  double width;
-  Qt::Alignment alignment;
-  FontWeight weight;
-};
-
-// lblS(1) to lblS(21). The amounts of the four sums stand in one right-aligned column; the
-// SHARES TOTAL row and the texts of the yield rows are bold, and so is the card total, which
-// is the figure the whole card comes to.
-constexpr std::array<TotalsCell, kTotalsCells> kTotalsCellLayout = {{
-    {4920, 7080, 1935, kRight, FontWeight::Regular},
-    {5160, 7080, 1935, kRight, FontWeight::Regular},
-    {5400, 7080, 1935, kRight, FontWeight::Regular},
-    {5640, 7080, 1935, kRight, FontWeight::Regular},
-    {5880, 240, 2295, kLeft, FontWeight::Bold},
-    {5880, 2280, 1095, kRight, FontWeight::Bold},
-    {5880, 3600, 1935, kLeft, FontWeight::Bold},
-    {5880, 5520, 1455, kRight, FontWeight::Bold},
-    {5880, 7080, 1935, kRight, FontWeight::Bold},
-    {6120, 240, 3135, kLeft, FontWeight::Bold},
-    {6120, 3720, 1335, kRight, FontWeight::Bold},
-    {6120, 5160, 375, kLeft, FontWeight::Bold},
-    {6120, 5520, 1455, kRight, FontWeight::Bold},
-    {6120, 6960, 735, kLeft, FontWeight::Bold},
-    {6120, 7080, 1935, kRight, FontWeight::Regular},
-    {6120, 9000, 255, kLeft, FontWeight::Regular},
-    {6360, 240, 5175, kLeft, FontWeight::Bold},
-    {6360, 5520, 1455, kRight, FontWeight::Bold},
-    {6360, 6960, 255, kCentre, FontWeight::Bold},
-    {6360, 7320, 1695, kRight, FontWeight::Regular},
-    {6360, 9000, 255, kLeft, FontWeight::Regular},
-}};
-
-// A line control: painted only, like the window's other shapes.
-QWidget* addLineControl(QWidget* parent, const char* objectName, double left, double right,
-                        double y, int widthPixels) {
-  auto* line = new QWidget(parent);
-  line->setObjectName(QString::fromLatin1(objectName));
-  line->setAttribute(Qt::WA_TransparentForMouseEvents);
-  line->setFocusPolicy(Qt::NoFocus);
-  setBackground(*line, Qt::black);
-  const int x = twipsToPixels(left);
-  line->setGeometry(x, twipsToPixels(y) - widthPixels / 2, twipsToPixels(right) - x, widthPixels);
-  return line;
-}
-
-QLineEdit* addInputBox(QWidget* parent, const char* objectName, double left, double top,
-                       double width, double height, double pointSize) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(objectName));
-  box->setFont(programFont(pointSize, FontWeight::Bold));
-  setFieldBackground(*box, kInputYellow);
-  placeChild(*box, left, top, width, height);
-  box->hide();
-  return box;
 }
 
 QAction* addItem(QMenu* menu, const QString& designName, const QString& caption,
@@ -224,22 +92,6 @@ ClipboardContent systemClipboardContent() {
   return data && data->hasText() ? ClipboardContent::Text : ClipboardContent::NoText;
 }
 
-QString shownCaption(const QString& caption) {
-  QString shown;
-  shown.reserve(caption.size());
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    if (caption[i] == u'&' && i + 1 < caption.size()) {
-      ++i;
-    }
-    shown += caption[i];
-  }
-  return shown;
-}
-
-QString captionOf(const QLabel& label) {
-  return label.property(kCaptionProperty).toString();
-}
-
 CardWindow::CardWindow(Services services) : m_services(services) {
   setObjectName(QStringLiteral("frmKarte"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -258,10 +110,12 @@ CardWindow::CardWindow(Services services) : m_services(services) {
   state.MainCaption = "Zarvo-Card - " + state.CurrentFile;
   setWindowTitle(QStringLiteral("Zarvo-Card - ") + pathText(state.CurrentFile));
 
-  createHeadRow(client);
-  createLineGrid(client);
-  createTotals(client);
-  createInputBoxes(client);
+  m_form = buildCardForm(client, fromUtf8(state.CurrencyUnit));
+  std::string& inputResult = state.inputResult;
+  m_lineBox = new AnswerBox(*m_form.txtIn, inputResult, AfterAnswer::Empties);
+  m_titleBox = new AnswerBox(*m_form.txtT, inputResult, AfterAnswer::KeepsText);
+  connect(m_lineBox, &AnswerBox::answered, this, &CardWindow::takeLineBoxAnswer);
+  connect(m_titleBox, &AnswerBox::answered, this, &CardWindow::takeTitleAnswer);
   createMenus();
 
   // The layout's client area lies below the menu bar.
@@ -272,102 +126,6 @@ CardWindow::CardWindow(Services services) : m_services(services) {
 }
 
 CardWindow::~CardWindow() = default;
-
-void CardWindow::createHeadRow(QWidget* client) {
-  m_lblT = addLabel(client, QStringLiteral("lblT"), QString(), 120, 0, 4575, 375,
-                    programFont(kTitleFontSize, FontWeight::Bold), kLeft);
-  m_lblsz = addLabel(client, QStringLiteral("lblsz"), QString(), 8520, 0, 735, kRowHeight,
-                     FontWeight::Regular, kRight);
-  // The path is in the caption already; the label keeps it for the display without taking
-  // room in the head row.
-  m_lblpd = addLabel(client, QStringLiteral("lblpd"), QString(), 4800, 0, 3600, kRowHeight,
-                     FontWeight::Regular, kLeft);
-  m_lblpd->hide();
-
-  const QString unit = fromUtf8(m_services.state.CurrencyUnit);
-  struct Heading {
-    const char* designName;
-    QString caption;
-    double left;
-    double width;
-    Qt::Alignment alignment;
-  };
-  const std::array<Heading, 6> headings = {{
-      {"lbl1", QStringLiteral("Line"), 0, 735, kRight},
-      {"lbl2", QStringLiteral("Particulars"), 1080, 1215, kLeft},
-      {"lbl3", QStringLiteral("Number"), 2400, 1095, kRight},
-      {"lbl4", QStringLiteral("Date"), 3600, 1215, kRight},
-      {"lbl5", QStringLiteral("Average (") + unit + u')', 5040, 2055, kRight},
-      {"lbl6", QStringLiteral("Line Total (") + unit + u')', 7200, 1935, kRight},
-  }};
-  for (const Heading& heading : headings) {
-    addLabel(client, QString::fromLatin1(heading.designName), heading.caption, heading.left,
-             kHeadingTop, heading.width, kHeadingHeight, FontWeight::Bold, heading.alignment);
-  }
-}
-
-void CardWindow::createLineGrid(QWidget* client) {
-  auto* grid = new OutlinedBox(client, Qt::white, Qt::black);
-  grid->setObjectName(QStringLiteral("shp1"));
-  placeChild(*grid, 120, kRowTop, 9135, 4335);
-
-  for (std::size_t c = 0; c < kCardColumnCount; ++c) {
-    const CellColumn& column = kCellColumns[c];
-    for (int row = 1; row <= kMaxLines; ++row) {
-      const QString caption =
-          c == static_cast<std::size_t>(CardColumn::No) ? QString::number(row) : QString();
-      m_cells[c][static_cast<std::size_t>(row - 1)] =
-          addLabel(client, indexedName(column.designName, row), caption, column.left, rowTop(row),
-                   column.width, kRowHeight, FontWeight::Regular, column.alignment);
-    }
-  }
-}
-
-void CardWindow::createTotals(QWidget* client) {
-  addLineControl(client, "lne1", 120, 9240, 5880, 2);
-
-  struct Caption {
-    const char* designName;
-    const char* caption;
-    double left;
-    double top;
-    double width;
-  };
-  constexpr std::array<Caption, 5> captions = {{
-      {"lbl7", "TOTALS:", 240, 4920, 1335},
-      {"lbl8", "Profit/loss from 'carry-over' lines:", 3600, 4920, 3375},
-      {"lbl9", "Total payments for purchases:", 3600, 5160, 3375},
-      {"lbl10", "Total receipts from sales:", 3600, 5400, 3375},
-      {"lbl11", "Dividends/fees:", 3600, 5640, 3375},
-  }};
-  for (const Caption& caption : captions) {
-    addLabel(client, QString::fromLatin1(caption.designName), QString::fromLatin1(caption.caption),
-             caption.left, caption.top, caption.width, kRowHeight, FontWeight::Regular, kLeft);
-  }
-
-  for (int i = 1; i <= kTotalsCells; ++i) {
-    const TotalsCell& layout = kTotalsCellLayout[static_cast<std::size_t>(i - 1)];
-    m_lblS[static_cast<std::size_t>(i - 1)] =
-        addLabel(client, indexedName("lblS", i), QString(), layout.left, layout.top, layout.width,
-                 kRowHeight, layout.weight, layout.alignment);
-  }
-}
-
-void CardWindow::createInputBoxes(QWidget* client) {
-  m_txtIn = addInputBox(client, "txtIn", kLineBoxRest.left, kLineBoxRest.top, kLineBoxRest.width,
-                        kLineBoxRest.height, kCellFontSize);
-  m_txtT = addInputBox(client, "txtT", kTitleBoxPlace.left, kTitleBoxPlace.top,
-                       kTitleBoxPlace.width, kTitleBoxPlace.height, kTitleFontSize);
-  m_txtT->setMaxLength(static_cast<int>(kTitleLength));
-  // The title field takes what the new-card dialog takes: what a stored title can hold.
-  m_txtT->setValidator(new CardTitleValidator(m_txtT));
-
-  std::string& inputResult = m_services.state.inputResult;
-  m_lineBox = new AnswerBox(*m_txtIn, inputResult, AfterAnswer::Empties);
-  m_titleBox = new AnswerBox(*m_txtT, inputResult, AfterAnswer::KeepsText);
-  connect(m_lineBox, &AnswerBox::answered, this, &CardWindow::takeLineBoxAnswer);
-  connect(m_titleBox, &AnswerBox::answered, this, &CardWindow::takeTitleAnswer);
-}
 
 void CardWindow::createMenus() {
   createCardMenu();
@@ -462,9 +220,9 @@ void CardWindow::createHelpMenu() {
 void CardWindow::showCard(const CardView& view) {
   applyCommands(view.commands);
 
-  setLabelCaption(*m_lblT, fromWindows1252(view.lblT));
-  setLabelCaption(*m_lblsz, fromUtf8(view.lblsz));
-  setLabelCaption(*m_lblpd, pathText(view.lblpd));
+  setLabelCaption(*m_form.lblT, fromWindows1252(view.lblT));
+  setLabelCaption(*m_form.lblsz, fromUtf8(view.lblsz));
+  setLabelCaption(*m_form.lblpd, pathText(view.lblpd));
 
   for (int row = 1; row <= kMaxLines; ++row) {
     const CardRowCells& cells = view.row(row);
@@ -558,7 +316,7 @@ void CardWindow::endCommand() {
   m_lineBox->hide();
   m_titleBox->hide();
   // txtIn goes back to its own width, which the yield's price question narrows.
-  placeChild(*m_txtIn, kLineBoxRest.left, kLineBoxRest.top, kLineBoxRest.width,
+  placeChild(*m_form.txtIn, kLineBoxRest.left, kLineBoxRest.top, kLineBoxRest.width,
              kLineBoxRest.height);
   // The clipboard may have changed while the command ran.
   refreshPaste();
@@ -640,8 +398,7 @@ void CardWindow::askLineQuestion() {
   switch (input.state()) {
   case InputState::Asking: {
     const LineQuestion& question = input.question();
-    m_lineBox->ask({static_cast<double>(question.left), static_cast<double>(question.top),
-                    kLineBoxWidth, kLineBoxHeight},
+    m_lineBox->ask(boxPlace({question.left, question.top, kLineBoxWidth, kLineBoxHeight}),
                    fromUtf8(question.defaultText), Proposal::Selected);
     return;
   }
@@ -702,8 +459,7 @@ void CardWindow::askYieldQuestion() {
     for (const YieldCellText& written : prompt.cells) {
       setLabelCaption(lblS(written.element), fromUtf8(written.text));
     }
-    const TotalsCell& over = kTotalsCellLayout[static_cast<std::size_t>(prompt.element - 1)];
-    m_lineBox->ask({over.left, over.top, static_cast<double>(prompt.widthTwips), kLineBoxHeight},
+    m_lineBox->ask(boxPlace({prompt.left, prompt.top, prompt.widthTwips, kLineBoxHeight}),
                    fromUtf8(prompt.defaultText), Proposal::Selected);
     return;
   }
@@ -730,7 +486,7 @@ void CardWindow::editTitle() {
   if (!beginCommand(Running::Title)) {
     return;
   }
-  m_titleBox->ask(kTitleBoxPlace, fromWindows1252(titleForEditing(m_services.state.card)),
+  m_titleBox->ask(boxPlace(kTitleBox), fromWindows1252(titleForEditing(m_services.state.card)),
                   Proposal::CaretAtEnd);
 }
 
@@ -748,7 +504,7 @@ void CardWindow::takeTitleAnswer() {
     return;
   case TitleEdit::Refused:
     // The field keeps what was typed, to be mended.
-    m_titleBox->ask(kTitleBoxPlace, m_txtT->text(), Proposal::CaretAtEnd);
+    m_titleBox->ask(boxPlace(kTitleBox), m_form.txtT->text(), Proposal::CaretAtEnd);
     return;
   }
 }
@@ -880,7 +636,7 @@ void CardWindow::leaveCard() {
   rebuildCombineItems({});
   m_leaving = true;
   // The summary appears before this window goes, so that the user never sees no window.
-  emit closed();
+  Q_EMIT closed();
   close();
 }
 
@@ -927,30 +683,12 @@ void CardWindow::closeEvent(QCloseEvent* event) {
   QTimer::singleShot(0, this, &CardWindow::closeCard);
 }
 
-QLabel& CardWindow::label(std::string_view designName) {
-  auto* found = findChild<QLabel*>(latin1(designName));
-  Q_ASSERT(found);
-  return *found;
-}
-
 QLabel& CardWindow::cell(CardColumn column, int row) {
-  return *m_cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row - 1)];
+  return *m_form.cells[static_cast<std::size_t>(column)][static_cast<std::size_t>(row - 1)];
 }
 
 QLabel& CardWindow::lblS(int i) {
-  return *m_lblS[static_cast<std::size_t>(i - 1)];
-}
-
-QAction& CardWindow::action(std::string_view designName) {
-  auto* found = findChild<QAction*>(latin1(designName));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QMenu& CardWindow::menu(std::string_view designName) {
-  auto* found = findChild<QMenu*>(latin1(designName));
-  Q_ASSERT(found);
-  return *found;
+  return *m_form.lblS[static_cast<std::size_t>(i - 1)];
 }
 
 std::vector<QAction*> CardWindow::combineItems() const {

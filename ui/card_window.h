@@ -5,11 +5,9 @@
 // The window owns no figures. What its cells and menu items say comes whole from a CardView,
 // which the card layer makes from the loaded card; showCard only copies those texts into the
 // labels and those flags into the menu items, so that the window and zrvtool can never
-// disagree about a card. The labels follow the old caption rule of the layouts: a caption
-// marks an access key with "&" and writes a literal ampersand as "&&". A label shows the
-// caption with that rule applied and keeps the caption itself in its "caption" property, so
-// that whatever reads the window's labels later (a printout) sees the same text as the
-// layout.
+// disagree about a card. The controls are made, and follow the layouts' caption rule, in
+// card_window_form.h; where they lie is the card form of card/card_form.h, which the card
+// layer reads too when it says where a question's box goes.
 //
 // Two yellow input boxes lie hidden in the window: txtIn, which is laid over the cell being
 // typed into, and txtT over the title. While neither is open the window itself has the
@@ -28,9 +26,11 @@
 #pragma once
 
 #include "card/card_closing.h"
+#include "card/card_form.h"
 #include "card/card_view.h"
 #include "card/line_editing.h"
 #include "card/yield.h"
+#include "ui/card_window_form.h"
 #include "ui/services.h"
 
 #include <QMainWindow>
@@ -46,38 +46,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 
-namespace zarvo {
-// From card_closing.h, which brings the file layout along; that must not meet Qt's keywords.
-enum class CloseStep;
-enum class DeleteStep;
-} // namespace zarvo
-
 namespace zarvo::ui {
 
 class AnswerBox;
 class SavePrompt;
 
-// The six cell arrays of a line row, named after their controls, with the caption of the
-// heading above each column.
-enum class CardColumn {
-  No, // lblNo, "Line": the row number, 1 to 18
-  Vg, // lblVg, "Particulars": the kind word ("Purchase", "Sale", "Dividend/Fee", "Carry-over")
-  An, // lblAn, "Number": the number of shares bought or sold
-  Da, // lblDa, "Date": the line's date in the short date form
-  Du, // lblDu, "Average (unit)": the amount per share, lineTotal / number
-  ZG, // lblZG, "Line Total (unit)": the line's amount, purchases and fees negative
-};
-inline constexpr std::size_t kCardColumnCount = 6;
-
 // Whether the clipboard holds text now, as the card commands need to know it.
 ClipboardContent systemClipboardContent();
-
-// The text a label shows for a caption: "&&" is one ampersand, and an "&" before any other
-// character only marks it as the access key and is not shown.
-QString shownCaption(const QString& caption);
-
-// The caption the label was given, with its access-key marks; its text is shownCaption of it.
-QString captionOf(const QLabel& label);
 
 class CardWindow final : public QMainWindow {
   Q_OBJECT
@@ -118,22 +93,16 @@ public:
   // The save prompt while the save question waits for its answer.
   SavePrompt* savePrompt() const;
 
-  QLabel& label(std::string_view designName);
   // Row 1 to 18 of a cell array.
   QLabel& cell(CardColumn column, int row);
   // Element 1 to 21 of the TOTALS cells.
   QLabel& lblS(int i);
-  // A menu item by its design name; the items of the line submenus are "mnuZk(1)" to
-  // "mnuZk(18)" and "mnuZl(1)" to "mnuZl(18)".
-  QAction& action(std::string_view designName);
-  // A menu or submenu by its design name: "mnuKb", "mnuZkh", "mnuZvh", "mnuKlh", ...
-  QMenu& menu(std::string_view designName);
   // The current items of "Com&bine 2 lines", its fixed empty first item included.
   std::vector<QAction*> combineItems() const;
-  QLineEdit& lineInput() { return *m_txtIn; }
-  QLineEdit& titleInput() { return *m_txtT; }
+  QLineEdit& lineInput() { return *m_form.txtIn; }
+  QLineEdit& titleInput() { return *m_form.txtT; }
 
-signals:
+Q_SIGNALS:
   // The card has been closed or deleted; the portfolio summary takes over.
   void closed();
 
@@ -156,10 +125,6 @@ private:
     Clipboard,
   };
 
-  void createHeadRow(QWidget* client);
-  void createLineGrid(QWidget* client);
-  void createTotals(QWidget* client);
-  void createInputBoxes(QWidget* client);
   void createMenus();
   void createCardMenu();
   void createClipboardMenu();
@@ -196,13 +161,7 @@ private:
   AnswerBox* m_lineBox = nullptr;
   AnswerBox* m_titleBox = nullptr;
 
-  QLabel* m_lblT = nullptr;
-  QLabel* m_lblsz = nullptr;
-  QLabel* m_lblpd = nullptr;
-  std::array<std::array<QLabel*, kMaxLines>, kCardColumnCount> m_cells{};
-  std::array<QLabel*, kTotalsCells> m_lblS{};
-  QLineEdit* m_txtIn = nullptr;
-  QLineEdit* m_txtT = nullptr;
+  CardFormControls m_form;
 
   QMenu* m_cardMenu = nullptr;
   QMenu* m_clipboardMenu = nullptr;

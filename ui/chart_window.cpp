@@ -9,6 +9,7 @@
 #include "evaluation/year_development.h"
 #include "ui/chart_area.h"
 #include "ui/message_box.h"
+#include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
@@ -18,7 +19,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -65,10 +65,6 @@ constexpr qint64 kFrameMilliseconds = 16;
 // Pending events run at most once a millisecond: often enough for "Cancel" to be heard at
 // once, rarely enough that a large file is not slowed down by a trip per card.
 constexpr qint64 kEventMilliseconds = 1;
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 std::optional<PieKind> pieKindOf(ChartKind kind) {
   switch (kind) {
@@ -429,18 +425,11 @@ void ChartWindow::leave() {
   m_leaving = true;
   // The program's signal that stops a running walk at its next card.
   m_services.state.card.satz = -1;
-  emit closed();
+  Q_EMIT closed();
 }
 
 ProgressBox& ChartWindow::progressBar() {
   return *m_bar;
-}
-
-QPushButton& ChartWindow::button(std::string_view designName) {
-  auto* found = findChild<QPushButton*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
 }
 
 void ChartWindow::keyPressEvent(QKeyEvent* event) {

@@ -74,10 +74,8 @@ public:
 
   ChartArea& drawingArea() { return *m_area; }
   ProgressBox& progressBar();
-  // A button by its design name: "cmdDr", "cmdClc", "cmdAbb".
-  QPushButton& button(std::string_view designName);
 
-signals:
+Q_SIGNALS:
   // The window is going: the main window takes over. Sent before the window closes.
   void closed();
 

@@ -49,15 +49,15 @@ void DateField::keyPressEvent(QKeyEvent* event) {
   case Qt::Key_Return:
   case Qt::Key_Enter:
     event->accept();
-    emit enterPressed();
+    Q_EMIT enterPressed();
     return;
   case Qt::Key_Up:
     event->accept();
-    emit upPressed();
+    Q_EMIT upPressed();
     return;
   case Qt::Key_Down:
     event->accept();
-    emit downPressed();
+    Q_EMIT downPressed();
     return;
   default:
     QLineEdit::keyPressEvent(event);

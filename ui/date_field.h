@@ -15,7 +15,7 @@ class DateField final : public QLineEdit {
 public:
   explicit DateField(QWidget* parent);
 
-signals:
+Q_SIGNALS:
   void enterPressed();
   void upPressed();
   void downPressed();

@@ -1,11 +1,11 @@
 #include "ui/explanation_dialog.h"
 
 #include "core/portfolio_state.h"
+#include "ui/path_text.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
@@ -21,11 +21,6 @@ constexpr double kHeight = 4530;
 const QColor kExplanationGreen{128, 255, 128};
 constexpr double kPointSize = 9.75;
 
-QString captionText(const std::string& caption) {
-  // MainCaption carries the portfolio's path, which is in the file system's encoding.
-  return QFile::decodeName(QByteArray::fromStdString(caption));
-}
-
 } // namespace
 
 ExplanationDialog::ExplanationDialog(PortfolioState& state, QWidget* parent)
@@ -33,7 +28,7 @@ ExplanationDialog::ExplanationDialog(PortfolioState& state, QWidget* parent)
   setObjectName(QStringLiteral("frmAkStH"));
   useFixedDialogFrame(*this);
   setModal(true);
-  setWindowTitle(captionText(state.MainCaption));
+  setWindowTitle(pathText(state.MainCaption));
   setBackground(*this, kExplanationGreen);
   setFont(programFont(kPointSize, FontWeight::Regular));
   QPalette colours = palette();

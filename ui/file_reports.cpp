@@ -1,6 +1,6 @@
 #include "ui/file_reports.h"
 
-#include <QFile>
+#include "ui/path_text.h"
 
 namespace zarvo::ui {
 
@@ -8,7 +8,7 @@ void showFileReport(MessagePresenter& presenter, const FileReport& report) {
   switch (report.kind) {
   case FileReportKind::Refusal:
     // The text begins with the path, which is in the file system's encoding.
-    showRefusal(presenter, QFile::decodeName(QByteArray::fromStdString(report.text())));
+    showRefusal(presenter, pathText(report.text()));
     return;
   case FileReportKind::ErrorReport:
     reportError(presenter, report.prefix, report.error);

@@ -1,10 +1,7 @@
-// The file operations come before any Qt header: their record types have a member named
-// "slots", which Qt's keyword macro of that name would swallow.
-#include "core/portfolio_file.h"
-
 #include "ui/main_window.h"
 
 #include "core/date_parser.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "core/value_format.h"
 #include "ui/date_field.h"
@@ -13,6 +10,7 @@
 #include "ui/info_window.h"
 #include "ui/message_box.h"
 #include "ui/new_card_dialog.h"
+#include "ui/path_text.h"
 #include "ui/pictures.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
@@ -69,10 +67,6 @@ constexpr std::array<ButtonLayout, kMainCommandCount> kButtons = {{
 
 std::size_t indexOf(MainCommand command) {
   return static_cast<std::size_t>(command);
-}
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
 // The date as every other date of the program, in the short date form with four digits for the
@@ -233,13 +227,6 @@ QPushButton& MainWindow::button(MainCommand command) {
   return *m_buttons[indexOf(command)];
 }
 
-QAction& MainWindow::action(std::string_view designName) {
-  auto* found = findChild<QAction*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
 void MainWindow::setCaption() {
   m_services.state.MainCaption = "Zarvo - " + m_services.state.CurrentFile;
   setWindowTitle(QStringLiteral("Zarvo - ") + pathText(m_services.state.CurrentFile));
@@ -373,7 +360,7 @@ void MainWindow::startNewCard() {
   // A card never saved: closing it asks whether to save it.
   fresh.changed = 1;
   state.card = std::move(fresh);
-  emit newCardStarted();
+  Q_EMIT newCardStarted();
   QApplication::restoreOverrideCursor();
 }
 

@@ -72,9 +72,8 @@ public:
   DateField& evalUntilField() { return *m_evalUntil; }
   QLabel& fileNameLine() { return *m_fileName; }
   QLabel& fileInfoLine() { return *m_fileInfo; }
-  QAction& action(std::string_view designName);
 
-signals:
+Q_SIGNALS:
   // A new card has been started in memory with the title the user typed; the card window
   // shows it.
   void newCardStarted();

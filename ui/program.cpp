@@ -7,9 +7,9 @@
 #include "core/posix_file_system.h"
 #include "core/value_format.h"
 #include "platform/qt_regional_settings.h"
-#include "ui/card_road.h"
-#include "ui/chart_road.h"
-#include "ui/evaluation_road.h"
+#include "ui/card_flow.h"
+#include "ui/chart_flow.h"
+#include "ui/evaluation_flow.h"
 #include "ui/file_dialogs.h"
 #include "ui/info_window.h"
 #include "ui/main_window.h"
@@ -37,9 +37,9 @@ void Program::start() {
   state.EvalUntil = m_services.clock.today();
 
   m_main = std::make_unique<MainWindow>(m_services);
-  installCardRoad(*m_main, m_services);
-  installEvaluationRoad(*m_main, m_services);
-  installChartRoad(*m_main, m_services);
+  installCardFlow(*m_main, m_services);
+  installEvaluationFlow(*m_main, m_services);
+  installChartFlow(*m_main, m_services);
   m_main->show();
 
   state.infoPanelShown = false;

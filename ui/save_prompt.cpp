@@ -62,7 +62,7 @@ void SavePrompt::answer(SaveAnswer given) {
   m_state.inputResult = std::string(saveAnswerText(given));
   // Hidden first, so that whatever the card window does next happens without the prompt.
   accept();
-  emit answered(given);
+  Q_EMIT answered(given);
 }
 
 void SavePrompt::reject() {

@@ -34,7 +34,7 @@ public:
 
   void reject() override;
 
-signals:
+Q_SIGNALS:
   void answered(zarvo::ui::SaveAnswer answer);
 
 protected:

@@ -4,12 +4,12 @@
 #include "core/printing_surface.h"
 #include "ui/form_description.h"
 #include "ui/message_box.h"
+#include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,10 +50,6 @@ constexpr qint64 kTurnNanoseconds = 1000000;
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QFont regularFont() {
   return programFont(kPointSize, FontWeight::Regular);
@@ -285,7 +281,7 @@ void SumStatisticsWindow::readNextCard() {
       if (m_sinceShown.elapsed() >= kFrameMilliseconds) {
         showView();
       }
-      emit cardRead();
+      Q_EMIT cardRead();
       if (m_leaving || !m_stepper.isActive() || turn.nsecsElapsed() >= kTurnNanoseconds) {
         return;
       }
@@ -354,7 +350,7 @@ void SumStatisticsWindow::endWalk() {
   stopWalk();
   showView();
   m_cancel->setFocus(Qt::OtherFocusReason);
-  emit finished();
+  Q_EMIT finished();
 }
 
 void SumStatisticsWindow::print() {
@@ -393,28 +389,7 @@ void SumStatisticsWindow::stopAndAnnounce() {
     m_services.state.card.satz = -1;
   }
   // The next window is shown before this one goes, so that the program always has one.
-  emit closed();
-}
-
-QLabel& SumStatisticsWindow::label(std::string_view name) {
-  auto* found =
-      findChild<QLabel*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QPushButton& SumStatisticsWindow::button(std::string_view name) {
-  auto* found = findChild<QPushButton*>(
-      QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QWidget& SumStatisticsWindow::decoration(std::string_view name) {
-  auto* found =
-      findChild<QWidget*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  Q_ASSERT(found);
-  return *found;
+  Q_EMIT closed();
 }
 
 void SumStatisticsWindow::keyPressEvent(QKeyEvent* event) {

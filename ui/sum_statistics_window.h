@@ -60,13 +60,9 @@ public:
   // The figures of the cards read so far.
   const SumStatistics& figures() const;
 
-  // A label, button or decoration by its name: "lblShares", "lblUnit(3)", "cmdDr", "Figur1".
-  QLabel& label(std::string_view name);
-  QPushButton& button(std::string_view name);
-  QWidget& decoration(std::string_view name);
   ProgressBox& progressBar() { return *m_bar; }
 
-signals:
+Q_SIGNALS:
   // A card has been read and added; pending events run before the next one.
   void cardRead();
   // The end step has run: the figures are complete.

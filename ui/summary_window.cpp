@@ -5,6 +5,7 @@
 #include "evaluation/summary_print.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
+#include "ui/path_text.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,10 +36,6 @@ constexpr double kRowHeight = 255;
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 } // namespace
 
@@ -322,7 +318,7 @@ void SummaryWindow::openSelectedCard() {
   state.summaryPos = m_list->currentRow();
   {
     WaitCursor wait;
-    // The card road computes the totals again when it shows the card and reports what they
+    // The card flow computes the totals again when it shows the card and reports what they
     // found; here they only have to be right for whoever reads the card first.
     Result<TotalsFindings> loaded = loadSummaryCard(state, m_services.regional, *entry);
     if (!loaded.ok()) {
@@ -387,22 +383,8 @@ void SummaryWindow::closeSummary() {
 void SummaryWindow::leaveWith(void (SummaryWindow::*signal)()) {
   m_leaving = true;
   // The next window is shown before this one goes, so that the program always has one.
-  emit(this->*signal)();
+  Q_EMIT(this->*signal)();
   close();
-}
-
-QLabel& SummaryWindow::label(std::string_view designName) {
-  auto* found = findChild<QLabel*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
-}
-
-QPushButton& SummaryWindow::button(std::string_view designName) {
-  auto* found = findChild<QPushButton*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
 }
 
 bool SummaryWindow::infoPanelVisible() const {

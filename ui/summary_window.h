@@ -19,7 +19,6 @@
 
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 class QLabel;
@@ -76,15 +75,12 @@ public:
   void closeSummary();     // cmdAbb, Esc
 
   QListWidget& list() { return *m_list; }
-  // A label or button by its design name: "lblt(2)", "lblAnKN", "cmdDI", "cmdAbb", ...
-  QLabel& label(std::string_view designName);
-  QPushButton& button(std::string_view designName);
   // The entries behind the list's rows, in the same order.
   const std::vector<SummaryEntry>& entries() const { return m_entries; }
   // Whether the panel's frame and labels are showing.
   bool infoPanelVisible() const;
 
-signals:
+Q_SIGNALS:
   // A card has been loaded with its totals for the card window; the summary has closed.
   void openCard();
   // The summary has been closed with "Clo&se" or Esc; the main window takes over.

@@ -2,12 +2,12 @@
 
 #include "core/portfolio_state.h"
 #include "ui/message_box.h"
+#include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,10 +36,6 @@ constexpr double kBoxHeight = 330;
 constexpr double kRightEdge = kBoxLeft + kBoxWidth;
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QString pathText(const std::string& path) {
-  return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 void addLine(QWidget* parent, const char* name, double top, int width) {
   auto* line = new QFrame(parent);
@@ -293,7 +289,7 @@ void TotalValueWindow::endPause() {
   m_run->endPause();
   showView();
   m_cancel->setFocus(Qt::OtherFocusReason);
-  emit finished();
+  Q_EMIT finished();
 }
 
 void TotalValueWindow::leave() {
@@ -314,14 +310,7 @@ void TotalValueWindow::stopAndAnnounce() {
     m_services.state.card.satz = -1;
   }
   // The next window is shown before this one goes, so that the program always has one.
-  emit closed();
-}
-
-QLabel& TotalValueWindow::label(std::string_view designName) {
-  auto* found = findChild<QLabel*>(
-      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size())));
-  Q_ASSERT(found);
-  return *found;
+  Q_EMIT closed();
 }
 
 void TotalValueWindow::keyPressEvent(QKeyEvent* event) {

@@ -56,14 +56,12 @@ public:
   // The run behind the window, for what it has valued.
   const TotalValueRun* run() const { return m_run.get(); }
 
-  // A label by its design name: "lbl1" to "lbl15", "lbl11x".
-  QLabel& label(std::string_view designName);
   QLineEdit& priceBox() { return *m_price; } // txt1
   QLineEdit& rateBox() { return *m_rate; }   // txt2
   QPushButton& cancelButton() { return *m_cancel; }
   ProgressBox& progressBar() { return *m_bar; }
 
-signals:
+Q_SIGNALS:
   // The pause is over and the button shows "Close".
   void finished();
   // The window has been left by its button, Esc or the desktop.

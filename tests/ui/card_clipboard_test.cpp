@@ -113,7 +113,7 @@ private slots:
     QString titleUnderTheMessage;
     messages().onPresent = [this, &titleUnderTheMessage](const Message& message) {
       if (message.kind == MessageKind::Refusal) {
-        titleUnderTheMessage = m_window->label("lblT").text();
+        titleUnderTheMessage = designChild<QLabel>(*m_window, "lblT").text();
       }
     };
     item("mnuClp").trigger();

@@ -191,18 +191,18 @@ private:
   // Help stays at hand throughout; while the save prompt stands, the prompt's modality keeps
   // every input from the card window.
   void verifyCommandsOffered(bool offered) {
-    QCOMPARE(window().menu("mnuKb").isEnabled(), offered);
-    QCOMPARE(window().menu("mnuCl").isEnabled(), offered);
+    QCOMPARE(designChild<QMenu>(window(), "mnuKb").isEnabled(), offered);
+    QCOMPARE(designChild<QMenu>(window(), "mnuCl").isEnabled(), offered);
     QCOMPARE(window().commandRunning(), !offered);
     if (!offered) {
       std::vector<QAction*> items;
-      collectItems(window().menu("mnuKb"), items);
-      collectItems(window().menu("mnuCl"), items);
+      collectItems(designChild<QMenu>(window(), "mnuKb"), items);
+      collectItems(designChild<QMenu>(window(), "mnuCl"), items);
       for (QAction* item : items) {
         QVERIFY2(!item->isEnabled(), qPrintable(item->objectName() + u'|' + item->text()));
       }
     }
-    QVERIFY(window().menu("mnuHh").isEnabled());
+    QVERIFY(designChild<QMenu>(window(), "mnuHh").isEnabled());
     if (window().savePrompt()) {
       QCOMPARE(window().savePrompt()->windowModality(), Qt::WindowModal);
     }
@@ -259,7 +259,7 @@ private slots:
     verifyCommandsOffered(true);
     verifyRows({{"Purchase", "10", "01.01.1995", "-100,000", "-1000,00"},
                 {"Purchase", "5", "30.06.1995", "-120,000", "-600,00"}});
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 0"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 0"));
     QCOMPARE(window().lblS(6).text(), QStringLiteral("15"));
   }
 
@@ -422,7 +422,7 @@ private slots:
     const std::vector<RowTexts> before = {{"Purchase", "10", "01.01.1995", "-100,000", "-1000,00"},
                                           {"Sale", "4", "01.03.1995", "120,000", "480,00"}};
 
-    window().action(command.toStdString()).trigger();
+    designChild<QAction>(window(), command.toStdString()).trigger();
     answerAll(answers);
     QVERIFY(lineBox().isVisible());
     press(Qt::Key_Escape);
@@ -430,7 +430,7 @@ private slots:
     QVERIFY(!lineBox().isVisible());
     verifyRows(before);
     QCOMPARE(state().card.changed, 0);
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("1"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("1"));
     QCOMPARE(window().lblS(10).text(), QStringLiteral("BALANCE with sale on"));
     QCOMPARE(window().lblS(11).text(), QStringLiteral("01.01.1996"));
     verifyCommandsOffered(true);
@@ -442,24 +442,24 @@ private slots:
       card.line(k) = makeLine(purchase(1, -10.0, 1995, 1, k));
     }
     openCard(card);
-    QVERIFY(window().action("mnuZa").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuZa").isEnabled());
 
     press(Qt::Key_A, Qt::ControlModifier);
     answerAll({"p", "1", "18.01.1995", "10"});
 
     QCOMPARE(state().card.zend, 18);
     QCOMPARE(window().cell(CardColumn::Da, 18).text(), QStringLiteral("18.01.1995"));
-    QVERIFY(!window().action("mnuZa").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuZa").isEnabled());
     press(Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!lineBox().isVisible());
     QVERIFY(!window().commandRunning());
 
-    window().action("mnuZl(18)").trigger();
+    designChild<QAction>(window(), "mnuZl(18)").trigger();
 
     QCOMPARE(state().card.zend, 17);
     QCOMPARE(rowTexts(18), RowTexts{});
-    QVERIFY(window().action("mnuZa").isEnabled());
-    QVERIFY(!window().action("mnuZl(18)").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuZa").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuZl(18)").isEnabled());
   }
 
   void deletingTheOnlyLineLeavesAnEmptyCard() {
@@ -467,12 +467,12 @@ private slots:
     card.satz = 7;
     openCard(card);
 
-    window().action("mnuZl(1)").trigger();
+    designChild<QAction>(window(), "mnuZl(1)").trigger();
 
     verifyRows({});
     QCOMPARE(window().lblS(9).text(), QStringLiteral("0,00"));
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 1"));
-    QVERIFY(!window().action("mnuRb").isEnabled());
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 1"));
+    QVERIFY(!designChild<QAction>(window(), "mnuRb").isEnabled());
   }
 
   void combiningTwoLines_data() {
@@ -512,7 +512,7 @@ private slots:
 
     verifyRows(rows);
     QCOMPARE(state().card.changed, 1);
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 0"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 0"));
   }
 
   void combiningFromTheMenuLeavesTheKeysToTheCard() {
@@ -522,7 +522,7 @@ private slots:
     QTRY_VERIFY(QApplication::activePopupWidget());
     press(Qt::Key_B);
     QTRY_COMPARE(QApplication::activePopupWidget(),
-                 static_cast<QWidget*>(&window().menu("mnuZvh")));
+                 static_cast<QWidget*>(&designChild<QMenu>(window(), "mnuZvh")));
     press(Qt::Key_Down);
     press(Qt::Key_Return);
     QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -551,9 +551,9 @@ private slots:
 
     QVERIFY(!titleBox().isVisible());
     QCOMPARE(state().card.title, std::string("Smith & Sons"));
-    QCOMPARE(window().label("lblT").text(), QStringLiteral("Smith & Sons"));
-    QCOMPARE(captionOf(window().label("lblT")), QStringLiteral("Smith && Sons"));
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 0"));
+    QCOMPARE(designChild<QLabel>(window(), "lblT").text(), QStringLiteral("Smith & Sons"));
+    QCOMPARE(captionOf(designChild<QLabel>(window(), "lblT")), QStringLiteral("Smith && Sons"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 0"));
     verifyCommandsOffered(true);
   }
 
@@ -576,7 +576,7 @@ private slots:
     answer(QString::fromUtf8("Öl ÿ €"));
 
     QCOMPARE(state().card.title, std::string("\xd6l \xff \x80"));
-    QCOMPARE(window().label("lblT").text(), QString::fromUtf8("Öl ÿ €"));
+    QCOMPARE(designChild<QLabel>(window(), "lblT").text(), QString::fromUtf8("Öl ÿ €"));
   }
 
   void escapeKeepsTheTitle() {
@@ -589,7 +589,7 @@ private slots:
     QVERIFY(!titleBox().isVisible());
     QCOMPARE(state().card.title, std::string("Oil"));
     QCOMPARE(state().card.changed, 0);
-    QCOMPARE(window().label("lblT").text(), QStringLiteral("Oil"));
+    QCOMPARE(designChild<QLabel>(window(), "lblT").text(), QStringLiteral("Oil"));
     verifyCommandsOffered(true);
   }
 
@@ -613,7 +613,8 @@ private slots:
     QSignalSpy closed(&window(), &CardWindow::closed);
     press(Qt::Key_A, Qt::ControlModifier);
     answerAll({"s", "4", "01.03.1995", "480"});
-    QCOMPARE(window().action("mnuKs").text(), QStringLiteral("Clo&se Card ...       ESC,"));
+    QCOMPARE(designChild<QAction>(window(), "mnuKs").text(),
+             QStringLiteral("Clo&se Card ...       ESC,"));
 
     press(Qt::Key_Escape);
 
@@ -623,7 +624,7 @@ private slots:
     // The card stays readable under the prompt: nothing of it is drawn disabled.
     QVERIFY(window().isEnabled());
     QVERIFY(window().lblS(9).isEnabled());
-    QVERIFY(window().label("lblT").isEnabled());
+    QVERIFY(designChild<QLabel>(window(), "lblT").isEnabled());
     verifyCommandsOffered(false);
     if (answer == "esc") {
       QTest::keyClick(prompt, Qt::Key_Escape);
@@ -646,7 +647,7 @@ private slots:
     }
     if (!closes) {
       QVERIFY(window().isEnabled());
-      QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 1"));
+      QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 1"));
       QCOMPARE(state().card.zend, 2);
       verifyCommandsOffered(true);
     } else {
@@ -660,11 +661,11 @@ private slots:
         saveToFile(storedTitle(makeCard({purchase(10, -1000.0, 1995, 1, 1)}), "Siemens"));
     openStoredCard(satz);
     QSignalSpy closed(&window(), &CardWindow::closed);
-    window().action("mnuZl(1)").trigger();
+    designChild<QAction>(window(), "mnuZl(1)").trigger();
     m_files->clearLog();
     m_files->failNth(FsCall::Write, 1);
 
-    window().action("mnuKs").trigger();
+    designChild<QAction>(window(), "mnuKs").trigger();
     QVERIFY(window().savePrompt());
     QTest::mouseClick(&window().savePrompt()->yesButton(), Qt::LeftButton);
 
@@ -674,7 +675,7 @@ private slots:
              QStringLiteral("Sub_speichern:  Error 5,  'injected failure'"));
     QCOMPARE(closed.count(), 0);
     QVERIFY(window().isVisible());
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 1"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 1"));
     QCOMPARE(state().card.zend, 0);
     verifyCommandsOffered(true);
     QCOMPARE(int(storedCard(satz)->zend), 1);
@@ -703,11 +704,11 @@ private slots:
     QCOMPARE(second, 14);
     openStoredCard(first);
     QSignalSpy closed(&window(), &CardWindow::closed);
-    QVERIFY(window().menu("mnuKlh").isEnabled());
+    QVERIFY(designChild<QMenu>(window(), "mnuKlh").isEnabled());
 
-    window().action("mnuKl1").trigger();
+    designChild<QAction>(window(), "mnuKl1").trigger();
     QCOMPARE(closed.count(), 0);
-    window().action("mnuKl").trigger();
+    designChild<QAction>(window(), "mnuKl").trigger();
 
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window().isVisible());
@@ -739,7 +740,7 @@ private slots:
     openCard(card);
     QSignalSpy closed(&window(), &CardWindow::closed);
 
-    window().action("mnuKl").trigger();
+    designChild<QAction>(window(), "mnuKl").trigger();
 
     QCOMPARE(messages().events, (std::vector<std::string>{"beep", "box"}));
     QCOMPARE(messages().messages[0].text, QStringLiteral("File-Error:  satz& > lesatz&"));
@@ -806,7 +807,7 @@ private slots:
     }
     QVERIFY(!box->isVisible());
     verifyCommandsOffered(true);
-    QVERIFY(window().action("mnuClp").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuClp").isEnabled());
     QCOMPARE(state().card.zend, 1);
   }
 
@@ -833,7 +834,8 @@ private slots:
     Card card = makeCard({purchase(10, -1000.0, 1995, 1, 1)});
     card.satz = 7;
     openCard(card);
-    QCOMPARE(window().action("mnuRb").text(), QStringLiteral("Calculate &Yield ..."));
+    QCOMPARE(designChild<QAction>(window(), "mnuRb").text(),
+             QStringLiteral("Calculate &Yield ..."));
 
     press(Qt::Key_Y, Qt::ControlModifier);
 
@@ -867,7 +869,7 @@ private slots:
       QCOMPARE(window().lblS(i).text(), rows[static_cast<std::size_t>(i - 10)]);
     }
     // A sale on paper is no change to the card.
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("1"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("1"));
     verifyCommandsOffered(true);
   }
 
@@ -897,7 +899,7 @@ private slots:
     const std::int32_t satz = saveToFile(storedTitle(
         makeCard({purchase(10, -1000.0, 1995, 1, 1), sale(10, 1100.0, 1996, 1, 1)}), "Done"));
     openStoredCard(satz);
-    QCOMPARE(window().action("mnuRb").text(), QStringLiteral("Calculate &Yield"));
+    QCOMPARE(designChild<QAction>(window(), "mnuRb").text(), QStringLiteral("Calculate &Yield"));
 
     press(Qt::Key_Y, Qt::ControlModifier);
 
@@ -905,7 +907,7 @@ private slots:
     QCOMPARE(window().lblS(10).text(), QStringLiteral("YIELD p.a."));
     QCOMPARE(window().lblS(15).text(), QStringLiteral("10,00"));
     QCOMPARE(window().lblS(16).text(), QStringLiteral("%"));
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 1"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 1"));
 
     press(Qt::Key_Escape);
     QTest::mouseClick(&window().savePrompt()->yesButton(), Qt::LeftButton);

@@ -1,12 +1,12 @@
 // The card window as the user meets it: its layout, the cells after a card is displayed, the
 // menu tree and which commands it offers, the pop-up, Esc and closing an unchanged card, help
-// and info, and the roads from "Create &New Card ..." of the main window and from the
+// and info, and the flow from "Create &New Card ..." of the main window and from the
 // portfolio summary, which closing a card leads back to.
 #include "ui_test_support.h"
 
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
-#include "ui/card_road.h"
+#include "ui/card_flow.h"
 #include "ui/card_window.h"
 #include "ui/help_window.h"
 #include "ui/info_window.h"
@@ -262,10 +262,11 @@ private slots:
   void loadSetsCaptionsAndPlacesTheWindow() {
     QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo-Card - /DATA/DEPOT.ZRV"));
     QCOMPARE(state().MainCaption, std::string("Zarvo-Card - /DATA/DEPOT.ZRV"));
-    QCOMPARE(window().label("lbl5").text(), QStringLiteral("Average (€)"));
-    QCOMPARE(window().label("lbl6").text(), QStringLiteral("Line Total (€)"));
-    QCOMPARE(window().label("lbl8").text(), QStringLiteral("Profit/loss from 'carry-over' lines:"));
-    QCOMPARE(window().label("lbl11").text(), QStringLiteral("Dividends/fees:"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl5").text(), QStringLiteral("Average (€)"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl6").text(), QStringLiteral("Line Total (€)"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl8").text(),
+             QStringLiteral("Profit/loss from 'carry-over' lines:"));
+    QCOMPARE(designChild<QLabel>(window(), "lbl11").text(), QStringLiteral("Dividends/fees:"));
     for (int row = 1; row <= kMaxLines; ++row) {
       QCOMPARE(window().cell(CardColumn::No, row).text(), QString::number(row));
     }
@@ -333,7 +334,7 @@ private slots:
     QFETCH(bool, bold);
     QFETCH(double, points);
 
-    const QLabel& label = window().label(name.toStdString());
+    const QLabel& label = designChild<QLabel>(window(), name.toStdString());
     QCOMPARE(label.geometry(), pixels);
     // The side the layout chooses; every label's left and right are absolute besides.
     QCOMPARE(int(label.alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute), alignment);
@@ -423,8 +424,8 @@ private slots:
     card.satz = satz;
     card.changed = static_cast<std::int16_t>(changed);
     display(card);
-    QCOMPARE(window().label("lblsz").text(), shown);
-    QCOMPARE(window().label("lblpd").text(), QStringLiteral("/DATA/DEPOT.ZRV"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), shown);
+    QCOMPARE(designChild<QLabel>(window(), "lblpd").text(), QStringLiteral("/DATA/DEPOT.ZRV"));
   }
 
   void titleShowsEveryCharacterOnce_data() {
@@ -449,8 +450,8 @@ private slots:
     Card card;
     card.title = stored.toStdString();
     display(card);
-    QCOMPARE(window().label("lblT").text(), shown);
-    QCOMPARE(captionOf(window().label("lblT")), caption);
+    QCOMPARE(designChild<QLabel>(window(), "lblT").text(), shown);
+    QCOMPARE(captionOf(designChild<QLabel>(window(), "lblT")), caption);
   }
 
   void captionRule_data() {
@@ -535,20 +536,20 @@ private slots:
     card.changed = static_cast<std::int16_t>(changed);
     display(card);
 
-    QCOMPARE(window().action("mnuKs").text(), closeCaption);
-    QCOMPARE(window().action("mnuRb").text(), yieldCaption);
-    QCOMPARE(window().action("mnuRb").isEnabled(), yieldEnabled);
-    QCOMPARE(window().action("mnuZa").isEnabled(), addEnabled);
-    QCOMPARE(window().menu("mnuKlh").isEnabled(), deleteCardEnabled);
-    QCOMPARE(window().menu("mnuKlh").menuAction()->isEnabled(), deleteCardEnabled);
+    QCOMPARE(designChild<QAction>(window(), "mnuKs").text(), closeCaption);
+    QCOMPARE(designChild<QAction>(window(), "mnuRb").text(), yieldCaption);
+    QCOMPARE(designChild<QAction>(window(), "mnuRb").isEnabled(), yieldEnabled);
+    QCOMPARE(designChild<QAction>(window(), "mnuZa").isEnabled(), addEnabled);
+    QCOMPARE(designChild<QMenu>(window(), "mnuKlh").isEnabled(), deleteCardEnabled);
+    QCOMPARE(designChild<QMenu>(window(), "mnuKlh").menuAction()->isEnabled(), deleteCardEnabled);
     for (int k = 1; k <= kMaxLines; ++k) {
       const std::string index = "(" + std::to_string(k) + ")";
-      QCOMPARE(window().action("mnuZk" + index).isEnabled(), k <= lines);
-      QCOMPARE(window().action("mnuZl" + index).isEnabled(), k <= lines);
+      QCOMPARE(designChild<QAction>(window(), "mnuZk" + index).isEnabled(), k <= lines);
+      QCOMPARE(designChild<QAction>(window(), "mnuZl" + index).isEnabled(), k <= lines);
     }
     // Commands the card offers regardless of its lines.
     for (const char* name : {"mnuKt", "mnuKd", "mnuClc", "mnuH1", "mnuH2", "mnuIn"}) {
-      QVERIFY2(window().action(name).isEnabled(), name);
+      QVERIFY2(designChild<QAction>(window(), name).isEnabled(), name);
     }
   }
 
@@ -557,40 +558,40 @@ private slots:
                       purchase(5, -60.0, 1995, 3, 1), sale(3, 45.0, 1995, 4, 1)}));
     QCOMPARE(combineCaptions(window()),
              (std::vector<QString>{"", " 1 with  2", " 1 with  4", " 3 with  4"}));
-    QCOMPARE(window().menu("mnuZvh").actions().size(), 4);
+    QCOMPARE(designChild<QMenu>(window(), "mnuZvh").actions().size(), 4);
     QCOMPARE(window().combineItems()[2]->data().toList(), (QVariantList{1, 4}));
 
     display(makeCard({carryOver(10.0), dividend(1, 2.0, 1995, 1, 1)}));
     QCOMPARE(combineCaptions(window()), (std::vector<QString>{"", " 1 with  2"}));
-    QCOMPARE(window().menu("mnuZvh").actions().size(), 2);
+    QCOMPARE(designChild<QMenu>(window(), "mnuZvh").actions().size(), 2);
 
     display(Card{});
     QCOMPARE(combineCaptions(window()), std::vector<QString>{""});
-    QCOMPARE(window().menu("mnuZvh").actions().size(), 1);
+    QCOMPARE(designChild<QMenu>(window(), "mnuZvh").actions().size(), 1);
   }
 
   void pasteIsOfferedWhileTheClipboardHoldsText() {
     display(Card{});
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
     QGuiApplication::clipboard()->setText(QStringLiteral("Siemens AG"));
     display(Card{});
-    QVERIFY(window().action("mnuClp").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuClp").isEnabled());
   }
 
   void anyKeySetsPasteFromTheClipboard() {
     showActive();
     display(Card{});
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
 
     // Text copied in another program while the card is open.
     QGuiApplication::clipboard()->setText(QStringLiteral("x"));
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
     QTest::keyClick(&window(), Qt::Key_Shift);
-    QVERIFY(window().action("mnuClp").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuClp").isEnabled());
 
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&window(), Qt::Key_X);
-    QVERIFY(!window().action("mnuClp").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuClp").isEnabled());
   }
 
   void rightButtonOpensTheCardMenu_data() {
@@ -604,14 +605,15 @@ private slots:
     QFETCH(QString, over);
     showActive();
     display(makeCard({purchase(10, -100.0)}));
-    QWidget* target = over.isEmpty() ? window().centralWidget()
-                                     : static_cast<QWidget*>(&window().label(over.toStdString()));
+    QWidget* target =
+        over.isEmpty() ? window().centralWidget()
+                       : static_cast<QWidget*>(&designChild<QLabel>(window(), over.toStdString()));
     const QPoint point = over.isEmpty() ? QPoint(600, 10) : target->rect().center();
 
     QTest::mouseClick(target, Qt::RightButton, {}, point);
 
     QWidget* popup = QApplication::activePopupWidget();
-    QCOMPARE(popup, static_cast<QWidget*>(&window().menu("mnuKb")));
+    QCOMPARE(popup, static_cast<QWidget*>(&designChild<QMenu>(window(), "mnuKb")));
     popup->close();
   }
 
@@ -641,7 +643,7 @@ private slots:
     if (how == "esc") {
       QTest::keyClick(&window(), Qt::Key_Escape);
     } else if (how == "menu") {
-      window().action("mnuKs").trigger();
+      designChild<QAction>(window(), "mnuKs").trigger();
     } else if (how == "ctrl+s") {
       QTest::keyClick(&window(), Qt::Key_S, Qt::ControlModifier);
     } else {
@@ -680,7 +682,7 @@ private slots:
     if (how == "esc") {
       QTest::keyClick(&window(), Qt::Key_Escape);
     } else if (how == "menu") {
-      window().action("mnuKs").trigger();
+      designChild<QAction>(window(), "mnuKs").trigger();
     } else {
       window().close();
     }
@@ -688,7 +690,7 @@ private slots:
 
     QCOMPARE(closed.count(), 0);
     QVERIFY(window().isVisible());
-    QCOMPARE(window().label("lblsz").text(), QStringLiteral("* 0"));
+    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 0"));
     QCOMPARE(state().card.changed, 1);
   }
 
@@ -719,7 +721,7 @@ private slots:
     if (byF1) {
       QTest::keyClick(&window(), Qt::Key_F1);
     } else {
-      window().action(item.toStdString()).trigger();
+      designChild<QAction>(window(), item.toStdString()).trigger();
     }
 
     QCOMPARE(shown, std::optional(static_cast<HelpPage>(page)));
@@ -735,21 +737,21 @@ private slots:
       sawInfo = qobject_cast<InfoWindow*>(modal) != nullptr;
       QTest::keyClick(modal, Qt::Key_Return);
     });
-    window().action("mnuIn").trigger();
+    designChild<QAction>(window(), "mnuIn").trigger();
     QVERIFY(sawInfo);
     QCOMPARE(state().MainCaption, std::string("Zarvo-Card - /DATA/DEPOT.ZRV"));
   }
 };
 
 // "Create &New Card ..." in the main window, through to the card window and back.
-class NewCardRoadTest : public QObject {
+class NewCardFlowTest : public QObject {
   Q_OBJECT
 
 private:
   std::unique_ptr<TestServices> m_services;
   std::unique_ptr<QTemporaryDir> m_dir;
   std::unique_ptr<MainWindow> m_main;
-  CardRoad* m_road = nullptr;
+  CardFlow* m_flow = nullptr;
 
   PortfolioState& state() { return m_services->state; }
 
@@ -770,12 +772,12 @@ private slots:
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_main = std::make_unique<MainWindow>(m_services->services());
-    m_road = &installCardRoad(*m_main, m_services->services());
+    m_flow = &installCardFlow(*m_main, m_services->services());
     m_main->show();
     m_main->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     m_services->chooser.answers.push_back(m_dir->filePath(QStringLiteral("CARDS.ZRV")));
-    m_main->action("mnuDN").trigger();
+    designChild<QAction>(*m_main, "mnuDN").trigger();
     QVERIFY(m_main->button(MainCommand::NewCard).isEnabled());
   }
 
@@ -792,45 +794,46 @@ private slots:
 
     startNewCard(QStringLiteral("Smith & Sons"));
 
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
     QVERIFY(card->isVisible());
     QVERIFY(!m_main->isVisible());
     QCOMPARE(card->windowTitle(), QStringLiteral("Zarvo-Card - ") + state().CurrentFile.c_str());
     QCOMPARE(state().MainCaption, "Zarvo-Card - " + state().CurrentFile);
-    QCOMPARE(card->label("lblT").text(), QStringLiteral("Smith & Sons"));
-    QCOMPARE(card->label("lblsz").text(), QStringLiteral("* 0"));
+    QCOMPARE(designChild<QLabel>(*card, "lblT").text(), QStringLiteral("Smith & Sons"));
+    QCOMPARE(designChild<QLabel>(*card, "lblsz").text(), QStringLiteral("* 0"));
     QCOMPARE(card->cell(CardColumn::Vg, 1).text(), QString());
     QCOMPARE(card->lblS(5).text(), QStringLiteral("SHARES TOTAL:"));
     QCOMPARE(card->lblS(9).text(), QStringLiteral("0,00"));
-    QCOMPARE(card->action("mnuKs").text(), QStringLiteral("Clo&se Card ...       ESC,"));
-    QVERIFY(!card->menu("mnuKlh").isEnabled());
-    QVERIFY(!card->action("mnuRb").isEnabled());
-    QVERIFY(card->action("mnuZa").isEnabled());
+    QCOMPARE(designChild<QAction>(*card, "mnuKs").text(),
+             QStringLiteral("Clo&se Card ...       ESC,"));
+    QVERIFY(!designChild<QMenu>(*card, "mnuKlh").isEnabled());
+    QVERIFY(!designChild<QAction>(*card, "mnuRb").isEnabled());
+    QVERIFY(designChild<QAction>(*card, "mnuZa").isEnabled());
   }
 
   void cancelledTitleOpensNoCard() {
     whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     QTest::mouseClick(&m_main->button(MainCommand::NewCard), Qt::LeftButton);
-    QVERIFY(!m_road->cardWindow());
+    QVERIFY(!m_flow->cardWindow());
     QVERIFY(m_main->isVisible());
   }
 
   void closedCardLeadsToTheSummaryAndOnToTheMainWindow() {
     startNewCard(QStringLiteral("Siemens AG"));
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
-    QSignalSpy closed(m_road, &CardRoad::cardClosed);
+    QSignalSpy closed(m_flow, &CardFlow::cardClosed);
     // As after a save: the card in memory is unchanged.
     state().card.changed = 0;
 
     QTest::keyClick(card, Qt::Key_Escape);
 
     QCOMPARE(closed.count(), 1);
-    SummaryWindow& summary = m_road->summaryWindow();
+    SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
     QVERIFY(!m_main->isVisible());
-    QTRY_VERIFY(!m_road->cardWindow());
+    QTRY_VERIFY(!m_flow->cardWindow());
 
     QVERIFY(QTest::qWaitForWindowActive(&summary));
     QTest::keyClick(&summary.list(), Qt::Key_Escape);
@@ -842,7 +845,7 @@ private slots:
 
   void savedNewCardComesBackInTheSummary() {
     startNewCard(QStringLiteral("Siemens AG"));
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
     QVERIFY(QTest::qWaitForWindowActive(card));
 
@@ -855,7 +858,7 @@ private slots:
     QVERIFY(card->savePrompt());
     QTest::mouseClick(&card->savePrompt()->yesButton(), Qt::LeftButton);
 
-    SummaryWindow& summary = m_road->summaryWindow();
+    SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().count(), 1);
     QVERIFY(summary.list().item(0)->text().startsWith(QStringLiteral("Siemens AG")));
@@ -872,7 +875,7 @@ private slots:
       QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
     }
     QTest::mouseClick(&m_main->button(MainCommand::Summary), Qt::LeftButton);
-    SummaryWindow& summary = m_road->summaryWindow();
+    SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
     QVERIFY(!m_main->isVisible());
     QCOMPARE(summary.list().currentRow(), 0);
@@ -882,17 +885,17 @@ private slots:
       QTest::keyClick(&summary.list(), Qt::Key_Return);
     };
     openRow(2);
-    CardWindow* card = m_road->cardWindow();
+    CardWindow* card = m_flow->cardWindow();
     QVERIFY(card);
-    QCOMPARE(card->label("lblT").text().trimmed(), QStringLiteral("Commerzbank"));
+    QCOMPARE(designChild<QLabel>(*card, "lblT").text().trimmed(), QStringLiteral("Commerzbank"));
     QTest::keyClick(card, Qt::Key_Escape);
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().currentRow(), 2);
 
     // Deleting the card shortens the list; the summary keeps as close to its place as it can.
     openRow(2);
-    QTRY_VERIFY(m_road->cardWindow());
-    m_road->cardWindow()->action("mnuKl").trigger();
+    QTRY_VERIFY(m_flow->cardWindow());
+    designChild<QAction>(*m_flow->cardWindow(), "mnuKl").trigger();
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().count(), 2);
     QCOMPARE(summary.list().currentRow(), 1);
@@ -907,7 +910,7 @@ int main(int argc, char** argv) {
     failures += QTest::qExec(&test, argc, argv);
   }
   {
-    NewCardRoadTest test;
+    NewCardFlowTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
   return failures;

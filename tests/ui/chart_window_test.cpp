@@ -11,7 +11,7 @@
 #include "evaluation/year_development.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/chart_area.h"
-#include "ui/chart_road.h"
+#include "ui/chart_flow.h"
 #include "ui/chart_window.h"
 #include "ui/main_window.h"
 #include "ui/progress_bar.h"
@@ -193,7 +193,7 @@ private:
   std::unique_ptr<TestServices> m_services;
   FailingReads m_fileSystem;
   std::unique_ptr<MainWindow> m_main;
-  ChartRoad* m_road = nullptr;
+  ChartFlow* m_flow = nullptr;
   QString m_path;
   PrinterFactory m_printer;
   // The watches of whenComputing; a test that never computes leaves its watch to cleanup.
@@ -204,14 +204,14 @@ private:
     TestServices& s = *m_services;
     return {s.state, s.clock, s.regional, m_fileSystem, s.messages, s.chooser};
   }
-  ChartWindow& chart() { return *m_road->chartWindow(); }
+  ChartWindow& chart() { return *m_flow->chartWindow(); }
 
-  // The main window on the copy of the portfolio, with the chart road laid.
+  // The main window on the copy of the portfolio, with the chart flow laid.
   void openMainWindow() {
     state().CurrentFile = m_path.toStdString();
     QVERIFY(Sub_valdatei(state(), m_fileSystem, CreateFlag::Open).ok());
     m_main = std::make_unique<MainWindow>(services());
-    m_road = &installChartRoad(*m_main, services(), [this] { return m_printer(); });
+    m_flow = &installChartFlow(*m_main, services(), [this] { return m_printer(); });
     m_main->show();
     m_main->showFileState();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
@@ -251,7 +251,7 @@ private:
     auto* timer = new QTimer(this);
     m_watches.push_back(timer);
     connect(timer, &QTimer::timeout, this, [this, timer, action] {
-      ChartWindow* window = m_road->chartWindow();
+      ChartWindow* window = m_flow->chartWindow();
       if (window && window->computing()) {
         timer->stop();
         action(*window);
@@ -261,7 +261,7 @@ private:
   }
 
   void verifyBackInTheMainWindow(ChartKind kind) {
-    QVERIFY(m_road->chartWindow() == nullptr);
+    QVERIFY(m_flow->chartWindow() == nullptr);
     QVERIFY(m_main->isVisible());
     QCOMPARE(m_main->focusWidget(), &m_main->button(commandOf(kind)));
     QCOMPARE(state().card.satz, -1);
@@ -297,7 +297,7 @@ private slots:
     }
     m_watches.clear();
     m_main.reset();
-    m_road = nullptr;
+    m_flow = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_services.reset();
     m_folder.reset();
@@ -331,7 +331,7 @@ private slots:
 
     clickChartButton(kind);
 
-    QVERIFY(m_road->chartWindow());
+    QVERIFY(m_flow->chartWindow());
     ChartWindow& window = chart();
     QVERIFY(window.isVisible());
     QVERIFY(!m_main->isVisible());
@@ -345,14 +345,14 @@ private slots:
     QVERIFY(window.drawingArea().drawing() == expected);
 
     QVERIFY(!window.progressBar().isVisible());
-    QVERIFY(window.button("cmdDr").isEnabled());
-    QVERIFY(window.button("cmdClc").isEnabled());
-    QCOMPARE(window.button("cmdAbb").text(), QStringLiteral("Close"));
-    QVERIFY(window.button("cmdAbb").isDefault());
+    QVERIFY(designChild<QPushButton>(window, "cmdDr").isEnabled());
+    QVERIFY(designChild<QPushButton>(window, "cmdClc").isEnabled());
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
+    QVERIFY(designChild<QPushButton>(window, "cmdAbb").isDefault());
     QCOMPARE(window.drawingArea().geometry(), twipsRect(240, 240, 8535, 4215));
     QCOMPARE(window.size(), twipsSize(9030, 5550));
 
-    QTest::mouseClick(&window.button("cmdAbb"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdAbb"), Qt::LeftButton);
     verifyBackInTheMainWindow(kind);
   }
 
@@ -371,7 +371,7 @@ private slots:
     QSignalSpy closed(&window, &ChartWindow::closed);
 
     if (how == QLatin1String("Close")) {
-      QTest::mouseClick(&window.button("cmdAbb"), Qt::LeftButton);
+      QTest::mouseClick(&designChild<QPushButton>(window, "cmdAbb"), Qt::LeftButton);
     } else if (how == QLatin1String("Enter")) {
       QTest::keyClick(&window, Qt::Key_Return);
     } else if (how == QLatin1String("Esc")) {
@@ -391,14 +391,14 @@ private slots:
     bool computingLook = true;
     QTimer watch;
     connect(&watch, &QTimer::timeout, [&] {
-      ChartWindow* window = m_road->chartWindow();
+      ChartWindow* window = m_flow->chartWindow();
       if (!window || !window->computing()) {
         return;
       }
       computingLook = computingLook && window->progressBar().isVisible() &&
-                      !window->button("cmdDr").isEnabled() &&
-                      !window->button("cmdClc").isEnabled() &&
-                      window->button("cmdAbb").text() == QLatin1String("Cancel");
+                      !designChild<QPushButton>(*window, "cmdDr").isEnabled() &&
+                      !designChild<QPushButton>(*window, "cmdClc").isEnabled() &&
+                      designChild<QPushButton>(*window, "cmdAbb").text() == QLatin1String("Cancel");
       if (tables.empty() || !(tables.back() == window->drawingArea().drawing())) {
         tables.push_back(window->drawingArea().drawing());
       }
@@ -457,7 +457,7 @@ private slots:
     // At the first card's pending events, the user cancels.
     whenComputing([how](ChartWindow& window) {
       if (how == QLatin1String("Cancel")) {
-        QTest::mouseClick(&window.button("cmdAbb"), Qt::LeftButton);
+        QTest::mouseClick(&designChild<QPushButton>(window, "cmdAbb"), Qt::LeftButton);
       } else if (how == QLatin1String("Esc")) {
         QTest::keyClick(&window, Qt::Key_Escape);
       } else {
@@ -480,7 +480,7 @@ private slots:
     const QRect geometry = window.geometry();
     const QImage onScreen = window.drawingArea().picture();
 
-    QTest::mouseClick(&window.button("cmdDr"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdDr"), Qt::LeftButton);
 
     QVERIFY(m_services->messages.messages.empty());
     QCOMPARE(log.begun, 1);
@@ -514,7 +514,7 @@ private slots:
     QCOMPARE(window.drawingArea().geometry(), twipsRect(240, 240, 8535, 4215));
     QVERIFY(window.drawingArea().picture() == onScreen);
     for (const char* name : {"cmdDr", "cmdClc", "cmdAbb"}) {
-      QVERIFY2(window.button(name).isVisible(), name);
+      QVERIFY2(designChild<QPushButton>(window, name).isVisible(), name);
     }
     for (const char* name : {"Figur1", "Linie1", "Linie2"}) {
       QVERIFY2(window.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(), name);
@@ -522,7 +522,7 @@ private slots:
     QVERIFY(!window.findChild<QWidget*>(QStringLiteral("shptit"))->isVisible());
     QVERIFY(!window.findChild<QWidget*>(QStringLiteral("lbltit"))->isVisible());
     QCOMPARE(window.palette().color(QPalette::Window), QColor(192, 192, 192));
-    QCOMPARE(window.focusWidget(), &window.button("cmdAbb"));
+    QCOMPARE(window.focusWidget(), &designChild<QPushButton>(window, "cmdAbb"));
   }
 
   void printWritesThePdf() {
@@ -532,7 +532,7 @@ private slots:
     };
     openMainWindow();
     clickChartButton(ChartKind::YearDevelopment);
-    QTest::mouseClick(&chart().button("cmdDr"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(chart(), "cmdDr"), Qt::LeftButton);
     QVERIFY(m_services->messages.messages.empty());
     QVERIFY(QFileInfo(pdfPath).size() > 1000);
     if (const QByteArray keep = qgetenv("ZARVO_KEEP_CHART_PDF"); !keep.isEmpty()) {
@@ -548,7 +548,7 @@ private slots:
     ChartWindow& window = chart();
     const QRect geometry = window.geometry();
 
-    QTest::mouseClick(&window.button("cmdDr"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdDr"), Qt::LeftButton);
 
     const auto& messages = m_services->messages.messages;
     QCOMPARE(messages.size(), std::size_t{1});
@@ -557,8 +557,8 @@ private slots:
              QStringLiteral("frmGraph!cmdDr:  Error 482,  'No default printer is installed'"));
     QVERIFY(window.isVisible());
     QCOMPARE(window.geometry().size(), geometry.size());
-    QVERIFY(window.button("cmdAbb").isVisible());
-    QCOMPARE(window.focusWidget(), &window.button("cmdAbb"));
+    QVERIFY(designChild<QPushButton>(window, "cmdAbb").isVisible());
+    QCOMPARE(window.focusWidget(), &designChild<QPushButton>(window, "cmdAbb"));
     QCOMPARE(window.palette().color(QPalette::Window), QColor(192, 192, 192));
   }
 
@@ -570,14 +570,14 @@ private slots:
     clickChartButton(kind);
     ChartWindow& window = chart();
 
-    QTest::mouseClick(&window.button("cmdClc"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdClc"), Qt::LeftButton);
 
     const QImage pasted = QGuiApplication::clipboard()->image();
     QVERIFY(!pasted.isNull());
     QCOMPARE(pasted.size(), twipsSize(8535, 4215));
     QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32),
              window.drawingArea().picture().convertToFormat(QImage::Format_RGB32));
-    QCOMPARE(window.focusWidget(), &window.button("cmdAbb"));
+    QCOMPARE(window.focusWidget(), &designChild<QPushButton>(window, "cmdAbb"));
     if (const QByteArray keep = qgetenv("ZARVO_KEEP_CHART_CLIPBOARD"); !keep.isEmpty()) {
       QVERIFY(pasted.save(QString::fromLocal8Bit(keep) +
                           QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".png")));

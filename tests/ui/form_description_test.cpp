@@ -127,7 +127,7 @@ private slots:
 
   void cardWindowIsDescribedWithItsLabelsLineAndGrid() {
     window().lineInput().show();
-    window().label("lblS(9)").hide();
+    designChild<QLabel>(window(), "lblS(9)").hide();
     const FormDescription form = describeWindow(window());
 
     // The client area, 9375 x 6705 so that the last yield row fits, with the caption and menu
@@ -148,7 +148,7 @@ private slots:
                           "Smith && Sons",
                           LabelAlignment::Left,
                           BorderStyle::None,
-                          fontOf(window().label("lblT")),
+                          fontOf(designChild<QLabel>(window(), "lblT")),
                           true};
     QVERIFY(std::get<FormLabel>(form.controls[0]) == title);
     QCOMPARE(std::get<FormLabel>(form.controls[1]).caption, std::string("3"));

@@ -77,14 +77,14 @@ private:
                qPrintable(window().button(command).objectName()));
     }
     QVERIFY(!window().evalUntilField().isEnabled());
-    QVERIFY(!window().action("mnuDS").isEnabled());
+    QVERIFY(!designChild<QAction>(window(), "mnuDS").isEnabled());
     QVERIFY(!state().file);
   }
 
   // Creates a new portfolio file through the File menu, as the user would.
   void createPortfolio(const QString& path) {
     m_services->chooser.answers.push_back(path);
-    window().action("mnuDN").trigger();
+    designChild<QAction>(window(), "mnuDN").trigger();
   }
 
 private slots:
@@ -107,7 +107,7 @@ private slots:
   void opensInTheNoFileStateWithUsableMenus() {
     verifyNoFileState();
     for (const char* item : {"mnuDN", "mnuDO", "mnuBe", "mnuH1", "mnuH2", "mnuIn"}) {
-      QVERIFY2(window().action(item).isEnabled(), item);
+      QVERIFY2(designChild<QAction>(window(), item).isEnabled(), item);
     }
     QCOMPARE(window().evalUntilField().text(), QStringLiteral("30.06.1995"));
   }
@@ -142,7 +142,7 @@ private slots:
       QVERIFY(window().button(command).isEnabled());
     }
     QVERIFY(window().evalUntilField().isEnabled());
-    QVERIFY(window().action("mnuDS").isEnabled());
+    QVERIFY(designChild<QAction>(window(), "mnuDS").isEnabled());
     QCOMPARE(QApplication::focusWidget(), &window().button(MainCommand::Summary));
   }
 
@@ -150,10 +150,10 @@ private slots:
     // On a case-sensitive file system the upper-case spelling would name no file.
     const QString path = pathIn(QStringLiteral("data1.zrv"));
     createPortfolio(path);
-    window().action("mnuDS").trigger();
+    designChild<QAction>(window(), "mnuDS").trigger();
 
     m_services->chooser.answers.push_back(path);
-    window().action("mnuDO").trigger();
+    designChild<QAction>(window(), "mnuDO").trigger();
     QVERIFY(m_services->messages.messages.empty());
     QCOMPARE(state().CurrentFile, path.toStdString());
     QCOMPARE(window().fileNameLine().text(), path);
@@ -187,7 +187,7 @@ private slots:
       writeFile(path, content);
     }
     m_services->chooser.answers.push_back(path);
-    window().action(create ? "mnuDN" : "mnuDO").trigger();
+    designChild<QAction>(window(), create ? "mnuDN" : "mnuDO").trigger();
 
     const auto& shown = m_services->messages.messages;
     QCOMPARE(shown.size(), 1u);
@@ -204,7 +204,7 @@ private slots:
   void aRefusalAfterAnOpenFileLeavesNoFileOpen() {
     createPortfolio(pathIn(QStringLiteral("A.ZRV")));
     m_services->chooser.answers.push_back(pathIn(QStringLiteral("MISSING.ZRV")));
-    window().action("mnuDO").trigger();
+    designChild<QAction>(window(), "mnuDO").trigger();
     QCOMPARE(m_services->messages.messages.size(), 1u);
     verifyNoFileState();
   }
@@ -213,9 +213,9 @@ private slots:
     const QString path = pathIn(QStringLiteral("KEPT.ZRV"));
     createPortfolio(path);
     m_services->chooser.answers.push_back(std::nullopt);
-    window().action("mnuDN").trigger();
+    designChild<QAction>(window(), "mnuDN").trigger();
     m_services->chooser.answers.push_back(std::nullopt);
-    window().action("mnuDO").trigger();
+    designChild<QAction>(window(), "mnuDO").trigger();
 
     QVERIFY(m_services->messages.messages.empty());
     QCOMPARE(state().CurrentFile, path.toStdString());
@@ -225,7 +225,7 @@ private slots:
 
   void closePortfolioReturnsToTheNoFileState() {
     createPortfolio(pathIn(QStringLiteral("CLOSED.ZRV")));
-    window().action("mnuDS").trigger();
+    designChild<QAction>(window(), "mnuDS").trigger();
     QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - "));
     QCOMPARE(state().CurrentFile, std::string());
     verifyNoFileState();
@@ -233,7 +233,7 @@ private slots:
 
   void exitClosesTheFile() {
     createPortfolio(pathIn(QStringLiteral("EXIT.ZRV")));
-    window().action("mnuBe").trigger();
+    designChild<QAction>(window(), "mnuBe").trigger();
     QVERIFY(!state().file);
   }
 
@@ -404,7 +404,7 @@ private slots:
     if (byF1) {
       QTest::keyClick(&window(), Qt::Key_F1);
     } else {
-      window().action(item.toStdString()).trigger();
+      designChild<QAction>(window(), item.toStdString()).trigger();
     }
     QCOMPARE(shown, std::optional(static_cast<HelpPage>(page)));
     QCOMPARE(captionWhileOpen, std::string("Zarvo - "));
@@ -417,7 +417,7 @@ private slots:
       sawInfo = qobject_cast<InfoWindow*>(modal) != nullptr;
       QTest::keyClick(modal, Qt::Key_Return);
     });
-    window().action("mnuIn").trigger();
+    designChild<QAction>(window(), "mnuIn").trigger();
     QVERIFY(sawInfo);
     QCOMPARE(state().MainCaption, std::string("Zarvo - "));
   }

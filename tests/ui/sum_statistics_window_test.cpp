@@ -193,7 +193,7 @@ private:
         FormatValue(static_cast<double>(value), Pattern::Fixed, m_services->regional));
   }
 
-  QString text(std::string_view name) { return m_window->label(name).text(); }
+  QString text(std::string_view name) { return designChild<QLabel>(*m_window, name).text(); }
 
 private slots:
   void init() {
@@ -259,14 +259,14 @@ private slots:
     // The end step: the reading row and the bar hidden (the last card read is card 7),
     // "Print" available, "Close" the default button, the normal pointer.
     QCOMPARE(text("lblCardNo"), QStringLiteral("7"));
-    QVERIFY(!window.label("lblReading").isVisible());
-    QVERIFY(!window.label("lblTitle").isVisible());
-    QVERIFY(!window.label("lblCardNo").isVisible());
+    QVERIFY(!designChild<QLabel>(window, "lblReading").isVisible());
+    QVERIFY(!designChild<QLabel>(window, "lblTitle").isVisible());
+    QVERIFY(!designChild<QLabel>(window, "lblCardNo").isVisible());
     QVERIFY(!window.progressBar().isVisible());
     QCOMPARE(window.progressBar().bar()->text, std::string("100%"));
-    QVERIFY(window.button("cmdDr").isEnabled());
-    QCOMPARE(window.button("cmdAbb").text(), QStringLiteral("Close"));
-    QVERIFY(window.button("cmdAbb").isDefault());
+    QVERIFY(designChild<QPushButton>(window, "cmdDr").isEnabled());
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
+    QVERIFY(designChild<QPushButton>(window, "cmdAbb").isDefault());
     QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
     const std::string caption = "Zarvo-Sum Statistics - " + state().CurrentFile;
     QCOMPARE(state().MainCaption, caption);
@@ -276,9 +276,9 @@ private slots:
   void walkShowsTheCardBeingRead() {
     createPortfolio();
     SumStatisticsWindow& window = openWindow();
-    QVERIFY(window.label("lblReading").isVisible());
-    QCOMPARE(window.button("cmdAbb").text(), QStringLiteral("Cancel"));
-    QVERIFY(!window.button("cmdDr").isEnabled());
+    QVERIFY(designChild<QLabel>(window, "lblReading").isVisible());
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Cancel"));
+    QVERIFY(!designChild<QPushButton>(window, "cmdDr").isEnabled());
     QVERIFY(!window.progressBar().bar());
 
     // After card 1 the user takes longer than a frame; the window shows the next card read,
@@ -321,8 +321,8 @@ private slots:
       QCOMPARE(text(name), QStringLiteral("0,00"));
     }
     QVERIFY(!window.progressBar().bar());
-    QVERIFY(window.button("cmdDr").isEnabled());
-    QCOMPARE(window.button("cmdAbb").text(), QStringLiteral("Close"));
+    QVERIFY(designChild<QPushButton>(window, "cmdDr").isEnabled());
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
   }
 
   void leavingMidWalkReadsNothingMore_data() {
@@ -346,7 +346,7 @@ private slots:
       }
       switch (leaving) {
       case Leaving::CancelButton:
-        QTest::mouseClick(&window.button("cmdAbb"), Qt::LeftButton);
+        QTest::mouseClick(&designChild<QPushButton>(window, "cmdAbb"), Qt::LeftButton);
         break;
       case Leaving::Escape:
         QTest::keyClick(&window, Qt::Key_Escape);
@@ -395,7 +395,7 @@ private slots:
     createPortfolio();
     state().EvalUntil = *Date::fromYmd(1999, 12, 31);
     SumStatisticsWindow& window = walkToTheEnd();
-    QTest::mouseClick(&window.button("cmdDr"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdDr"), Qt::LeftButton);
     QVERIFY(m_printed);
 
     std::vector<std::string> texts;
@@ -425,11 +425,11 @@ private slots:
     QVERIFY(!printed("Close"));
 
     for (const std::string_view name : {"Figur1", "Linie1", "Linie2"}) {
-      QVERIFY(window.decoration(name).isVisible());
+      QVERIFY(designChild<QWidget>(window, name).isVisible());
     }
-    QVERIFY(window.button("cmdDr").isVisible());
-    QVERIFY(window.button("cmdAbb").isVisible());
-    QVERIFY(window.button("cmdDr").hasFocus());
+    QVERIFY(designChild<QPushButton>(window, "cmdDr").isVisible());
+    QVERIFY(designChild<QPushButton>(window, "cmdAbb").isVisible());
+    QVERIFY(designChild<QPushButton>(window, "cmdDr").hasFocus());
     QVERIFY(QFileInfo(m_folder->filePath(QStringLiteral("statistics.pdf"))).size() > 0);
     for (const Message& message : m_services->messages.messages) {
       QCOMPARE(message.kind, MessageKind::FallbackNotice);

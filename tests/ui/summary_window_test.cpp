@@ -104,7 +104,7 @@ private:
     return texts;
   }
 
-  QString text(std::string_view label) { return m_window->label(label).text(); }
+  QString text(std::string_view label) { return designChild<QLabel>(*m_window, label).text(); }
 
 private slots:
   void init() {
@@ -151,10 +151,11 @@ private slots:
     SummaryWindow& window = openWindow();
     QCOMPARE(window.size(), twipsSize(8295, 6465));
     QCOMPARE(window.list().geometry(), twipsRect(360, 840, 7575, 3180));
-    QCOMPARE(window.button("cmdDI").geometry(), twipsRect(600, 4320, 2895, 375));
-    QCOMPARE(window.button("cmdDr").text(), QStringLiteral("&Print Summary"));
-    QCOMPARE(window.button("cmdClc").text(), QStringLiteral("Clipboard &Copy"));
-    QCOMPARE(window.button("cmdAbb").geometry(), twipsRect(5280, 5760, 1935, 495));
+    QCOMPARE(designChild<QPushButton>(window, "cmdDI").geometry(), twipsRect(600, 4320, 2895, 375));
+    QCOMPARE(designChild<QPushButton>(window, "cmdDr").text(), QStringLiteral("&Print Summary"));
+    QCOMPARE(designChild<QPushButton>(window, "cmdClc").text(), QStringLiteral("Clipboard &Copy"));
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").geometry(),
+             twipsRect(5280, 5760, 1935, 495));
     QCOMPARE(text("lblKA"), QStringLiteral("Select card by double-clicking it"));
     // The columns line up only in a fixed-pitch face.
     const QFont font = window.list().font();
@@ -234,17 +235,17 @@ private slots:
   void infoPanelTogglesAndFollowsTheSelection() {
     createFourCards();
     SummaryWindow& window = openWindow();
-    QPushButton& toggle = window.button("cmdDI");
+    QPushButton& toggle = designChild<QPushButton>(window, "cmdDI");
     QCOMPARE(toggle.text(), QStringLiteral("File/Card &Info >>"));
     QVERIFY(!window.infoPanelVisible());
-    QVERIFY(!window.label("lblAnK").isVisible());
+    QVERIFY(!designChild<QLabel>(window, "lblAnK").isVisible());
     QVERIFY(toggle.isVisible());
 
     QTest::mouseClick(&toggle, Qt::LeftButton);
     QVERIFY(state().infoPanelShown);
     QCOMPARE(toggle.text(), QStringLiteral("Hide &Info"));
     QVERIFY(window.infoPanelVisible());
-    QVERIFY(window.label("lblLDN").isVisible());
+    QVERIFY(designChild<QLabel>(window, "lblLDN").isVisible());
     QCOMPARE(QApplication::focusWidget(), &window.list());
     // Allianz: all shares sold, so no purchase date; last line a sale.
     QCOMPARE(text("lblAkKN"), QStringLiteral("3"));
@@ -268,7 +269,7 @@ private slots:
     QCOMPARE(text("lblLDN"), QStringLiteral("01.06.1995"));
 
     // Coming back to the window refreshes it as well.
-    window.label("lblAkKN").clear();
+    designChild<QLabel>(window, "lblAkKN").clear();
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&window, &activate);
     QCOMPARE(text("lblAkKN"), QStringLiteral("1"));
@@ -278,10 +279,11 @@ private slots:
     window.open();
     QVERIFY(window.infoPanelVisible());
     QCOMPARE(text("lblAkKN"), QStringLiteral("3"));
-    QTest::mouseClick(&window.button("cmdDI"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdDI"), Qt::LeftButton);
     QVERIFY(!state().infoPanelShown);
     QVERIFY(!window.infoPanelVisible());
-    QCOMPARE(window.button("cmdDI").text(), QStringLiteral("File/Card &Info >>"));
+    QCOMPARE(designChild<QPushButton>(window, "cmdDI").text(),
+             QStringLiteral("File/Card &Info >>"));
   }
 
   void clipboardCopyHoldsTheListAsText() {
@@ -296,14 +298,14 @@ private slots:
         QStringLiteral("Müller & Söhne            ") + QStringLiteral("     5      -12,50 "),
         QString::fromStdString(padded("Siemens", 26) + "    10" + "      -97,00 "),
     };
-    QTest::mouseClick(&window.button("cmdClc"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdClc"), Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(),
              head + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     QCOMPARE(QApplication::focusWidget(), &window.list());
 
     // With the panel: the last purchase date of each held card, 14 columns wide.
-    QTest::mouseClick(&window.button("cmdDI"), Qt::LeftButton);
-    QTest::mouseClick(&window.button("cmdClc"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdDI"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdClc"), Qt::LeftButton);
     const QStringList dates = {QString(14, u' '), QString(14, u' '),
                                QStringLiteral("    02.02.1995"), QStringLiteral("    05.01.1995")};
     QStringList withDates;
@@ -317,7 +319,7 @@ private slots:
   void printWritesThePdf() {
     createFourCards();
     SummaryWindow& window = openWindow();
-    QTest::mouseClick(&window.button("cmdDr"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdDr"), Qt::LeftButton);
     const QFileInfo pdf(m_pdfPath);
     QVERIFY(pdf.exists());
     QVERIFY(pdf.size() > 1000);
@@ -341,7 +343,7 @@ private slots:
         m_services->services(), [] { return std::unique_ptr<PrintingSurface>(new NoPrinter); });
     m_window->open();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTest::mouseClick(&m_window->button("cmdDr"), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*m_window, "cmdDr"), Qt::LeftButton);
     const auto& messages = m_services->messages.messages;
     QCOMPARE(messages.size(), std::size_t{1});
     QCOMPARE(messages[0].kind, MessageKind::ErrorReport);
@@ -361,7 +363,7 @@ private slots:
       if (byEscape) {
         QTest::keyClick(&window.list(), Qt::Key_Escape);
       } else {
-        QTest::mouseClick(&window.button("cmdAbb"), Qt::LeftButton);
+        QTest::mouseClick(&designChild<QPushButton>(window, "cmdAbb"), Qt::LeftButton);
       }
       QCOMPARE(closed.count(), 1);
       QCOMPARE(opened.count(), 0);

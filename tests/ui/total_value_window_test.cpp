@@ -86,7 +86,7 @@ private:
     return *m_window;
   }
 
-  QString text(const char* label) { return m_window->label(label).text(); }
+  QString text(const char* label) { return designChild<QLabel>(*m_window, label).text(); }
 
   QString date() {
     return QString::fromStdString(formatShortDate(state().EvalUntil, m_services->regional));

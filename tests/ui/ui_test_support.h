@@ -3,11 +3,9 @@
 // open, and a fresh set of services with a pinned clock and a German-style locale.
 #pragma once
 
-// The file operations come before any Qt header (a record type has a member named "slots").
-#include "core/portfolio_file.h"
-
 #include "card/card_totals.h"
 #include "core/clock.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "core/posix_file_system.h"
 #include "testing/fixed_regional_settings.h"
@@ -25,6 +23,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarvo::ui::testing {
@@ -65,6 +64,19 @@ public:
   std::vector<PortfolioDialogKind> asked;
   std::vector<QString> remembered;
 };
+
+// A child of a window by its design name (its objectName): "lblT", "lblS(11)", "mnuKs", "cmdDr",
+// "Figur1". The windows name every control after the layout, so one lookup serves them all; a
+// name that is not there stops the test at once with that name, not later at a null pointer.
+template <typename Child> Child& designChild(const QObject& window, std::string_view designName) {
+  const QString name =
+      QString::fromLatin1(designName.data(), static_cast<qsizetype>(designName.size()));
+  auto* found = window.findChild<Child*>(name);
+  if (!found) {
+    qFatal("%s has no child named %s", qPrintable(window.objectName()), qPrintable(name));
+  }
+  return *found;
+}
 
 // Runs action on the modal window as soon as one is open (a modal exec() has started), while
 // the caller's code goes on into that exec(). Gives up after a few seconds so that a test that

@@ -8,7 +8,7 @@
 #include "card/card_totals.h"
 #include "evaluation/sum_statistics.h"
 #include "evaluation/total_value.h"
-#include "ui/evaluation_road.h"
+#include "ui/evaluation_flow.h"
 #include "ui/explanation_dialog.h"
 #include "ui/main_window.h"
 #include "ui/sum_statistics_window.h"
@@ -40,18 +40,18 @@ enum class Answer { Enter, Escape, CancelButton };
 Q_DECLARE_METATYPE(Answer)
 Q_DECLARE_METATYPE(zarvo::ui::MainCommand)
 
-class EvaluationRoadTest : public QObject {
+class EvaluationFlowTest : public QObject {
   Q_OBJECT
 
 private:
   std::unique_ptr<QTemporaryDir> m_folder;
   std::unique_ptr<TestServices> m_services;
   std::unique_ptr<MainWindow> m_main;
-  EvaluationRoad* m_road = nullptr;
+  EvaluationFlow* m_flow = nullptr;
 
   PortfolioState& state() { return m_services->state; }
 
-  // A file with one held card, opened in the main window with the road laid beside it.
+  // A file with one held card, opened in the main window with the flow laid beside it.
   void openMainWindow() {
     state().CurrentFile = (m_folder->path() + QStringLiteral("/DEPOT.ZRV")).toStdString();
     QVERIFY(Sub_valdatei(state(), m_services->fileSystem, CreateFlag::Create).ok());
@@ -62,7 +62,7 @@ private:
     QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
 
     m_main = std::make_unique<MainWindow>(m_services->services());
-    m_road = &installEvaluationRoad(*m_main, m_services->services());
+    m_flow = &installEvaluationFlow(*m_main, m_services->services());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
   }
@@ -84,7 +84,7 @@ private:
   }
 
   // Presses the command's button while the focus is on another one, so that where the focus
-  // ends up is the road's doing.
+  // ends up is the flow's doing.
   void pressElsewhereFocused(MainCommand command) {
     m_main->button(MainCommand::Summary).setFocus(Qt::OtherFocusReason);
     m_main->button(command).click();
@@ -92,9 +92,9 @@ private:
 
   QWidget* resultWindow(MainCommand command) const {
     if (command == MainCommand::SumStatistics) {
-      return m_road->sumStatisticsWindow();
+      return m_flow->sumStatisticsWindow();
     }
-    return m_road->totalValueWindow();
+    return m_flow->totalValueWindow();
   }
 
 private slots:
@@ -238,5 +238,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(EvaluationRoadTest)
-#include "evaluation_road_test.moc"
+QTEST_MAIN(EvaluationFlowTest)
+#include "evaluation_flow_test.moc"

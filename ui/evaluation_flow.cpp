@@ -1,4 +1,4 @@
-#include "ui/evaluation_road.h"
+#include "ui/evaluation_flow.h"
 
 #include "core/portfolio_state.h"
 #include "evaluation/sum_statistics.h"
@@ -12,28 +12,28 @@
 
 namespace zarvo::ui {
 
-EvaluationRoad::EvaluationRoad(Services services, MainWindow& main)
+EvaluationFlow::EvaluationFlow(Services services, MainWindow& main)
     : QObject(&main), m_services(services), m_main(main) {
   connect(&m_main.button(MainCommand::SumStatistics), &QPushButton::clicked, this,
-          &EvaluationRoad::openSumStatistics);
+          &EvaluationFlow::openSumStatistics);
   connect(&m_main.button(MainCommand::TotalValue), &QPushButton::clicked, this,
-          &EvaluationRoad::openTotalValue);
+          &EvaluationFlow::openTotalValue);
 }
 
-EvaluationRoad::~EvaluationRoad() {
+EvaluationFlow::~EvaluationFlow() {
   delete m_sumStatistics.data();
   delete m_totalValue.data();
 }
 
-SumStatisticsWindow* EvaluationRoad::sumStatisticsWindow() const {
+SumStatisticsWindow* EvaluationFlow::sumStatisticsWindow() const {
   return m_sumStatistics.data();
 }
 
-TotalValueWindow* EvaluationRoad::totalValueWindow() const {
+TotalValueWindow* EvaluationFlow::totalValueWindow() const {
   return m_totalValue.data();
 }
 
-bool EvaluationRoad::explain(std::string_view mainCaption, const ExplanationText& text,
+bool EvaluationFlow::explain(std::string_view mainCaption, const ExplanationText& text,
                              MainCommand command) {
   PortfolioState& state = m_services.state;
   state.inputResult.clear();
@@ -46,12 +46,12 @@ bool EvaluationRoad::explain(std::string_view mainCaption, const ExplanationText
   return false;
 }
 
-void EvaluationRoad::beginEvaluation() {
+void EvaluationFlow::beginEvaluation() {
   m_main.hide();
   m_services.state.EvalFrom = kFirstDate;
 }
 
-void EvaluationRoad::openSumStatistics() {
+void EvaluationFlow::openSumStatistics() {
   // The main window is hidden while a result window is open; a second click can only come
   // from a script, and finds the open window.
   if (m_sumStatistics) {
@@ -70,7 +70,7 @@ void EvaluationRoad::openSumStatistics() {
   m_sumStatistics->start();
 }
 
-void EvaluationRoad::openTotalValue() {
+void EvaluationFlow::openTotalValue() {
   if (m_totalValue) {
     m_totalValue->raise();
     return;
@@ -87,8 +87,8 @@ void EvaluationRoad::openTotalValue() {
   m_totalValue->start();
 }
 
-EvaluationRoad& installEvaluationRoad(MainWindow& main, Services services) {
-  return *new EvaluationRoad(services, main);
+EvaluationFlow& installEvaluationFlow(MainWindow& main, Services services) {
+  return *new EvaluationFlow(services, main);
 }
 
 } // namespace zarvo::ui

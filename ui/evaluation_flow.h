@@ -1,4 +1,4 @@
-// The roads from the main window into the sum statistics and the total value, and back.
+// The flow from the main window into the sum statistics and the total value, and back.
 //
 // Both commands explain first: the main window's caption becomes the evaluation's name, the
 // explanation dialog shows what is about to be computed, and only OK goes on. Then the result
@@ -6,7 +6,7 @@
 // 100, and the walk begins. Leaving the result window brings the main window back with the
 // focus on the command that opened it; so does Cancel in the explanation.
 //
-// The road owns the result window while it is open; one of each kind at most. The windows
+// The flow owns the result window while it is open; one of each kind at most. The windows
 // know nothing of the main window.
 #pragma once
 
@@ -28,13 +28,13 @@ enum class MainCommand;
 class SumStatisticsWindow;
 class TotalValueWindow;
 
-class EvaluationRoad final : public QObject {
+class EvaluationFlow final : public QObject {
   Q_OBJECT
 public:
   // Connects the main window's "S&um Statistics ..." and "Total &Value at Specified Prices
-  // ..." buttons; the road lives as long as the main window.
-  EvaluationRoad(Services services, MainWindow& main);
-  ~EvaluationRoad() override;
+  // ..." buttons; the flow lives as long as the main window.
+  EvaluationFlow(Services services, MainWindow& main);
+  ~EvaluationFlow() override;
 
   void openSumStatistics();
   void openTotalValue();
@@ -53,8 +53,8 @@ private:
   QPointer<TotalValueWindow> m_totalValue;
 };
 
-// Lays the evaluation road beside the main window, as the program's start-up does once the
+// Lays the evaluation flow beside the main window, as the program's start-up does once the
 // main window exists.
-EvaluationRoad& installEvaluationRoad(MainWindow& main, Services services);
+EvaluationFlow& installEvaluationFlow(MainWindow& main, Services services);
 
 } // namespace zarvo::ui

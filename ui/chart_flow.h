@@ -1,4 +1,4 @@
-// The road into and out of the chart window.
+// The flow into and out of the chart window.
 //
 // Four buttons of the main window lead to it: the three pie charts and the one-year
 // development. Each opens the chart window with its caption, hides the main window, sets the
@@ -8,7 +8,7 @@
 // goes (Close, Cancel, the desktop, a failed computation) the main window comes back with the
 // focus on the button that opened it.
 //
-// Only one chart window exists at a time. The road owns it, and deletes it only once its
+// Only one chart window exists at a time. The flow owns it, and deletes it only once its
 // computation has returned: the window can be closed from inside its own walk, and the walk
 // must not find its window gone.
 #pragma once
@@ -24,12 +24,12 @@
 
 namespace zarvo::ui {
 
-class ChartRoad final : public QObject {
+class ChartFlow final : public QObject {
   Q_OBJECT
 public:
-  // Connects the main window's four chart buttons; the road lives as long as the main window.
-  ChartRoad(Services services, MainWindow& main, PrinterFactory printer = defaultPrinterFactory());
-  ~ChartRoad() override;
+  // Connects the main window's four chart buttons; the flow lives as long as the main window.
+  ChartFlow(Services services, MainWindow& main, PrinterFactory printer = defaultPrinterFactory());
+  ~ChartFlow() override;
 
   // What a chart button does: opens the chart window and computes the chart. Returns when the
   // chart is drawn or the window has gone again.
@@ -51,9 +51,9 @@ private:
 // The button of the main window that opens the chart.
 MainCommand commandOf(ChartKind kind);
 
-// Lays the chart road beside the main window, as the program's start-up does once the main
+// Lays the chart flow beside the main window, as the program's start-up does once the main
 // window exists.
-ChartRoad& installChartRoad(MainWindow& main, Services services,
+ChartFlow& installChartFlow(MainWindow& main, Services services,
                             PrinterFactory printer = defaultPrinterFactory());
 
 } // namespace zarvo::ui

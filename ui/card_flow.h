@@ -1,12 +1,12 @@
-// The roads into and out of the card window.
+// The flow into and out of the card window.
 //
 // Only one card window exists at a time. It opens for the card in memory, with the main
 // window hidden behind it, and closing it (or deleting its card) leads to the portfolio
 // summary, which is rebuilt from the file and selects the entry at the position it was left
-// at. The road owns the card window while it is open and connects the commands that lead to
+// at. The flow owns the card window while it is open and connects the commands that lead to
 // it: "Create &New Card ..." of the main window and the summary's choice of a card.
 //
-// The road also owns the summary window and lays its way to and from the main window:
+// The flow also owns the summary window and lays its way to and from the main window:
 // "Portfolio &Summary ..." opens it at its first entry, and closing it brings the main window
 // back with its file state refreshed. The summary window itself knows none of the windows
 // around it.
@@ -25,13 +25,13 @@ namespace zarvo::ui {
 class MainWindow;
 class SummaryWindow;
 
-class CardRoad final : public QObject {
+class CardFlow final : public QObject {
   Q_OBJECT
 public:
   // Connects the main window's new-card and summary commands and the summary's choice of a
-  // card; the road lives as long as the main window.
-  CardRoad(Services services, MainWindow& main);
-  ~CardRoad() override;
+  // card; the flow lives as long as the main window.
+  CardFlow(Services services, MainWindow& main);
+  ~CardFlow() override;
 
   // Shows the card in memory in the card window, hides the main window, computes the totals
   // and displays the card.
@@ -44,7 +44,7 @@ public:
   CardWindow* cardWindow() const { return m_card.data(); }
   SummaryWindow& summaryWindow() { return *m_summary; }
 
-signals:
+Q_SIGNALS:
   // The card window has closed; the portfolio summary takes over.
   void cardClosed();
 
@@ -58,8 +58,8 @@ private:
   QPointer<CardWindow> m_card;
 };
 
-// Lays the card road beside the main window, as the program's start-up does once the main
+// Lays the card flow beside the main window, as the program's start-up does once the main
 // window exists.
-CardRoad& installCardRoad(MainWindow& main, Services services);
+CardFlow& installCardFlow(MainWindow& main, Services services);
 
 } // namespace zarvo::ui

@@ -1,10 +1,7 @@
-// The file operations come before any Qt header: their record types have a member named
-// "slots", which Qt's keyword macro of that name would swallow.
-#include "core/portfolio_file.h"
-
-#include "ui/card_road.h"
+#include "ui/card_flow.h"
 
 #include "card/card_totals.h"
+#include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "ui/card_window.h"
 #include "ui/main_window.h"
@@ -15,27 +12,27 @@
 
 namespace zarvo::ui {
 
-CardRoad::CardRoad(Services services, MainWindow& main)
+CardFlow::CardFlow(Services services, MainWindow& main)
     : QObject(&main), m_services(services), m_main(main),
       m_summary(std::make_unique<SummaryWindow>(services)) {
   // The main window has already made the new card in memory when it says so.
-  connect(&m_main, &MainWindow::newCardStarted, this, &CardRoad::openLoadedCard);
+  connect(&m_main, &MainWindow::newCardStarted, this, &CardFlow::openLoadedCard);
   connect(&m_main.button(MainCommand::Summary), &QPushButton::clicked, this,
-          &CardRoad::openSummary);
+          &CardFlow::openSummary);
   // The summary has loaded the chosen card with its totals when it says so.
-  connect(m_summary.get(), &SummaryWindow::openCard, this, &CardRoad::openLoadedCard);
-  connect(m_summary.get(), &SummaryWindow::closed, this, &CardRoad::leaveSummary);
+  connect(m_summary.get(), &SummaryWindow::openCard, this, &CardFlow::openLoadedCard);
+  connect(m_summary.get(), &SummaryWindow::closed, this, &CardFlow::leaveSummary);
 }
 
-CardRoad::~CardRoad() {
+CardFlow::~CardFlow() {
   delete m_card.data();
 }
 
-void CardRoad::openLoadedCard() {
+void CardFlow::openLoadedCard() {
   if (!m_card) {
     m_card = new CardWindow(m_services);
     m_card->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_card.data(), &CardWindow::closed, this, &CardRoad::leaveCard);
+    connect(m_card.data(), &CardWindow::closed, this, &CardFlow::leaveCard);
   }
   m_card->show();
   m_card->raise();
@@ -52,27 +49,27 @@ void CardRoad::openLoadedCard() {
   m_card->displayCard();
 }
 
-void CardRoad::openSummary() {
+void CardFlow::openSummary() {
   m_services.state.summaryPos = 0;
   m_summary->open();
   m_main.hide();
 }
 
-void CardRoad::leaveCard() {
+void CardFlow::leaveCard() {
   // The window deletes itself once its close is over; a card opened before then gets a new one.
   m_card = nullptr;
-  emit cardClosed();
+  Q_EMIT cardClosed();
   // Rebuilt from the file, at the position the card was opened from.
   m_summary->open();
 }
 
-void CardRoad::leaveSummary() {
+void CardFlow::leaveSummary() {
   m_main.returnTo(MainCommand::Summary);
   m_main.showFileState();
 }
 
-CardRoad& installCardRoad(MainWindow& main, Services services) {
-  return *new CardRoad(services, main);
+CardFlow& installCardFlow(MainWindow& main, Services services) {
+  return *new CardFlow(services, main);
 }
 
 } // namespace zarvo::ui

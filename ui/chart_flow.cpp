@@ -1,4 +1,4 @@
-#include "ui/chart_road.h"
+#include "ui/chart_flow.h"
 
 #include "core/portfolio_state.h"
 #include "evaluation/pie_chart.h"
@@ -31,7 +31,7 @@ MainCommand commandOf(ChartKind kind) {
   return MainCommand::InvestmentPie;
 }
 
-ChartRoad::ChartRoad(Services services, MainWindow& main, PrinterFactory printer)
+ChartFlow::ChartFlow(Services services, MainWindow& main, PrinterFactory printer)
     : QObject(&main), m_services(services), m_main(main), m_printer(std::move(printer)) {
   for (const ChartKind kind : kChartKinds) {
     connect(&m_main.button(commandOf(kind)), &QPushButton::clicked, this,
@@ -39,11 +39,11 @@ ChartRoad::ChartRoad(Services services, MainWindow& main, PrinterFactory printer
   }
 }
 
-ChartRoad::~ChartRoad() {
+ChartFlow::~ChartFlow() {
   delete m_chart.data();
 }
 
-void ChartRoad::openChart(ChartKind kind) {
+void ChartFlow::openChart(ChartKind kind) {
   if (m_chart) {
     return;
   }
@@ -75,20 +75,20 @@ void ChartRoad::openChart(ChartKind kind) {
   }
 }
 
-void ChartRoad::leaveChart(ChartKind kind) {
+void ChartFlow::leaveChart(ChartKind kind) {
   m_main.returnTo(commandOf(kind));
   if (m_chart && !m_chart->computing()) {
     discardChart();
   }
 }
 
-void ChartRoad::discardChart() {
+void ChartFlow::discardChart() {
   m_chart->deleteLater();
   m_chart = nullptr;
 }
 
-ChartRoad& installChartRoad(MainWindow& main, Services services, PrinterFactory printer) {
-  return *new ChartRoad(services, main, std::move(printer));
+ChartFlow& installChartFlow(MainWindow& main, Services services, PrinterFactory printer) {
+  return *new ChartFlow(services, main, std::move(printer));
 }
 
 } // namespace zarvo::ui
