@@ -23,9 +23,9 @@ struct PortfolioState {
   // ones among them; a walk goes no further than lesatz or the end of the file
   // (lastWalkPosition).
   std::int32_t lesatz = 0;
-  // The open portfolio file (file handle 1): open while a portfolio is open, except between
-  // the close and the reopen inside a save or a removal. Owning it here makes the state
-  // movable but not copyable.
+  // The open portfolio file (file handle 1): open, with its lock, for as long as a portfolio
+  // is open; saves and removals sync it and keep it. Owning it here makes the state movable
+  // but not copyable.
   std::unique_ptr<RecordFile> file;
   // The one card in memory.
   Card card;
