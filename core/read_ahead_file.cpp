@@ -16,19 +16,28 @@ bool ReadAheadFile::windowServes(std::int64_t offset, std::size_t count) const {
     return true;
   }
   // A window that came back short ends at the end of the file: what lies beyond is nothing.
-  return m_windowBytes < kWindowSize && from <= kWindowSize;
+  return m_windowBytes < m_windowAsked && from <= m_windowAsked;
 }
 
-Status ReadAheadFile::fillWindow(std::int64_t offset) {
+Status ReadAheadFile::fillWindow(std::int64_t offset, std::size_t count) {
+  // A walk reads on where the window before ended, and gets the whole window; anything else
+  // gets a small one, just large enough for what it asks.
+  const bool followsOn =
+      m_windowValid && offset >= m_windowStart &&
+      offset <= m_windowStart + static_cast<std::int64_t>(m_windowBytes) + kWindowAlignment;
   m_windowValid = false;
   m_window.resize(kWindowSize);
   const std::int64_t start = offset - offset % kWindowAlignment;
-  Result<std::size_t> got = m_file->readAt(start, m_window);
+  const std::size_t needed = static_cast<std::size_t>(offset - start) + count;
+  const std::size_t asked = followsOn ? kWindowSize : std::max(kFirstWindowSize, needed);
+  Result<std::size_t> got =
+      m_file->readAt(start, std::span<std::uint8_t>(m_window).first(std::min(asked, kWindowSize)));
   if (!got.ok()) {
     return got.error();
   }
   m_windowStart = start;
   m_windowBytes = got.value();
+  m_windowAsked = std::min(asked, kWindowSize);
   m_windowValid = true;
   return okStatus();
 }
@@ -41,7 +50,7 @@ Result<std::size_t> ReadAheadFile::readAt(std::int64_t offset, std::span<std::ui
     return m_file->readAt(offset, bytes);
   }
   if (!windowServes(offset, bytes.size())) {
-    Status filled = fillWindow(offset);
+    Status filled = fillWindow(offset, bytes.size());
     if (!filled.ok()) {
       return filled.error();
     }

@@ -28,6 +28,9 @@ class ReadAheadFile final : public RecordFile {
 public:
   // The bytes kept in memory, read in one call.
   static constexpr std::size_t kWindowSize = 64 * 1024;
+  // A read that does not follow on from the window before it (a card looked up on its own)
+  // fills a window of this size only: copying 64 KiB for one card cost five times its read.
+  static constexpr std::size_t kFirstWindowSize = 8 * 1024;
   // A window starts at the requested offset rounded down to this, the page size of the
   // systems the program runs on, so that the reads the kernel is given stay page-aligned.
   static constexpr std::int64_t kWindowAlignment = 4096;
@@ -55,12 +58,13 @@ private:
   // Whether the window can answer a read of count bytes at offset in full: the bytes lie in
   // it, or it ends at the end of the file and holds everything from offset up to there.
   bool windowServes(std::int64_t offset, std::size_t count) const;
-  Status fillWindow(std::int64_t offset);
+  Status fillWindow(std::int64_t offset, std::size_t count);
 
   std::unique_ptr<RecordFile> m_file;
   std::vector<std::uint8_t> m_window;
   std::int64_t m_windowStart = 0;
-  std::size_t m_windowBytes = 0; // what the window holds; fewer than its size at the file's end
+  std::size_t m_windowBytes = 0; // what the window holds; fewer than asked for at the file's end
+  std::size_t m_windowAsked = 0; // how many bytes its read asked for
   bool m_windowValid = false;
 };
 

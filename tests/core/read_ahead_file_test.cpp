@@ -99,8 +99,8 @@ TEST(ReadAheadFile, WalkOverCardsReadsEachWindowOnce) {
     f.expectRead(offset, 280);
   }
   // 280,280 bytes in windows that start on a 4 KiB boundary at or before the first byte
-  // wanted: five windows instead of two thousand reads.
-  EXPECT_EQ(f.memory.reads, 5);
+  // wanted, a small one first: six windows instead of two thousand reads.
+  EXPECT_EQ(f.memory.reads, 6);
 }
 
 TEST(ReadAheadFile, ReadsAtEdgesAndEndOfFile) {
