@@ -27,7 +27,7 @@ Status ReadAheadFile::fillWindow(std::int64_t offset, std::size_t count) {
       offset <= m_windowStart + static_cast<std::int64_t>(m_windowBytes) + kWindowAlignment;
   m_windowValid = false;
   m_window.resize(kWindowSize);
-  const std::int64_t start = offset - offset % kWindowAlignment;
+  const std::int64_t start = followsOn ? offset - offset % kWindowAlignment : offset;
   const std::size_t needed = static_cast<std::size_t>(offset - start) + count;
   const std::size_t asked = followsOn ? kWindowSize : std::max(kFirstWindowSize, needed);
   Result<std::size_t> got =

@@ -29,8 +29,9 @@ public:
   // The bytes kept in memory, read in one call.
   static constexpr std::size_t kWindowSize = 64 * 1024;
   // A read that does not follow on from the window before it (a card looked up on its own)
-  // fills a window of this size only: copying 64 KiB for one card cost five times its read.
-  static constexpr std::size_t kFirstWindowSize = 8 * 1024;
+  // fills a window of this size only, from where it starts: copying 64 KiB for one card cost
+  // five times its read.
+  static constexpr std::size_t kFirstWindowSize = 512;
   // A window starts at the requested offset rounded down to this, the page size of the
   // systems the program runs on, so that the reads the kernel is given stay page-aligned.
   static constexpr std::int64_t kWindowAlignment = 4096;
