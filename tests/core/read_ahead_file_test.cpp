@@ -130,7 +130,7 @@ TEST(ReadAheadFile, ReadsAtEdgesAndEndOfFile) {
   }
 }
 
-TEST(ReadAheadFile, ShortFileIsReadOnce) {
+TEST(ReadAheadFile, ShortFileIsReadInTwo) {
   Fixture f(1000);
   f.expectRead(0, 40);
   f.expectRead(240, 40);
@@ -138,7 +138,8 @@ TEST(ReadAheadFile, ShortFileIsReadOnce) {
   f.expectRead(1000, 40);
   f.expectRead(3000, 40);
   f.expectRead(0, 1000);
-  EXPECT_EQ(f.memory.reads, 1);
+  // A small first window, then, read on from it, the rest of the file in one.
+  EXPECT_EQ(f.memory.reads, 2);
 }
 
 TEST(ReadAheadFile, NeverStaleAfterWriteTruncateOrDrop) {
