@@ -1,5 +1,7 @@
 #include "core/error_report.h"
 
+#include <system_error>
+
 namespace zarvo {
 
 std::string errorReportText(std::string_view prefix, const Error& error) {
@@ -10,6 +12,10 @@ std::string errorReportText(std::string_view prefix, const Error& error) {
   text += error.text;
   text += '\'';
   return text;
+}
+
+Error systemError(int number) {
+  return Error{number, std::system_category().message(number)};
 }
 
 } // namespace zarvo

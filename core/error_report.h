@@ -17,6 +17,9 @@ namespace zarvo {
 // The text of the report: prefix + " " + number + ",  '" + text + "'".
 std::string errorReportText(std::string_view prefix, const Error& error);
 
+// A failure the system numbered (an errno value), with the system's description of it.
+Error systemError(int number);
+
 // The program's own error numbers.
 inline constexpr int kErrorIncompleteWrite = 1001;  // the system took part of a write
 inline constexpr int kErrorNoPortfolioOpen = 1002;  // an operation needs the open file

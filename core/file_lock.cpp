@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 #include <thread>
+
+#include "core/error_report.h"
 
 namespace zarvo {
 
 namespace {
-
-Error systemError(int number) {
-  return Error{number, std::system_category().message(number)};
-}
 
 bool meansNoLocks(int number) {
   return number == ENOLCK || number == EINVAL || number == EOPNOTSUPP || number == ENOSYS;

@@ -1,11 +1,8 @@
 #include "core/posix_file_system.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <system_error>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +14,6 @@
 
 namespace zarvo {
 namespace {
-
-Error systemError(int number) {
-  return Error{number, std::system_category().message(number)};
-}
 
 Error lastSystemError() {
   return systemError(errno);
@@ -146,20 +139,14 @@ public:
     if (!m_locked) {
       return noLocks(m_path);
     }
-    Result<Locking> pending = waitForLock(m_fd, kPendingByte, F_WRLCK, m_patience);
+    Status pending = changeLock(kPendingByte);
     if (!pending.ok()) {
-      return pending.error();
+      return pending;
     }
-    if (pending.value() != Locking::Locked) {
-      return pending.value() == Locking::NotKept ? noLocks(m_path) : busy(m_path);
-    }
-    Result<Locking> records = waitForLock(m_fd, kRecordsByte, F_WRLCK, m_patience);
-    if (!records.ok() || records.value() != Locking::Locked) {
+    Status records = changeLock(kRecordsByte);
+    if (!records.ok()) {
       unlock(m_fd, kPendingByte);
-      if (!records.ok()) {
-        return records.error();
-      }
-      return records.value() == Locking::NotKept ? noLocks(m_path) : busy(m_path);
+      return records;
     }
     Status named = checkStillNamed();
     if (!named.ok()) {
@@ -210,6 +197,23 @@ public:
   void setLocked(bool locked) { m_locked = locked; }
 
 private:
+  // Waits for one of the bytes a change takes exclusively.
+  Status changeLock(off_t byte) {
+    const Result<Locking> locked = waitForLock(m_fd, byte, F_WRLCK, m_patience);
+    if (!locked.ok()) {
+      return locked.error();
+    }
+    switch (locked.value()) {
+    case Locking::Locked:
+      return okStatus();
+    case Locking::HeldElsewhere:
+      return busy(m_path);
+    case Locking::NotKept:
+      return noLocks(m_path);
+    }
+    return busy(m_path);
+  }
+
   int m_fd;
   std::string m_path;
   dev_t m_device;
