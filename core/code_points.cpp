@@ -113,16 +113,4 @@ bool isFormatCharacter(char32_t c) {
   return inRanges(c, std::begin(kFormatCharacters), std::end(kFormatCharacters));
 }
 
-std::size_t textColumns(std::string_view text) {
-  std::size_t columns = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const CodePoint c = decodeUtf8(text, pos);
-    if (!isFormatCharacter(c.value)) {
-      ++columns;
-    }
-    pos += c.length;
-  }
-  return columns;
-}
-
 } // namespace zarvo

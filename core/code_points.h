@@ -3,10 +3,10 @@
 // The regional settings hand the core UTF-8 text in every script: a currency format writes
 // its zero in Arabic-Indic, Bengali or Devanagari digits, puts direction marks around the
 // symbol and separates with non-breaking spaces. Telling the currency unit apart from the
-// number around it, and lining dates up in a column, need to know which characters are decimal
-// digits, which are blanks and which are invisible format characters, whatever the script.
-// The classes follow Unicode's general categories Nd, Zs and Cf (Unicode 15); the tests hold
-// them to Qt's character data.
+// number around it, and counting the columns a text takes (display_columns.h), need to know which
+// characters are decimal digits, which are blanks and which are invisible format characters,
+// whatever the script. The classes follow Unicode's general categories Nd, Zs and Cf (Unicode 15);
+// the tests hold them to Qt's character data.
 #pragma once
 
 #include <cstddef>
@@ -32,10 +32,5 @@ bool isBlank(char32_t c);
 // An invisible character that steers how text is shown: direction marks (U+200E, U+200F,
 // U+061C), embeddings and isolates, zero-width spaces and joiners, the soft hyphen.
 bool isFormatCharacter(char32_t c);
-
-// The columns the text takes in a terminal or a fixed-pitch column: one per code point, none
-// for format characters. Dates and currency units are the texts lined up this way; they hold
-// no combining or double-width characters in any locale's short date form.
-std::size_t textColumns(std::string_view text);
 
 } // namespace zarvo
