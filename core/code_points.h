@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ struct CodePoint {
 // U+FFFD, so a walk always moves on.
 CodePoint decodeUtf8(std::string_view text, std::size_t pos);
 void appendUtf8(std::string& out, char32_t c);
+
+// A run of code points of one class, both ends inclusive; a class is a sorted table of them.
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+bool inRanges(char32_t c, std::span<const CodePointRange> sortedRanges);
 
 // A decimal digit of any script: ASCII, Arabic-Indic, Devanagari, Bengali, Myanmar, fullwidth...
 bool isDecimalDigit(char32_t c);

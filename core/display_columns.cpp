@@ -1,30 +1,15 @@
 #include "core/display_columns.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "core/code_points.h"
 
 namespace zarvo {
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-template <std::size_t N> bool inRanges(char32_t c, const Range (&ranges)[N]) {
-  const Range* it =
-      std::upper_bound(std::begin(ranges), std::end(ranges), c,
-                       [](char32_t value, const Range& r) { return value < r.first; });
-  return it != std::begin(ranges) && c <= std::prev(it)->last;
-}
-
 // The code points that take no column: the format characters but the visible signs that stand
 // before a number (U+0600 to U+0605, ...) and the soft hyphen; the nonspacing and enclosing
 // marks; the vowels and final consonants of Hangul written as jamo, which join the syllable
 // before them. A run goes on over unassigned code points between two of them.
-constexpr Range kNoColumn[] = {
+constexpr CodePointRange kNoColumn[] = {
     {0x0300, 0x036F},   {0x0483, 0x0489},   {0x0591, 0x05BD},   {0x05BF, 0x05BF},
     {0x05C1, 0x05C2},   {0x05C4, 0x05C5},   {0x05C7, 0x05C7},   {0x0610, 0x061A},
     {0x061C, 0x061C},   {0x064B, 0x065F},   {0x0670, 0x0670},   {0x06D6, 0x06DC},
@@ -107,7 +92,7 @@ constexpr Range kNoColumn[] = {
 
 // East Asian wide and fullwidth characters, with the same joining over unassigned code points;
 // the ideograph planes 2 and 3 are wide as a whole, their unassigned code points included.
-constexpr Range kWide[] = {
+constexpr CodePointRange kWide[] = {
     {0x1100, 0x115F},   {0x231A, 0x231B},   {0x2329, 0x232A},   {0x23E9, 0x23EC},
     {0x23F0, 0x23F0},   {0x23F3, 0x23F3},   {0x25FD, 0x25FE},   {0x2614, 0x2615},
     {0x2648, 0x2653},   {0x267F, 0x267F},   {0x2693, 0x2693},   {0x26A1, 0x26A1},
