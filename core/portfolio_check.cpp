@@ -264,7 +264,11 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
     if (bytes[0] == kDeletedMark) {
       continue;
     }
-    ++report.cardCount;
+    // Counted as the summary counts them: the cards a damaged count hides are checked, but no
+    // reader sees them until the next change writes the count anew.
+    if (satz <= lesatz) {
+      ++report.cardCount;
+    }
     const int cardNumber = static_cast<int>(satz / kRecordsPerCard);
     const std::size_t present = got.value();
     if (present < kCardSize) {
