@@ -14,6 +14,7 @@
 #include "cli/zrvtool.h"
 #include "core/clock.h"
 #include "core/value_format.h"
+#include "core/visible_text.h"
 #include "core/windows1252.h"
 #include "evaluation/total_value.h"
 
@@ -101,7 +102,7 @@ constexpr std::size_t kOutputPiece = 64 * 1024;
 
 void printValueText(std::ostream& out, const TotalValueRun& run, const RegionalSettings& settings) {
   const TotalValueView& view = run.view();
-  out << view.caption << "\n" << view.lbl1 << "\n\n";
+  out << visibleText(view.caption) << "\n" << view.lbl1 << "\n\n";
   out << alignRight(view.lbl4, 9) << "  " << alignLeft(view.lbl5, 26) << alignRight(view.lbl6, 8)
       << alignRight("Selling price", 16) << alignRight("x Rate", 10) << alignRight("Value", 14)
       << "\n";
@@ -109,7 +110,7 @@ void printValueText(std::ostream& out, const TotalValueRun& run, const RegionalS
   for (const ValuedStock& stock : run.stocks()) {
     rows += alignRight(std::to_string(stock.card), 9);
     rows += "  ";
-    rows += alignLeft(withoutTrailingBlanks(windows1252ToUtf8(stock.title)), 26);
+    rows += alignLeft(withoutTrailingBlanks(visibleTitle(stock.title)), 26);
     rows += alignRight(std::to_string(stock.sumanz), 8);
     rows += alignRight(decimalText(stock.price), 16);
     rows += alignRight(decimalText(stock.rate), 10);

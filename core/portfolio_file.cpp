@@ -377,6 +377,7 @@ FileStatus writeHeader(PortfolioState& state, FileSystem& fs, bool madeHere) {
 
 FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, Access access) {
   state.file.reset();
+  state.changesRefused.reset();
   const auto fail = [&](Error error) -> FileStatus {
     state.file.reset();
     return FileReport::errorReport(kValdateiPrefix, std::move(error));
@@ -400,9 +401,19 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, 
     }
   }
 
-  const OpenMode mode = access == Access::ReadOnly && flag == CreateFlag::Open
-                            ? OpenMode::ReadOnly
-                            : OpenMode::ReadWriteExisting;
+  OpenMode mode = OpenMode::ReadWriteExisting;
+  if (flag == CreateFlag::Open) {
+    switch (access) {
+    case Access::ReadWrite:
+      break;
+    case Access::ReadOnly:
+      mode = OpenMode::ReadOnly;
+      break;
+    case Access::ReadOnlyBrief:
+      mode = OpenMode::ReadOnlyBrief;
+      break;
+    }
+  }
   Result<std::unique_ptr<RecordFile>> opened = fs.open(state.CurrentFile, mode);
   if (!opened.ok()) {
     const int number = opened.error().number;
@@ -465,6 +476,37 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, 
   state.lesatz = decodeCountRecord(record1).lesatz;
   state.file = std::move(file);
   return FileStatus(std::monostate{});
+}
+
+namespace {
+
+// The refusals of the system that mean the file may be read but not written here.
+bool meansNoWriting(const Error& error) {
+  return error.number == EROFS || error.number == EACCES || error.number == EPERM;
+}
+
+} // namespace
+
+FileStatus openForWindow(PortfolioState& state, FileSystem& fs) {
+  state.changesRefused.reset();
+  FileStatus opened = Sub_valdatei(state, fs, CreateFlag::Open, Access::ReadWrite);
+  if (opened.ok()) {
+    Status possible = state.file->changesPossible();
+    if (!possible.ok()) {
+      state.changesRefused = possible.error();
+    }
+    return opened;
+  }
+  const FileReport& refused = opened.error();
+  if (refused.kind != FileReportKind::ErrorReport || !meansNoWriting(refused.error)) {
+    return opened;
+  }
+  FileStatus viewed = Sub_valdatei(state, fs, CreateFlag::Open, Access::ReadOnlyBrief);
+  if (!viewed.ok()) {
+    return viewed;
+  }
+  state.changesRefused = refused.error;
+  return viewed;
 }
 
 FileStatus Sub_newdat(PortfolioState& state, FileSystem& fs) {
@@ -566,6 +608,9 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
   if (card.satz != 0 && !isCardPosition(card.satz)) {
     return fail(notACardPosition(card.satz));
   }
+  if (state.changesRefused) {
+    return fail(*state.changesRefused);
+  }
   RecordFile& file = *state.file;
   Status locked = file.beginChange();
   if (!locked.ok()) {
@@ -635,6 +680,9 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
   const std::int32_t satz = state.card.satz;
   if (!isCardPosition(satz)) {
     return notRemoved(notACardPosition(satz));
+  }
+  if (state.changesRefused) {
+    return notRemoved(*state.changesRefused);
   }
   RecordFile& file = *state.file;
   Status locked = file.beginChange();
@@ -841,6 +889,16 @@ Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs) {
     state.file.reset();
     return noPortfolioOpen();
   }
+  if (state.changesRefused) {
+    FileStatus opened = openForWindow(state, fs);
+    if (!opened.ok()) {
+      state.file.reset();
+      const FileReport& report = opened.error();
+      return report.kind == FileReportKind::ErrorReport ? report.error
+                                                        : Error{kErrorFileReplaced, report.text()};
+    }
+    return okStatus();
+  }
   // Every change is on the disk when it is reported, so a handle whose file still goes by
   // the name is kept, and with it the lock: closing it first would let another run in.
   if (state.file && state.file->checkStillNamed().ok()) {
@@ -860,6 +918,7 @@ Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs) {
 void closePortfolio(PortfolioState& state) {
   state.CurrentFile.clear();
   state.file.reset();
+  state.changesRefused.reset();
 }
 
 } // namespace zarvo
