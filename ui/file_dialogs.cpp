@@ -9,8 +9,10 @@ namespace zarvo::ui {
 namespace {
 
 constexpr char kLastFolderKey[] = "dialogs/lastPortfolioFolder";
-// Kept as bytes, so that a name in another encoding than the system's opens again.
+// Kept as the bytes, percent-encoded beyond ASCII, so that a name in another encoding than the
+// system's opens again and the settings file stays readable.
 constexpr char kRecentKey[] = "dialogs/recentPortfolios";
+constexpr char kKeptInPaths[] = "/-_.~ ";
 
 // Named here rather than through the application's names, so that every part of the program
 // and its tests read the same file (~/.config/zarvo/zarvo.conf).
@@ -78,9 +80,9 @@ void FileDialogChooser::remember(const QString& path) {
 
 std::vector<std::string> FileDialogChooser::recentPortfolios() {
   std::vector<std::string> paths;
-  const QVariantList stored = userSettings().value(QLatin1String(kRecentKey)).toList();
-  for (const QVariant& path : stored) {
-    const QByteArray bytes = path.toByteArray();
+  const QStringList stored = userSettings().value(QLatin1String(kRecentKey)).toStringList();
+  for (const QString& path : stored) {
+    const QByteArray bytes = QByteArray::fromPercentEncoding(path.toLatin1());
     if (bytes.startsWith('/') && paths.size() < kRecentPortfolioCount) {
       paths.push_back(bytes.toStdString());
     }
@@ -89,9 +91,10 @@ std::vector<std::string> FileDialogChooser::recentPortfolios() {
 }
 
 void FileDialogChooser::keepRecentPortfolios(const std::vector<std::string>& paths) {
-  QVariantList stored;
+  QStringList stored;
   for (const std::string& path : paths) {
-    stored.push_back(QByteArray::fromStdString(path));
+    stored.push_back(QString::fromLatin1(
+        QByteArray::fromStdString(path).toPercentEncoding(QByteArray(kKeptInPaths))));
   }
   userSettings().setValue(QLatin1String(kRecentKey), stored);
 }
