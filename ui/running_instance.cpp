@@ -283,8 +283,11 @@ void bringProgramForward(const ActivationToken& token) {
   }
   target->raise();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 != nullptr && target->windowHandle() != nullptr) {
-    xcb_connection_t* connection = x11->connection();
+  // Only the X11 platform itself: the offscreen one answers the interface without a connection.
+  xcb_connection_t* connection =
+      x11 != nullptr && QGuiApplication::platformName() == QLatin1String("xcb") ? x11->connection()
+                                                                                : nullptr;
+  if (connection != nullptr && target->windowHandle() != nullptr) {
     const auto window = static_cast<xcb_window_t>(target->winId());
     activateOnX11(connection, window, startupTime(token.x11));
     if (!token.x11.isEmpty()) {
