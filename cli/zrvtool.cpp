@@ -133,7 +133,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   if (words.endOfOptions && words.words.size() > operandCount(*command)) {
     return usageError(err, name + " takes only " + command->synopsis);
   }
-  PosixFileSystem fs;
+  // Commands that write one file at once take turns: each waits for the other's writer's lock
+  // as long as for the records.
+  PosixFileSystem fs(WriterWait::Patient);
   Invocation invocation{words.words, in, out, err, *settings, fs};
   return command->handler(invocation);
 }
