@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/appended_cards.h"
 #include "core/card.h"
 #include "core/date.h"
 #include "core/file_format.h"
@@ -192,6 +193,15 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
       problems.push_back(highest + " (card " + std::to_string(lesatz / kRecordsPerCard) +
                          ") lies beyond the end of the file: " + std::to_string(expected) +
                          " bytes needed, " + std::to_string(length) + " found");
+    } else if (const std::optional<AppendMark> mark = readAppendMark(record1);
+               expected < length && mark && mark->from == lesatz) {
+      // Record 1 marks an import that did not finish: what lies after the highest card is its
+      // cards, which no reader sees and the next change cuts off.
+      wholeRecordsNeeded = false;
+      report.notes.push_back("note: " + std::to_string(length - expected) +
+                             " bytes after the highest card hold the cards of an import that "
+                             "did not finish; no reader sees them, and the next change cuts "
+                             "them off");
     } else if (expected < length) {
       // Removed cards after the highest one are what a removal or an append that did not
       // finish leaves (see Sub_speichern, Sub_markdeleted): no reader sees them, and the next
