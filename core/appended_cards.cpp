@@ -154,6 +154,20 @@ Status dropAppendLeftovers(RecordFile& file) {
     return okStatus();
   }
   const std::int32_t lesatz = decodeCountRecord(record1.value()).lesatz;
+  Record cleared = withoutMark(record1.value());
+  if (mark->from != lesatz && (lesatz == mark->to || lesatz % kRecordsPerCard != 0)) {
+    // The count was being written when the import stopped (only the end writes it, after
+    // the cards were on the disk), and part of it stands: the import is finished with the
+    // count it was going to write.
+    Result<std::int64_t> length = file.length();
+    if (!length.ok()) {
+      return length.error();
+    }
+    if (length.value() >= fileSizeForLesatz(mark->to)) {
+      storeInt32(cleared, 0, mark->to);
+      return writeAndSync(file, 0, cleared);
+    }
+  }
   if (mark->from == lesatz) {
     Result<std::int64_t> length = file.length();
     if (!length.ok()) {
@@ -172,7 +186,6 @@ Status dropAppendLeftovers(RecordFile& file) {
   }
   // The cut is on the disk before the mark goes: a crash in between leaves a mark with
   // nothing after the highest card, which the next change clears.
-  const Record cleared = withoutMark(record1.value());
   return writeAndSync(
       file, static_cast<std::int64_t>(kMarkOffset),
       std::span<const std::uint8_t>(cleared).subspan(kMarkOffset, kMarkEnd - kMarkOffset));

@@ -90,7 +90,9 @@ AppendResult appendCards(PortfolioState& state, const AppendedCards& cards);
 // What every change does first, under the change lock: when record 1 marks an append that did
 // not finish from the count it holds, the records after the highest card are cut off and
 // the mark's bytes become blanks again, so that the change starts from the file as its
-// readers see it. Nothing is written when there is no such mark.
+// readers see it. When the count is the one the append set, or one its write left torn, the
+// cards were on the disk before it: the append is finished with its count. Nothing is
+// written when there is no mark.
 Status dropAppendLeftovers(RecordFile& file);
 
 } // namespace zarvo
