@@ -264,7 +264,10 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
 
   const std::int64_t lastHead = length / static_cast<std::int64_t>(kRecordSize);
   std::array<std::uint8_t, kCardSize> bytes{};
-  for (std::int64_t satz = kRecordsPerCard; satz <= lastCard && satz <= lastHead;
+  // A torn count beyond the cards the next change counts still shows the readers every card
+  // up to it: those are checked and counted too.
+  const std::int64_t lastChecked = std::max<std::int64_t>(lastCard, lesatz);
+  for (std::int64_t satz = kRecordsPerCard; satz <= lastChecked && satz <= lastHead;
        satz += kRecordsPerCard) {
     bytes.fill(0);
     got = file.readAt(recordOffset(static_cast<std::int32_t>(satz)), bytes);
