@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/chart_figures.h"
 #include "cli/command_registry.h"
@@ -35,6 +36,14 @@ int chartInAnotherProgram(Invocation& call) {
   return kFailure;
 }
 
+// Where zrvtool-chart is looked for, in this order: the installation's helper folder, by its
+// way from bin/ (ZARVO_CHART_FROM_BINDIR, "../libexec/zarvo", relative so that an installation
+// works under any prefix), then beside zrvtool as in the build tree.
+std::vector<std::string> chartProgramCandidates(const std::string& folder) {
+  return {folder + "/" ZARVO_CHART_FROM_BINDIR "/" + kChartProgramName,
+          folder + "/" + kChartProgramName};
+}
+
 const RegisterCommand kChart({kChartName, kChartArguments, kChartSummary, kChartOrder,
                               chartInAnotherProgram});
 
@@ -52,9 +61,18 @@ bool namesChartCommand(const std::vector<std::string>& args) {
 }
 
 int runChartProgram(char** argv, std::ostream& err) {
-  const std::string program = programFolder(argv[0]) + "/" + kChartProgramName;
-  ::execv(program.c_str(), argv);
-  err << "zrvtool: cannot run " << program << ": " << std::strerror(errno) << "\n";
+  const std::vector<std::string> candidates = chartProgramCandidates(programFolder(argv[0]));
+  // The first failure other than a missing file says more than the last "not found".
+  std::string failed = candidates.front();
+  int failure = ENOENT;
+  for (const std::string& program : candidates) {
+    ::execv(program.c_str(), argv);
+    if (errno != ENOENT && failure == ENOENT) {
+      failed = program;
+      failure = errno;
+    }
+  }
+  err << "zrvtool: cannot run " << failed << ": " << std::strerror(failure) << "\n";
   return kFailure;
 }
 
