@@ -2,6 +2,8 @@
 # Checks what `cmake --install` gives a Linux desktop, on the installed files themselves:
 #   desktop_check.sh install  BUILD STAGE LIST  installs into STAGE under two prefixes and
 #                                               compares the file lists with LIST
+#   desktop_check.sh caches   BUILD PREFIX     an installation into PREFIX itself brings its
+#                                               MIME and desktop databases up to date
 #   desktop_check.sh entry    STAGE            the desktop entry is valid and names what is there
 #   desktop_check.sh metainfo STAGE            the AppStream metainfo is valid and matches
 #   desktop_check.sh mime     STAGE ZRVTOOL    the file type is valid and given to portfolios
@@ -36,6 +38,24 @@ check_install() {
   for program in zarvo zrvtool; do
     [ -x "$stage/usr/bin/$program" ] || fail "$program is not executable"
   done
+}
+
+check_caches() {
+  local build=$1 prefix=$2
+  rm -rf "$prefix"
+  env -u DESTDIR cmake --install "$build" --prefix "$prefix" >/dev/null
+  local share=$prefix/share
+  [ -s "$share/mime/mime.cache" ] || fail "no MIME database in $share/mime"
+  grep -qx "$portfolio_type=$app_id.desktop;" "$share/applications/mimeinfo.cache" ||
+    fail "the desktop database does not give portfolios to $app_id.desktop"
+  # The database just written is the one the desktop asks: a portfolio is typed at once.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  "$build/cli/zrvtool" new "$work/DEPOT.ZRV" >/dev/null
+  local got
+  got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION HOME="$work" \
+    XDG_DATA_HOME="$share" XDG_DATA_DIRS=/nonexistent xdg-mime query filetype "$work/DEPOT.ZRV")
+  [ "$got" = "$portfolio_type" ] || fail "xdg-mime says '$got' after the installation"
 }
 
 # The value of a key of the desktop entry.
