@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -15,8 +16,30 @@
 namespace zarvo::cli {
 namespace {
 
-// The folder of the running program, from the system's own link to it; argv[0] only where the
-// system gives none.
+// Where a name without a slash was found when it was started: the first folder of PATH that
+// holds an executable of that name, as the shell looked.
+std::string foundOnPath(const std::string& name) {
+  const char* const path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  std::size_t start = 0;
+  while (start <= folders.size()) {
+    std::size_t end = folders.find(':', start);
+    if (end == std::string::npos) {
+      end = folders.size();
+    }
+    // An empty entry is the current folder.
+    const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+    const std::string candidate = folder + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return name;
+}
+
+// The folder of the running program, from the system's own link to it; from argv[0] only where
+// the system gives none (no /proc, as in a bare chroot).
 std::string programFolder(const char* argv0) {
   std::string path(4096, '\0');
   const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
@@ -24,6 +47,9 @@ std::string programFolder(const char* argv0) {
     path.resize(static_cast<std::size_t>(length));
   } else {
     path = argv0 != nullptr ? argv0 : "";
+    if (path.find('/') == std::string::npos) {
+      path = foundOnPath(path);
+    }
   }
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
