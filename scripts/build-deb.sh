@@ -14,9 +14,12 @@ cd "$source_dir"
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 eval "$(dpkg-buildflags --export=sh)"
 cxxflags="$CPPFLAGS $CXXFLAGS -ffile-prefix-map=$build=build"
+# Warnings are not errors here: GCC 12's optimiser reports -Wrestrict and -Wmaybe-uninitialized
+# inside libstdc++'s inlined string and variant code at -O2 and above, with or without
+# FORTIFY. The test build, where warnings are errors, keeps the project's own code clean.
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DZARVO_BUILD_TESTS=OFF -DZARVO_BUILD_BENCH=OFF -DZARVO_WERROR="${ZARVO_WERROR:-OFF}" \
+  -DZARVO_BUILD_TESTS=OFF -DZARVO_BUILD_BENCH=OFF -DZARVO_WERROR=OFF \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS"
 cmake --build "$build"
 
