@@ -32,9 +32,11 @@
 #include "card/card_view.h"
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
+#include "cli/export_text.h"
 #include "cli/invocation.h"
 #include "cli/journal_export.h"
 #include "cli/json.h"
+#include "cli/output_piece.h"
 #include "cli/zrvtool.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
@@ -107,12 +109,6 @@ void appendCsvCard(std::string& csv, const Card& card, const DateMaker& dates) {
   }
 }
 
-void appendJsonCard(JsonWriter& json, const Card& card, const DateMaker& dates) {
-  json.beginObject();
-  writeCardFields(json, card, dates);
-  json.endObject();
-}
-
 constexpr const char* kHelp =
     "usage: zrvtool export FILE [--format csv|json|journal]\n"
     "\n"
@@ -128,13 +124,10 @@ constexpr const char* kHelp =
 // The piece of output that goes out at once.
 constexpr std::size_t kOutputPiece = 64 * 1024;
 
-void flushFull(std::ostream& out, std::string& csv, JsonWriter& json) {
+void flushFull(std::ostream& out, std::string& csv) {
   if (csv.size() >= kOutputPiece) {
     out << csv;
     csv.clear();
-  }
-  if (json.text().size() >= kOutputPiece) {
-    json.flushTo(out);
   }
 }
 
@@ -152,10 +145,12 @@ int exportCommand(Invocation& call) {
     return kFailure;
   }
   std::string csv = "card,title,kind,number,date,average,lineTotal\r\n";
-  JsonWriter json;
+  OutputPiece json(call.out);
+  if (*format == ExportFormat::Json) {
+    json.append("{\"cards\":[");
+  }
+  bool firstCard = true;
   std::vector<JournalCard> journal;
-  json.beginObject();
-  json.key("cards").beginArray();
   const DateMaker dates(call.settings);
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
@@ -172,9 +167,14 @@ int exportCommand(Invocation& call) {
     case ExportFormat::Csv:
       appendCsvCard(csv, state.card, dates);
       break;
-    case ExportFormat::Json:
-      appendJsonCard(json, state.card, dates);
+    case ExportFormat::Json: {
+      char* at = json.room(kMostCardText + 1);
+      if (!firstCard) {
+        *at++ = ',';
+      }
+      json.done(writeJsonCard(at, state.card, dates));
       break;
+    }
     case ExportFormat::Journal:
       journal.push_back(
           {state.card.cardNumber(),
@@ -182,24 +182,24 @@ int exportCommand(Invocation& call) {
            {state.card.lines.begin() + 1, state.card.lines.begin() + 1 + state.card.zend}});
       break;
     }
-    flushFull(call.out, csv, json);
+    firstCard = false;
+    flushFull(call.out, csv);
     return WalkStep::Continue;
   });
+  json.flush();
   if (!walked.ok()) {
     return reportFailure(call, walked.error());
   }
   if (failure) {
     return reportFailure(call, *failure);
   }
-  json.endArray();
-  json.endObject();
   switch (*format) {
   case ExportFormat::Csv:
     call.out << csv;
     break;
   case ExportFormat::Json:
-    json.flushTo(call.out);
-    call.out << "\n";
+    json.append("]}\n");
+    json.flush();
     break;
   case ExportFormat::Journal:
     call.out << journalText(journal, detectCurrencyUnit(call.settings).unit, call.settings);
