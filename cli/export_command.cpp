@@ -86,11 +86,6 @@ std::optional<ExportArgs> parseArgs(const std::vector<std::string>& args) {
 // The plain CSV has commas and full stops in every locale. The regional one is what a
 // spreadsheet of the regional settings reads without being told: where the decimal sign is a
 // comma, fields are separated by ";" and amounts have the comma.
-struct CsvStyle {
-  char separator = ',';
-  char decimal = '.';
-};
-
 CsvStyle csvStyle(bool regional, const RegionalSettings& settings) {
   if (regional && settings.decimalSeparator() == ",") {
     return CsvStyle{';', ','};
@@ -113,21 +108,6 @@ std::string csvField(const std::string& text, char separator) {
   return quoted + "\"";
 }
 
-std::string withDecimal(std::string number, char decimal) {
-  if (decimal != '.') {
-    if (const std::size_t point = number.find('.'); point != std::string::npos) {
-      number[point] = decimal;
-    }
-  }
-  return number;
-}
-std::string csvSingle(float value, char decimal) {
-  return std::isfinite(value) ? withDecimal(shortestSingle(value), decimal) : std::string();
-}
-std::string csvDouble(double value, char decimal) {
-  return std::isfinite(value) ? withDecimal(shortestDouble(value), decimal) : std::string();
-}
-
 void appendCsvRow(std::string& csv, const std::vector<std::string>& fields, CsvStyle style) {
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k != 0) {
@@ -136,24 +116,6 @@ void appendCsvRow(std::string& csv, const std::vector<std::string>& fields, CsvS
     csv += csvField(fields[k], style.separator);
   }
   csv += "\r\n";
-}
-
-void appendCsvCard(std::string& csv, const Card& card, const DateMaker& dates, CsvStyle style) {
-  const std::string number = std::to_string(card.cardNumber());
-  const std::string title = csvTitleText(windows1252ToUtf8(card.title));
-  // The stored yield goes on every row, so that any one row of the card carries all of it.
-  const std::string yield = csvSingle(card.yieldPa, style.decimal);
-  if (card.zend == 0) {
-    appendCsvRow(csv, {number, title, "", "", "", "", "", yield}, style);
-  }
-  for (int i = 1; i <= card.zend; ++i) {
-    const CardLine& line = card.line(i);
-    appendCsvRow(csv,
-                 {number, title, std::string(kindWord(line.kind)), std::to_string(line.number),
-                  lineDate(line, dates).value_or(""), csvDouble(line.average, style.decimal),
-                  csvSingle(toSingle(line.lineTotal), style.decimal), yield},
-                 style);
-  }
 }
 
 constexpr const char* kHelp =
@@ -172,15 +134,6 @@ constexpr const char* kHelp =
     "           decimal sign is a comma, fields are separated by ';' and amounts have a\n"
     "           comma\n"
     "CSV and JSON are read back by 'zrvtool import'.\n";
-// The piece of output that goes out at once.
-constexpr std::size_t kOutputPiece = 64 * 1024;
-
-void flushFull(std::ostream& out, std::string& csv) {
-  if (csv.size() >= kOutputPiece) {
-    out << csv;
-    csv.clear();
-  }
-}
 
 int exportCommand(Invocation& call) {
   if (call.args.size() == 1 && call.args[0] == "--help") {
@@ -197,11 +150,14 @@ int exportCommand(Invocation& call) {
   }
   const std::optional<ExportFormat> format = args->format;
   const CsvStyle style = csvStyle(args->regional, call.settings);
-  std::string csv;
-  appendCsvRow(csv, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()), style);
-  OutputPiece json(call.out);
+  OutputPiece piece(call.out);
+  if (*format == ExportFormat::Csv) {
+    std::string header;
+    appendCsvRow(header, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()), style);
+    piece.append(header);
+  }
   if (*format == ExportFormat::Json) {
-    json.append("{\"cards\":[");
+    piece.append("{\"cards\":[");
   }
   bool firstCard = true;
   std::vector<JournalCard> journal;
@@ -218,15 +174,21 @@ int exportCommand(Invocation& call) {
       call.err << "card " << state.card.cardNumber() << ": " << *error << "\n";
     }
     switch (*format) {
-    case ExportFormat::Csv:
-      appendCsvCard(csv, state.card, dates, style);
+    case ExportFormat::Csv: {
+      const std::string title =
+          csvField(csvTitleText(windows1252ToUtf8(state.card.title)), style.separator);
+      // The title field is written on every row, at most 18: a field of 26 characters, quoted
+      // and escaped, stays far below what the piece gives room for.
+      char* at = piece.room(title.size() * kMaxLines + kMostCardText);
+      piece.done(writeCsvCard(at, state.card, title, dates, style));
       break;
+    }
     case ExportFormat::Json: {
-      char* at = json.room(kMostCardText + 1);
+      char* at = piece.room(kMostCardText + 1);
       if (!firstCard) {
         *at++ = ',';
       }
-      json.done(writeJsonCard(at, state.card, dates));
+      piece.done(writeJsonCard(at, state.card, dates));
       break;
     }
     case ExportFormat::Journal:
@@ -237,10 +199,9 @@ int exportCommand(Invocation& call) {
       break;
     }
     firstCard = false;
-    flushFull(call.out, csv);
     return WalkStep::Continue;
   });
-  json.flush();
+  piece.flush();
   if (!walked.ok()) {
     return reportFailure(call, walked.error());
   }
@@ -249,11 +210,10 @@ int exportCommand(Invocation& call) {
   }
   switch (*format) {
   case ExportFormat::Csv:
-    call.out << csv;
     break;
   case ExportFormat::Json:
-    json.append("]}\n");
-    json.flush();
+    piece.append("]}\n");
+    piece.flush();
     break;
   case ExportFormat::Journal:
     call.out << journalText(journal, detectCurrencyUnit(call.settings).unit, call.settings);

@@ -174,4 +174,69 @@ char* writeJsonCard(char* at, const Card& card, const DateMaker& dates) {
   return at;
 }
 
+namespace {
+
+// A number of a CSV field: the shortest decimal, the point written as the style's decimal
+// sign, and nothing where the value is no number.
+template <class Number> char* putCsvNumber(char* at, Number value, char decimal) {
+  if (!std::isfinite(value)) {
+    return at;
+  }
+  char* end = writeShortest(at, value);
+  if (decimal != '.') {
+    for (char* c = at; c != end; ++c) {
+      if (*c == '.') {
+        *c = decimal;
+        break;
+      }
+    }
+  }
+  return end;
+}
+
+} // namespace
+
+char* writeCsvCard(char* at, const Card& card, std::string_view titleField, const DateMaker& dates,
+                   CsvStyle style) {
+  // The fields before the kind and the one after lineTotal are the same on every row.
+  char lead[32];
+  char* leadEnd = putInteger(lead, card.cardNumber());
+  *leadEnd++ = style.separator;
+  char yield[kShortestDecimalRoom + 3];
+  char* yieldEnd = yield;
+  *yieldEnd++ = style.separator;
+  yieldEnd = putCsvNumber(yieldEnd, card.yieldPa, style.decimal);
+  *yieldEnd++ = '\r';
+  *yieldEnd++ = '\n';
+  const std::string_view leadText(lead, static_cast<std::size_t>(leadEnd - lead));
+  const std::string_view yieldText(yield, static_cast<std::size_t>(yieldEnd - yield));
+  if (card.zend == 0) {
+    at = put(at, leadText);
+    at = put(at, titleField);
+    for (int i = 0; i < 5; ++i) {
+      *at++ = style.separator;
+    }
+    return put(at, yieldText);
+  }
+  for (int i = 1; i <= card.zend; ++i) {
+    const CardLine& line = card.line(i);
+    at = put(at, leadText);
+    at = put(at, titleField);
+    *at++ = style.separator;
+    at = put(at, kindWord(line.kind));
+    *at++ = style.separator;
+    at = putInteger(at, line.number);
+    *at++ = style.separator;
+    if (char* end = writeLineDate(at, line, dates)) {
+      at = end;
+    }
+    *at++ = style.separator;
+    at = putCsvNumber(at, line.average, style.decimal);
+    *at++ = style.separator;
+    at = putCsvNumber(at, toSingle(line.lineTotal), style.decimal);
+    at = put(at, yieldText);
+  }
+  return at;
+}
+
 } // namespace zarvo::cli

@@ -26,6 +26,19 @@ char* writeJsonCard(char* at, const Card& card, const DateMaker& dates);
 // (the carry-over line, numbers that are no date).
 char* writeLineDate(char* at, const CardLine& line, const DateMaker& dates);
 
+// The CSV export's field separator and decimal sign: "," and "." in the plain CSV, ";" and
+// "," in the regional one where the locale's decimal sign is a comma.
+struct CsvStyle {
+  char separator = ',';
+  char decimal = '.';
+};
+
+// The card's rows of the CSV export at at; gives the end. titleField is the card's title as
+// its field stands in the file (escaped and quoted as needed), made once per card. At most
+// kMostCardText bytes besides the title field's 18 copies.
+char* writeCsvCard(char* at, const Card& card, std::string_view titleField, const DateMaker& dates,
+                   CsvStyle style);
+
 // A stored title as a JSON string, quotes included: each byte decoded from Windows-1252 and
 // escaped as the JSON writer escapes (quote, backslash, the controls below a blank). At most
 // six bytes a title byte, and two for the quotes.
