@@ -22,8 +22,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace zarvo::ui {
 
@@ -40,7 +44,7 @@ constexpr double kRowHeight = 255;
 // From this many card positions on, the list is built with a progress bar over it, and the
 // entries go into the list in steps with the bar drawn between them.
 constexpr std::int32_t kProgressCards = 20000;
-constexpr int kItemsPerStep = 50000;
+constexpr std::size_t kItemsPerStep = 50000;
 // The bar is as wide as the evaluation windows' bar, in the middle of the list.
 constexpr double kProgressWidth = 4455;
 constexpr double kProgressHeight = 255;
@@ -270,15 +274,27 @@ void SummaryWindow::buildSummary() {
   // Filled in list order with the view's updates held back: one layout at the end instead
   // of one per line.
   m_list->setUpdatesEnabled(false);
+  // The texts go in a step at a time as one insertion each, and the card numbers after them
+  // without telling the view, which shows no item data: inserting a million items one by one
+  // cost the view a notice for each.
   const std::size_t count = m_entries.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    const SummaryEntry& entry = m_entries[i];
-    auto* item = new QListWidgetItem(fromWindows1252(entry.line()));
-    item->setData(Qt::UserRole, entry.cardNumber);
-    m_list->addItem(item);
-    if (withProgress && (i + 1) % kItemsPerStep == 0) {
+  for (std::size_t first = 0; first < count; first += kItemsPerStep) {
+    const std::size_t end = std::min(count, first + kItemsPerStep);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(end - first));
+    for (std::size_t i = first; i < end; ++i) {
+      lines.push_back(fromWindows1252(m_entries[i].line()));
+    }
+    m_list->addItems(lines);
+    {
+      const QSignalBlocker quiet(m_list->model());
+      for (std::size_t i = first; i < end; ++i) {
+        m_list->item(static_cast<int>(i))->setData(Qt::UserRole, m_entries[i].cardNumber);
+      }
+    }
+    if (withProgress && end < count) {
       // Reading and sorting the head records is the first half of the bar.
-      showBuildProgress(0.5 + 0.5 * static_cast<double>(i + 1) / static_cast<double>(count));
+      showBuildProgress(0.5 + 0.5 * static_cast<double>(end) / static_cast<double>(count));
     }
   }
   m_list->setUpdatesEnabled(true);
