@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev
+  # a second start brings the running window forward with the X start-up token
+  libxcb1-dev
   # tests, benchmarks, fuzzing, formatting
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
   # the crash tests stop zrvtool at chosen system calls with it
@@ -19,6 +21,8 @@ packages=(
   # desktop's validators the installed files are checked with
   librsvg2-bin gzip groff-base dpkg-dev desktop-file-utils appstream libxml2-utils
   shared-mime-info xdg-utils libfile-mimeinfo-perl
+  # the Debian package's own check
+  lintian
   # the windows driven on a real X server: a window manager, real key and mouse events,
   # window geometry and screenshots
   openbox xdotool x11-utils imagemagick
