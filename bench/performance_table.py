@@ -38,6 +38,7 @@ TARGETS = {
     ("Process.zrvtool-export-csv", "floor"): 10.0,
     ("Process.zrvtool-yeardev", "zrvtool-stats"): 2.0,
     ("Process.zrvtool-start", "qtcore"): 2.0,
+    ("Process.zrvtool-import-csv", "export-csv-to-file"): 5.0,
     ("Summary.window", "core"): 3.0,
     ("SumStatistics.window", "core"): 1.5,
     ("PieInvestment.window", "core"): 1.5,
@@ -65,6 +66,8 @@ HUGE_CARDS = "1000000"
 # The peak memory a command may take on 100,000 cards; at a million the figures are shown
 # beside it (export and value keep the same, the summary holds every card's line).
 PEAK_MEMORY_LIMIT_MIB = 40.0
+# Commands that hold what they bring in: the import keeps its cards in their stored form.
+PEAK_MEMORY_LIMITS = {"Memory.zrvtool-import-csv": 100.0}
 # Measured figures of the earlier side-by-side run on 1,000 / 10,000 / 100,000 positions: how
 # many times faster zrvtool was than hledger and ledger on the same portfolios as journals.
 ACCOUNTING_TOOLS = {
@@ -109,9 +112,10 @@ def row(name, run):
 def base_row(operation, against, cards, run):
     if "peak_mib" in run:
         peak = run["peak_mib"]
+        limit = PEAK_MEMORY_LIMITS.get(operation, PEAK_MEMORY_LIMIT_MIB)
         verdict = ""
         if cards == WINDOW_LIMIT_CARDS:
-            verdict = f"< {PEAK_MEMORY_LIMIT_MIB:g} MiB: {'met' if peak < PEAK_MEMORY_LIMIT_MIB else 'missed'}"
+            verdict = f"< {limit:g} MiB: {'met' if peak < limit else 'missed'}"
         return [operation, cards, f"{peak:.1f} MiB", "", "", "", verdict]
     if "operation" in run:
         median = run["operation"]

@@ -162,6 +162,34 @@ void BM_ZrvtoolYeardevAgainstFloor(benchmark::State& state) {
   g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("yeardev", true), readFloor());
 }
+// The CSV export of the large file, written once beside it, for the import to read.
+std::string largeCsv() {
+  static const std::string path = [] {
+    const std::string csv = largeFile() + ".csv";
+    runToExit({"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$2\"",
+               builtProgram(ZARVO_ZRVTOOL), largeFile(), csv});
+    return csv;
+  }();
+  return path;
+}
+// A new file and the import of every card of the export into it, as a user restores a backup.
+std::vector<std::string> importIntoNewFile() {
+  return {"/bin/sh",
+          "-c",
+          "rm -f \"$1.import.ZRV\" && \"$0\" new \"$1.import.ZRV\" > /dev/null && "
+          "exec \"$0\" --locale en_US import \"$1.import.ZRV\" \"$2\" > /dev/null",
+          builtProgram(ZARVO_ZRVTOOL),
+          largeFile(),
+          largeCsv()};
+}
+// The import against the export written to a file on the same disk: both pass the same text
+// and the same cards once.
+void BM_ZrvtoolImportAgainstExport(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
+  runProcesses(state, importIntoNewFile(),
+               {"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$1.out.csv\"",
+                builtProgram(ZARVO_ZRVTOOL), largeFile()});
+}
 // One walk that evaluates every card at thirteen dates, against one walk at one date.
 void BM_ZrvtoolYeardevAgainstStats(benchmark::State& state) {
   g_cards = static_cast<int>(state.range(0));
@@ -234,6 +262,14 @@ const bool kPeakMemoryRegistered = [] {
         ->UseManualTime()
         ->Iterations(3);
   }
+  benchmark::RegisterBenchmark("Memory.zrvtool-import-csv",
+                               [](benchmark::State& state) {
+                                 g_cards = static_cast<int>(state.range(0));
+                                 runForPeakMemory(state, importIntoNewFile());
+                               })
+      ->Arg(kLargeFile)
+      ->UseManualTime()
+      ->Iterations(3);
   return true;
 }();
 
@@ -277,6 +313,9 @@ BENCHMARK(BM_ZrvtoolYeardevAgainstFloor)
     ->Apply(processAtBothSizes);
 BENCHMARK(BM_ZrvtoolYeardevAgainstStats)
     ->Name("Process.zrvtool-yeardev:zrvtool-stats")
+    ->Apply(process);
+BENCHMARK(BM_ZrvtoolImportAgainstExport)
+    ->Name("Process.zrvtool-import-csv:export-csv-to-file")
     ->Apply(process);
 BENCHMARK(BM_ZrvtoolStartAgainstQtCore)->Name("Process.zrvtool-start:qtcore")->Apply(process);
 

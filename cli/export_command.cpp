@@ -86,15 +86,17 @@ std::optional<ExportArgs> parseArgs(const std::vector<std::string>& args) {
 // The plain CSV has commas and full stops in every locale. The regional one is what a
 // spreadsheet of the regional settings reads without being told: where the decimal sign is a
 // comma, fields are separated by ";" and amounts have the comma.
+// A spreadsheet reads a title such as "1E5" or "0815" as a number unless it is told that a
+// quoted field is text, so the regional variant quotes every title (CsvStyle::quoteTitles).
 CsvStyle csvStyle(bool regional, const RegionalSettings& settings) {
   if (regional && settings.decimalSeparator() == ",") {
-    return CsvStyle{';', ','};
+    return CsvStyle{';', ',', true};
   }
-  return CsvStyle{};
+  return CsvStyle{',', '.', regional};
 }
 
-std::string csvField(const std::string& text, char separator) {
-  if (text.find_first_of("\"\r\n") == std::string::npos &&
+std::string csvField(const std::string& text, char separator, bool quote = false) {
+  if (!quote && text.find_first_of("\"\r\n") == std::string::npos &&
       text.find(separator) == std::string::npos) {
     return text;
   }
@@ -113,7 +115,7 @@ void appendCsvRow(std::string& csv, const std::vector<std::string>& fields, CsvS
     if (k != 0) {
       csv += style.separator;
     }
-    csv += csvField(fields[k], style.separator);
+    csv += csvField(fields[k], style.separator, style.quoteTitles && k == 1);
   }
   csv += "\r\n";
 }
@@ -153,7 +155,10 @@ int exportCommand(Invocation& call) {
   OutputPiece piece(call.out);
   if (*format == ExportFormat::Csv) {
     std::string header;
-    appendCsvRow(header, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()), style);
+    CsvStyle headerStyle = style;
+    headerStyle.quoteTitles = false;
+    appendCsvRow(header, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()),
+                 headerStyle);
     piece.append(header);
   }
   if (*format == ExportFormat::Json) {
@@ -175,8 +180,8 @@ int exportCommand(Invocation& call) {
     }
     switch (*format) {
     case ExportFormat::Csv: {
-      const std::string title =
-          csvField(csvTitleText(windows1252ToUtf8(state.card.title)), style.separator);
+      const std::string title = csvField(csvTitleText(windows1252ToUtf8(state.card.title)),
+                                         style.separator, style.quoteTitles);
       // The title field is written on every row, at most 18: a field of 26 characters, quoted
       // and escaped, stays far below what the piece gives room for.
       char* at = piece.room(title.size() * kMaxLines + kMostCardText);

@@ -31,6 +31,7 @@ char* writeLineDate(char* at, const CardLine& line, const DateMaker& dates);
 struct CsvStyle {
   char separator = ',';
   char decimal = '.';
+  bool quoteTitles = false; // every title in quotes, so that a spreadsheet takes it as text
 };
 
 // The card's rows of the CSV export at at; gives the end. titleField is the card's title as
