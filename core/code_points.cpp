@@ -101,8 +101,15 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 bool isDecimalDigit(char32_t c) {
+  return decimalDigitValue(c) >= 0;
+}
+
+int decimalDigitValue(char32_t c) {
   const auto it = std::upper_bound(kDigitZeros.begin(), kDigitZeros.end(), c);
-  return it != kDigitZeros.begin() && c - *std::prev(it) < 10;
+  if (it == kDigitZeros.begin() || c - *std::prev(it) >= 10) {
+    return -1;
+  }
+  return static_cast<int>(c - *std::prev(it));
 }
 
 bool isBlank(char32_t c) {

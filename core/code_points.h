@@ -27,6 +27,8 @@ void appendUtf8(std::string& out, char32_t c);
 
 // A decimal digit of any script: ASCII, Arabic-Indic, Devanagari, Bengali, Myanmar, fullwidth...
 bool isDecimalDigit(char32_t c);
+// The value 0 to 9 of such a digit ("٣" and "۳" are 3), -1 for any other character.
+int decimalDigitValue(char32_t c);
 // A space character of any width: the blank, the no-break spaces, the typographic spaces.
 bool isBlank(char32_t c);
 // An invisible character that steers how text is shown: direction marks (U+200E, U+200F,

@@ -67,9 +67,12 @@ std::string FormatValue(double value, Pattern pattern, const RegionalSettings& s
 // with the locale's decimal separator and a minus only when negative.
 std::string formatGeneral(double value, const RegionalSettings& settings);
 
-// The currency unit: the characters of 0 in the currency format that are neither digits (of
-// any script), nor the locale's separators, blanks, direction marks or the punctuation around
-// them. Where none is left, the locale's currency symbol or code, cleared the same way.
+// The currency unit: the locale's currency symbol where the currency format writes it beside
+// the number, whole with its full stops and slashes ("ج.م.", "S/", "лв."), without blanks and
+// direction marks. Otherwise the characters of 0 in the currency format that are neither
+// digits (of any script), nor the locale's separators, blanks, direction marks or the
+// punctuation around them ("SFr. 0.00" gives "SFr"); where none is left, the symbol, else the
+// locale's currency code cleared that way.
 // fellBack is set, and the unit is "$", when even they leave nothing or the format fails; the
 // caller then shows kCurrencyFallbackMessage.
 struct CurrencyDetection {

@@ -94,8 +94,7 @@ ClipboardContent systemClipboardContent() {
 
 CardWindow::CardWindow(Services services) : m_services(services) {
   setObjectName(QStringLiteral("frmKarte"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setWindowIcon(programIcon());
 
   auto* client = new QWidget(this);

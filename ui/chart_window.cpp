@@ -134,8 +134,7 @@ ChartWindow::ChartWindow(Services services, PrinterFactory printer)
     : m_services(services), m_printer(std::move(printer)) {
   setObjectName(QStringLiteral("frmGraph"));
   // A fixed border with a caption only: the window is left by its own Cancel or Close button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
   setFont(programFont(kPointSize, FontWeight::Bold));
 

@@ -88,8 +88,7 @@ SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory print
     : m_services(services), m_printer(std::move(printer)) {
   setObjectName(QStringLiteral("frmAkSt"));
   // A fixed border with a caption only: the window is left by its own cancel button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
   setFont(regularFont());
 

@@ -73,8 +73,7 @@ SummaryWindow::SummaryWindow(Services services, PrinterFactory printer)
     : m_services(services), m_printer(std::move(printer)) {
   setObjectName(QStringLiteral("frmAUe"));
   // A fixed border with a caption only: the window is left by its own Close button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
 
   createHeadings();

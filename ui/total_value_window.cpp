@@ -65,8 +65,7 @@ TotalValueWindow::TotalValueWindow(Services services, std::chrono::milliseconds 
     : m_services(services), m_pause(pause) {
   setObjectName(QStringLiteral("frmGesT"));
   // A fixed border with a caption only: the window is left by its own button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
   setFont(programFont(kPointSize, FontWeight::Regular));
 

@@ -1,6 +1,7 @@
 #include "ui/window_style.h"
 
 #include "platform/program_font.h"
+#include "platform/window_manager_hints.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -56,6 +57,13 @@ void setFieldBackground(QWidget& field, const QColor& colour) {
 void useFixedDialogFrame(QWidget& window) {
   window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::MSWindowsFixedSizeDialogHint);
+  askWindowManagerFor(window, WindowRole::Dialog);
+}
+
+void useProgramWindowFrame(QWidget& window) {
+  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::MSWindowsFixedSizeDialogHint);
+  askWindowManagerFor(window, WindowRole::ProgramWindow);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text, double left,

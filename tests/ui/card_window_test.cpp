@@ -299,7 +299,7 @@ private slots:
                           << int(alignment & Qt::AlignHorizontal_Mask) << bold << points;
     };
     row("lblT", {8, 0, 305, 25}, Qt::AlignLeft, true, 13.5);
-    row("lblsz", {568, 0, 49, 17}, Qt::AlignRight, false);
+    row("lblsz", {520, 0, 97, 17}, Qt::AlignRight, false);
     row("lbl1", {0, 24, 49, 16}, Qt::AlignRight, true);
     row("lbl2", {72, 24, 81, 16}, Qt::AlignLeft, true);
     row("lbl5", {336, 24, 137, 16}, Qt::AlignRight, true);
@@ -414,6 +414,8 @@ private slots:
     QTest::newRow("stored, changed") << 21 << 1 << "* 3";
     QTest::newRow("new card, never stored") << 0 << 1 << "* 0";
     QTest::newRow("card 1000") << 7000 << 0 << "1000";
+    QTest::newRow("card 100000, changed") << 700000 << 1 << "* 100000";
+    QTest::newRow("the file's last card, changed") << 2147483646 << 1 << "* 306783378";
   }
 
   void cardNumberIsMarkedWhileChanged() {
@@ -424,7 +426,10 @@ private slots:
     card.satz = satz;
     card.changed = static_cast<std::int16_t>(changed);
     display(card);
-    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), shown);
+    const QLabel& number = designChild<QLabel>(window(), "lblsz");
+    QCOMPARE(number.text(), shown);
+    // The mark and every digit are inside the label, none cut at its left edge.
+    QVERIFY(number.fontMetrics().horizontalAdvance(shown) <= number.contentsRect().width());
     QCOMPARE(designChild<QLabel>(window(), "lblpd").text(), QStringLiteral("/DATA/DEPOT.ZRV"));
   }
 

@@ -106,7 +106,7 @@ private slots:
     const MessageAnswer answer =
         presenter.present({kind, QStringLiteral("/tmp/A.ZRV\rnot found !")});
 
-    QCOMPARE(title, QStringLiteral("Zarvo for Windows"));
+    QCOMPARE(title, QStringLiteral("Zarvo for Linux"));
     QCOMPARE(text, QStringLiteral("/tmp/A.ZRV\nnot found !"));
     QCOMPARE(shownIcon, icon);
     buttons.sort();
