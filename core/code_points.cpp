@@ -108,6 +108,26 @@ int decimalDigitValue(char32_t c) {
   return static_cast<int>(c - *std::prev(it));
 }
 
+bool isRightToLeft(char32_t c) {
+  constexpr CodePointRange kRightToLeft[] = {
+      {0x0590, 0x08FF}, {0x200F, 0x200F}, {0x202B, 0x202B},   {0x202E, 0x202E},   {0x2067, 0x2067},
+      {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}, {0x10800, 0x10FFF}, {0x1E800, 0x1EFFF},
+  };
+  // U+061C, the Arabic letter mark, lies inside the Arabic block.
+  return inRanges(c, kRightToLeft);
+}
+
+bool holdsRightToLeft(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const CodePoint c = decodeUtf8(text, pos);
+    if (isRightToLeft(c.value)) {
+      return true;
+    }
+    pos += c.length;
+  }
+  return false;
+}
+
 bool isBlank(char32_t c) {
   return inRanges(c, kBlanks);
 }

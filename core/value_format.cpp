@@ -111,6 +111,16 @@ std::string formatShortDate(const std::optional<Date>& date, const RegionalSetti
   return date ? formatShortDate(*date, settings) : "?";
 }
 
+std::string isolatedForLine(std::string_view text) {
+  if (!holdsRightToLeft(text)) {
+    return std::string(text);
+  }
+  std::string isolated(kFirstStrongIsolate);
+  isolated += text;
+  isolated += kPopDirectionalIsolate;
+  return isolated;
+}
+
 std::string widestShortDate(const RegionalSettings& settings) {
   return formatShortDate(Date::fromYmd(2000, 12, 28).value(), settings);
 }

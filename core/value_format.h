@@ -43,6 +43,15 @@ std::string widestShortDate(const RegionalSettings& settings);
 // measured for it.
 inline constexpr std::size_t kWidestShortDateColumns = 13;
 
+// A text that stands in a line beside texts of its own (a date beside a time, a currency unit
+// before "/Share"), wrapped in the Unicode isolates FSI and PDI where it holds right-to-left
+// characters or marks, so that a right-to-left line lays it out whole and in its place: an
+// Arabic date and time otherwise mix into one run, the time inside the date. Other texts are
+// left as they are; the isolates take no column.
+std::string isolatedForLine(std::string_view text);
+inline constexpr std::string_view kFirstStrongIsolate = "\u2068";
+inline constexpr std::string_view kPopDirectionalIsolate = "\u2069";
+
 // The five named number patterns.
 enum class Pattern {
   Fixed,        // "Fixed": two decimals, no grouping

@@ -4,6 +4,7 @@
 #include "card/card_title.h"
 #include "card/card_totals.h"
 #include "card/clipboard_text.h"
+#include "core/error_report.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "ui/card_input.h"
@@ -20,6 +21,7 @@
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
+#include "ui/waiting.h"
 #include "ui/window_style.h"
 #include "ui/windows1252.h"
 
@@ -272,6 +274,22 @@ void CardWindow::applyAvailability() {
   // After the submenu, whose own change of state would set its item again.
   m_deleteCardMenu->menuAction()->setEnabled(idle && m_commands.deleteCardEnabled);
   m_paste->setEnabled(idle && m_commands.pasteEnabled);
+  if (m_fileLost) {
+    // The card is kept only to copy its key data, and to be closed.
+    for (QAction* item : m_cardMenu->actions()) {
+      item->setEnabled(false);
+    }
+    for (QAction* item : {m_addLine, m_yield, m_paste}) {
+      item->setEnabled(false);
+    }
+    for (QAction* item : m_editLine) {
+      item->setEnabled(false);
+    }
+    for (QAction* item : m_deleteLine) {
+      item->setEnabled(false);
+    }
+    m_closeCard->setEnabled(idle);
+  }
 }
 
 void CardWindow::rebuildCombineItems(const std::vector<CombineItem>& items) {
@@ -512,6 +530,15 @@ void CardWindow::closeCard() {
   if (!beginCommand(Running::SaveQuestion)) {
     return;
   }
+  if (m_fileLost) {
+    // Nothing can be saved any more; the changes were the user's to copy.
+    letGoOfCard(m_services.state.card);
+    rebuildCombineItems({});
+    m_leaving = true;
+    Q_EMIT closedWithoutFile();
+    close();
+    return;
+  }
   followCloseStep(Sub_closecard(m_services.state.card));
 }
 
@@ -523,12 +550,15 @@ void CardWindow::followCloseStep(CloseStep step) {
     return;
   case CloseStep::Save: {
     std::optional<FileStatus> saved;
-    {
-      const WaitCursor hourglass;
-      saved.emplace(Sub_speichern(m_services.state, m_services.fileSystem));
-    }
+    runShowingTheWait(
+        [this, &saved] { saved.emplace(Sub_speichern(m_services.state, m_services.fileSystem)); });
     if (!saved->ok()) {
       showFileReport(m_services.messages, saved->error());
+      const int number = saved->error().error.number;
+      if (saved->error().kind == FileReportKind::ErrorReport &&
+          (number == kErrorFileReplaced || number == kErrorFileMovedAway)) {
+        m_fileLost = true;
+      }
     }
     followCloseStep(closeAfterSave(m_services.state.card, *saved));
     return;
@@ -558,10 +588,8 @@ void CardWindow::followDeleteStep(DeleteStep step) {
   switch (step) {
   case DeleteStep::Remove: {
     RemovalOutcome outcome;
-    {
-      const WaitCursor hourglass;
-      outcome = Sub_markdeleted(m_services.state, m_services.fileSystem);
-    }
+    runShowingTheWait(
+        [this, &outcome] { outcome = Sub_markdeleted(m_services.state, m_services.fileSystem); });
     if (outcome.report) {
       showFileReport(m_services.messages, *outcome.report);
     }

@@ -102,9 +102,16 @@ public:
   QLineEdit& lineInput() { return *m_form.txtIn; }
   QLineEdit& titleInput() { return *m_form.txtT; }
 
+  // Whether the file was replaced or moved away under the window: the card can no longer be
+  // saved, and is only kept to copy its key data.
+  bool fileLost() const { return m_fileLost; }
+
 Q_SIGNALS:
   // The card has been closed or deleted; the portfolio summary takes over.
   void closed();
+  // The card has been closed after its file was replaced or moved away: the portfolio is
+  // closed, and the main window takes over.
+  void closedWithoutFile();
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -152,6 +159,7 @@ private:
 
   Services m_services;
   bool m_leaving = false;
+  bool m_fileLost = false;
   Running m_running = Running::Nothing;
   // The availability the last display computed; a running command overrides it.
   CardCommands m_commands;

@@ -6,6 +6,8 @@
 
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
+#include "core/value_format.h"
+#include "platform/qt_regional_settings.h"
 #include "ui/card_flow.h"
 #include "ui/card_window.h"
 #include "ui/help_window.h"
@@ -16,9 +18,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -27,6 +31,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace zarvo;
@@ -431,6 +436,54 @@ private slots:
     // The mark and every digit are inside the label, none cut at its left edge.
     QVERIFY(number.fontMetrics().horizontalAdvance(shown) <= number.contentsRect().width());
     QCOMPARE(designChild<QLabel>(window(), "lblpd").text(), QStringLiteral("/DATA/DEPOT.ZRV"));
+  }
+
+  // Under ko_KR the program draws a won sign beside its amounts, dates with full stops and
+  // blanks, and, in the main window's file line, the Hangul words of the time of day: the
+  // window's font (with the faces it falls back on) has a glyph for each, none is drawn as a box.
+  void aKoreanCardDrawsOnlyCharactersItsFontHas() {
+    const QtRegionalSettings korean(QLocale(QStringLiteral("ko_KR")));
+    state().CurrencyUnit = detectCurrencyUnit(korean).unit;
+    const Services services{state(),
+                            m_services->clock,
+                            korean,
+                            m_services->fileSystem,
+                            m_services->messages,
+                            m_services->chooser};
+    CardWindow koreanWindow(services);
+    Card card;
+    card.title = "Samsung Electronics";
+    card.satz = 21;
+    card.line(1) = CardLine{LineKind::Purchase, 10, 28, 12, 2000, -1234.5, 0.0};
+    card.zend = 1;
+    state().card = card;
+    Sub_totals(state().card);
+    koreanWindow.displayCard();
+    koreanWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&koreanWindow));
+
+    QCOMPARE(designChild<QLabel>(koreanWindow, "lblDa(1)").text(), QStringLiteral("2000. 12. 28."));
+    QVERIFY(designChild<QLabel>(koreanWindow, "lbl5").text().contains(QChar(0x20A9)));
+    std::vector<std::pair<QFont, QString>> drawn;
+    for (const QLabel* label : koreanWindow.findChildren<QLabel*>()) {
+      if (label->isVisibleTo(&koreanWindow)) {
+        drawn.emplace_back(label->font(), label->text());
+      }
+    }
+    const QLocale locale(QStringLiteral("ko_KR"));
+    drawn.emplace_back(koreanWindow.font(), locale.amText() + locale.pmText());
+    for (const auto& [font, text] : drawn) {
+      const QFontMetrics metrics(font);
+      for (const char32_t c : text.toUcs4()) {
+        if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format) {
+          continue;
+        }
+        QVERIFY2(
+            metrics.inFontUcs4(c),
+            qPrintable(
+                QStringLiteral("U+%1 of \"%2\"").arg(uint(c), 4, 16, QLatin1Char('0')).arg(text)));
+      }
+    }
   }
 
   void titleShowsEveryCharacterOnce_data() {
