@@ -6,7 +6,6 @@
 #include "ui/card_window.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
-#include "ui/path_text.h"
 #include "ui/summary_window.h"
 
 #include <QPushButton>
@@ -65,12 +64,11 @@ void CardFlow::leaveCard() {
   m_summary->open();
 }
 
-void CardFlow::leaveLostFile() {
+void CardFlow::leaveLostFile(const QString& path) {
   m_card = nullptr;
   Q_EMIT cardClosed();
   // The name stands for another file now, or for none: the summary would list what is there
   // under the old name. The portfolio is closed as by Close Portfolio.
-  const QString path = pathText(m_services.state.CurrentFile);
   m_main.closePortfolio();
   m_main.returnTo(MainCommand::Summary);
   showRefusal(m_services.messages, path + QString::fromLatin1(kFileLostNotice));

@@ -59,7 +59,7 @@ Q_SIGNALS:
 
 private:
   void leaveCard();
-  void leaveLostFile();
+  void leaveLostFile(const QString& path);
   void leaveSummary();
 
   Services m_services;

@@ -535,7 +535,7 @@ void CardWindow::closeCard() {
     letGoOfCard(m_services.state.card);
     rebuildCombineItems({});
     m_leaving = true;
-    Q_EMIT closedWithoutFile();
+    Q_EMIT closedWithoutFile(pathText(m_lostFile));
     close();
     return;
   }
@@ -549,16 +549,14 @@ void CardWindow::followCloseStep(CloseStep step) {
     connect(m_savePrompt.data(), &SavePrompt::answered, this, &CardWindow::takeSaveAnswer);
     return;
   case CloseStep::Save: {
+    // The file layer lets go of a file it finds replaced; the report and the close name it.
+    const std::string path = m_services.state.CurrentFile;
     std::optional<FileStatus> saved;
     runShowingTheWait(
         [this, &saved] { saved.emplace(Sub_speichern(m_services.state, m_services.fileSystem)); });
     if (!saved->ok()) {
       showFileReport(m_services.messages, saved->error());
-      const int number = saved->error().error.number;
-      if (saved->error().kind == FileReportKind::ErrorReport &&
-          (number == kErrorFileReplaced || number == kErrorFileMovedAway)) {
-        m_fileLost = true;
-      }
+      noteLostFile(saved->error(), path);
     }
     followCloseStep(closeAfterSave(m_services.state.card, *saved));
     return;
@@ -569,6 +567,16 @@ void CardWindow::followCloseStep(CloseStep step) {
   case CloseStep::StayOpen:
     endCommand();
     return;
+  }
+}
+
+void CardWindow::noteLostFile(const FileReport& report, const std::string& path) {
+  const int number = report.error.number;
+  if (report.kind == FileReportKind::ErrorReport &&
+      (number == kErrorFileReplaced || number == kErrorFileMovedAway)) {
+    m_fileLost = true;
+    m_lostFile = path;
+    applyAvailability();
   }
 }
 
@@ -587,11 +595,13 @@ void CardWindow::deleteCard() {
 void CardWindow::followDeleteStep(DeleteStep step) {
   switch (step) {
   case DeleteStep::Remove: {
+    const std::string path = m_services.state.CurrentFile;
     RemovalOutcome outcome;
     runShowingTheWait(
         [this, &outcome] { outcome = Sub_markdeleted(m_services.state, m_services.fileSystem); });
     if (outcome.report) {
       showFileReport(m_services.messages, *outcome.report);
+      noteLostFile(*outcome.report, path);
     }
     followDeleteStep(deleteAfterRemoval(m_services.state.card, outcome));
     return;

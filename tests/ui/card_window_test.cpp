@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -922,6 +924,43 @@ private slots:
     QVERIFY(summary.list().item(0)->text().startsWith(QStringLiteral("Siemens AG")));
     QCOMPARE(summary.list().currentRow(), 0);
     QVERIFY(m_services->messages.messages.empty());
+  }
+
+  // Another program put a file of its own under the portfolio's name while the card was open:
+  // the save says so, and the card stays only to copy its key data. Closing it closes the
+  // portfolio instead of listing the other file's cards under the old name.
+  void aCardWhoseFileWasReplacedClosesThePortfolio() {
+    startNewCard(QStringLiteral("Siemens AG"));
+    CardWindow* card = m_flow->cardWindow();
+    QVERIFY(card);
+    const QString path = QString::fromStdString(state().CurrentFile);
+    const QString other = m_dir->filePath(QStringLiteral("OTHER.ZRV"));
+    QVERIFY(QFile::copy(path, other));
+    QVERIFY(std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0);
+
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(card->savePrompt());
+    QTest::mouseClick(&card->savePrompt()->yesButton(), Qt::LeftButton);
+    QVERIFY(card->fileLost());
+    QVERIFY(card->isVisible());
+    QCOMPARE(m_services->messages.messages.size(), 1u);
+    QVERIFY(m_services->messages.messages[0].text.contains(QStringLiteral("Error 1010")));
+    QVERIFY(designChild<QAction>(*card, "mnuClc").isEnabled());
+    QVERIFY(designChild<QAction>(*card, "mnuKs").isEnabled());
+    for (const char* item : {"mnuZa", "mnuKt", "mnuRb", "mnuKd", "mnuClp"}) {
+      QVERIFY2(!designChild<QAction>(*card, item).isEnabled(), item);
+    }
+
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(!card->savePrompt());
+    QTRY_VERIFY(!m_flow->cardWindow());
+    QVERIFY(!m_flow->summaryWindow().isVisible());
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_main->fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+    QCOMPARE(state().CurrentFile, std::string());
+    QCOMPARE(m_services->messages.messages.size(), 2u);
+    QVERIFY(
+        m_services->messages.messages[1].text.startsWith(path + QStringLiteral(" was replaced")));
   }
 
   void returnFromACardSelectsTheSamePlaceInTheSummary() {
