@@ -253,9 +253,12 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
   }
 
   const std::int64_t lastHead = length / static_cast<std::int64_t>(kRecordSize);
+  // The readers walk up to the count or the last whole head record: a count cut short that
+  // stands beyond the cards the file shows still lets them see a head record left at the end.
+  const std::int64_t lastWalked = std::min<std::int64_t>(lesatz, lastHead);
   std::array<std::uint8_t, kCardSize> bytes{};
-  for (std::int64_t satz = kRecordsPerCard; satz <= lastCard && satz <= lastHead;
-       satz += kRecordsPerCard) {
+  for (std::int64_t satz = kRecordsPerCard;
+       (satz <= lastCard || satz <= lastWalked) && satz <= lastHead; satz += kRecordsPerCard) {
     bytes.fill(0);
     got = file.readAt(recordOffset(static_cast<std::int32_t>(satz)), bytes);
     if (!got.ok()) {

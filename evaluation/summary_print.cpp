@@ -45,6 +45,27 @@ std::string pathInField(std::string_view path, std::size_t count) {
   return fitToColumns(field, count, Alignment::Left);
 }
 
+// The caption as it fits in the band: whole, or with the middle of its path left out, so that
+// it stays inside its box and still names the file.
+std::string captionInBand(const std::string& caption, const PrintingSurface& surface,
+                          const Font& font) {
+  constexpr double kMargin = 60;
+  const double room = kSummaryWindowWidth - 2 * kMargin;
+  if (surface.measureText(caption, font).width <= room) {
+    return caption;
+  }
+  for (std::size_t columns = displayColumns(caption); columns > 10; --columns) {
+    std::string fitted = pathInField(caption, columns - 1);
+    while (!fitted.empty() && fitted.back() == ' ') {
+      fitted.pop_back();
+    }
+    if (surface.measureText(fitted, font).width <= room) {
+      return fitted;
+    }
+  }
+  return caption;
+}
+
 // Where the next printed line goes, as the printer's current position moves: each line moves
 // it down by the line's height, and the left edge is the band's.
 class PrintCursor {
@@ -149,9 +170,10 @@ Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSett
       Rectangle{{cursor.left(), cursor.top()},
                 {cursor.left() + kSummaryWindowWidth, cursor.top() + kSummaryCaptionBandHeight},
                 Pen{kBlack, 2.0}});
-  const Extent caption = surface.measureText(state.MainCaption, cursor.font());
+  const std::string captionText = captionInBand(state.MainCaption, surface, cursor.font());
+  const Extent caption = surface.measureText(captionText, cursor.font());
   cursor.printAt((kSummaryWindowWidth - caption.width) / 2.0,
-                 (kSummaryCaptionBandHeight - caption.height) / 2.0, state.MainCaption);
+                 (kSummaryCaptionBandHeight - caption.height) / 2.0, captionText);
   cursor.printEmptyLine();
 
   cursor.font().pointSize = kListPointSize;

@@ -768,6 +768,22 @@ TEST_F(SummaryPrintTest, HeadingCutsAndPadsThePathByCharacters) {
   }
 }
 
+// A caption longer than the band: the middle of its path gives way, the file name stays, and
+// the text stands inside the band's box.
+TEST_F(SummaryPrintTest, ALongCaptionKeepsTheFileNameInsideTheBand) {
+  state.CurrentFile = "/home/anna/Finanzen/Wertpapierdepot-Familie-2026/Hauptdepot-Sparkasse/"
+                      "Unterlagen-der-Bank/DEPOT.ZRV";
+  state.MainCaption = std::string(kSummaryCaptionPrefix) + state.CurrentFile;
+  ASSERT_TRUE(print().ok());
+  const Text& caption = *surface.texts()[0];
+  EXPECT_TRUE(caption.text.starts_with("Zarvo-Portfolio Summary - /home/")) << caption.text;
+  EXPECT_TRUE(caption.text.ends_with("\u2026/DEPOT.ZRV")) << caption.text;
+  const double left = (11906.0 - 8295.0) / 2.0;
+  EXPECT_GE(caption.position.x, left);
+  EXPECT_LE(caption.position.x + static_cast<double>(displayColumns(caption.text)) * 8.25 * 12.0,
+            left + 8295.0);
+}
+
 TEST_F(SummaryPrintTest, MissingCourierNewGivesTheNoticeAndTheSystemsFixedPitchFont) {
   surface.families = {"DejaVu Sans", "courier new", "Courier New Bold", "Liberation Mono Bold"};
   surface.fixedPitch = "DejaVu Sans Mono";
