@@ -256,7 +256,10 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
 
   const std::int64_t lastHead = length / static_cast<std::int64_t>(kRecordSize);
   std::array<std::uint8_t, kCardSize> bytes{};
-  for (std::int64_t satz = kRecordsPerCard; satz <= lastCard && satz <= lastHead;
+  // The summary shows every card up to the count, whatever the count the cards show: those are
+  // checked and counted too.
+  const std::int64_t lastChecked = std::max<std::int64_t>(lastCard, lesatz);
+  for (std::int64_t satz = kRecordsPerCard; satz <= lastChecked && satz <= lastHead;
        satz += kRecordsPerCard) {
     bytes.fill(0);
     got = file.readAt(recordOffset(static_cast<std::int32_t>(satz)), bytes);
