@@ -34,7 +34,6 @@ constexpr double kPanelPointSize = 9.75;
 constexpr double kSmallPointSize = 8.25;
 constexpr double kRowHeight = 255;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
 } // namespace
