@@ -5,6 +5,7 @@
 // asked to save. The answer arrives as a SaveAnswer through answered(). The prompt closes only
 // through its buttons (Enter is Yes, Esc is Cancel): it has no system menu, and a close request
 // from the desktop is refused, so that the card window never waits for an answer that cannot come.
+// A click on the card window while the prompt stands brings the keyboard back to the prompt.
 #pragma once
 
 #include <QDialog>
