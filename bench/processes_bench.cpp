@@ -135,6 +135,33 @@ void BM_ZrvtoolExportJsonAgainstFloor(benchmark::State& state) {
   exported.insert(exported.end(), {"--format", "json"});
   runProcesses(state, exported, readFloor());
 }
+// The CSV export of the large file, written once beside it, for the import to read.
+std::string largeCsv() {
+  static const std::string path = [] {
+    const std::string csv = largeFile() + ".csv";
+    runToExit({"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$2\"",
+               builtProgram(ZARVO_ZRVTOOL), largeFile(), csv});
+    return csv;
+  }();
+  return path;
+}
+// A new file and the import of every card of the export into it, as a user restores a backup.
+std::vector<std::string> importIntoNewFile() {
+  return {"/bin/sh",
+          "-c",
+          "rm -f \"$1.import.ZRV\" && \"$0\" new \"$1.import.ZRV\" > /dev/null && "
+          "exec \"$0\" --locale en_US import \"$1.import.ZRV\" \"$2\" > /dev/null",
+          builtProgram(ZARVO_ZRVTOOL),
+          largeFile(),
+          largeCsv()};
+}
+// The import against the export written to a file on the same disk: both pass the same text
+// and the same cards once.
+void BM_ZrvtoolImportAgainstExport(benchmark::State& state) {
+  runProcesses(state, importIntoNewFile(),
+               {"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$1.out.csv\"",
+                builtProgram(ZARVO_ZRVTOOL), largeFile()});
+}
 // One walk that evaluates every card at thirteen dates, against one walk at one date.
 void BM_ZrvtoolYeardevAgainstStats(benchmark::State& state) {
   runProcesses(state, zrvtool("yeardev", true), zrvtool("stats", true));
@@ -203,6 +230,12 @@ const bool kPeakMemoryRegistered = [] {
         ->UseManualTime()
         ->Iterations(3);
   }
+  benchmark::RegisterBenchmark(
+      "Memory.zrvtool-import-csv",
+      [](benchmark::State& state) { runForPeakMemory(state, importIntoNewFile()); })
+      ->Arg(kLargeFile)
+      ->UseManualTime()
+      ->Iterations(3);
   return true;
 }();
 
@@ -229,6 +262,9 @@ BENCHMARK(BM_ZrvtoolExportJsonAgainstFloor)
     ->Apply(process);
 BENCHMARK(BM_ZrvtoolYeardevAgainstStats)
     ->Name("Process.zrvtool-yeardev:zrvtool-stats")
+    ->Apply(process);
+BENCHMARK(BM_ZrvtoolImportAgainstExport)
+    ->Name("Process.zrvtool-import-csv:export-csv-to-file")
     ->Apply(process);
 BENCHMARK(BM_ZrvtoolStartAgainstQtCore)->Name("Process.zrvtool-start:qtcore")->Apply(process);
 
