@@ -40,6 +40,8 @@ QString displayedText(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // A path is laid out whole: the box breaks lines at blanks, never after a slash.
+  shown.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
   return shown;
 }
 

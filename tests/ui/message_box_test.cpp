@@ -106,8 +106,9 @@ private slots:
     const MessageAnswer answer =
         presenter.present({kind, QStringLiteral("/tmp/A.ZRV\rnot found !")});
 
-    QCOMPARE(title, QStringLiteral("Zarvo for Windows"));
-    QCOMPARE(text, QStringLiteral("/tmp/A.ZRV\nnot found !"));
+    QCOMPARE(title, QStringLiteral("Zarvo for Linux"));
+    // A word joiner after each slash keeps the path on one line.
+    QCOMPARE(text, QStringLiteral("/\u2060tmp/\u2060A.ZRV\nnot found !"));
     QCOMPARE(shownIcon, icon);
     buttons.sort();
     QCOMPARE(buttons, cancel ? QStringList({"Cancel", "OK"}) : QStringList({"OK"}));
