@@ -28,7 +28,7 @@
 namespace zarvo::cli {
 namespace {
 
-constexpr const char* kSynopsis = "import FILE [DATA] [--format csv|json]";
+constexpr const char* kSynopsis = "FILE [DATA] [--format csv|json]";
 
 enum class ImportFormat { Csv, Json };
 
@@ -493,7 +493,7 @@ int importCommand(Invocation& call) {
   }
   const std::optional<ImportArgs> args = parseArgs(call.args);
   if (!args) {
-    return commandUsage(call, kSynopsis);
+    return commandUsage(call, std::string("import ") + kSynopsis);
   }
   // The portfolio is opened (and locked) first, so that a missing or busy file is named
   // before any problem of the input.
