@@ -91,6 +91,11 @@ const std::string& pricesFile() {
   return path;
 }
 
+// Where the chart command's picture goes, beside the large file (a device is no place for it).
+std::string pictureFile() {
+  return largeFile() + ".png";
+}
+
 // An empty portfolio file beside the large one.
 const std::string& emptyFile() {
   static const std::string path = [] {
@@ -133,6 +138,12 @@ void BM_ZrvtoolValueAgainstFloor(benchmark::State& state) {
 void BM_ZrvtoolExportJsonAgainstFloor(benchmark::State& state) {
   std::vector<std::string> exported = zrvtool("export", false);
   exported.insert(exported.end(), {"--format", "json"});
+  runProcesses(state, exported, readFloor());
+}
+// Three readings of the file, the last one card by card in date order.
+void BM_ZrvtoolExportJournalAgainstFloor(benchmark::State& state) {
+  std::vector<std::string> exported = zrvtool("export", false);
+  exported.insert(exported.end(), {"--format", "journal"});
   runProcesses(state, exported, readFloor());
 }
 // One walk that evaluates every card at thirteen dates, against one walk at one date.
@@ -182,7 +193,8 @@ const bool kPeakMemoryRegistered = [] {
       {"yeardev", "yeardev", {}, true},
       {"export-csv", "export", {"--format", "csv"}, false},
       {"export-json", "export", {"--format", "json"}, false},
-      {"chart-yeardev", "chart", {"yeardev", "--png", "/dev/null"}, true},
+      {"export-journal", "export", {"--format", "journal"}, false},
+      {"chart-yeardev", "chart", {"yeardev", "--png"}, true},
   };
   for (const auto& one : commands) {
     const std::string command = one.command;
@@ -196,6 +208,11 @@ const bool kPeakMemoryRegistered = [] {
                                      words.insert(at, pricesFile());
                                    } else {
                                      words.insert(at, arguments.begin(), arguments.end());
+                                   }
+                                   if (command == "chart") {
+                                     words.insert(words.begin() + 5 +
+                                                      static_cast<std::ptrdiff_t>(arguments.size()),
+                                                  pictureFile());
                                    }
                                    runForPeakMemory(state, words);
                                  })
@@ -226,6 +243,9 @@ BENCHMARK(BM_ZrvtoolListAgainstFloor)->Name("Process.zrvtool-list:floor")->Apply
 BENCHMARK(BM_ZrvtoolValueAgainstFloor)->Name("Process.zrvtool-value:floor")->Apply(process);
 BENCHMARK(BM_ZrvtoolExportJsonAgainstFloor)
     ->Name("Process.zrvtool-export-json:floor")
+    ->Apply(process);
+BENCHMARK(BM_ZrvtoolExportJournalAgainstFloor)
+    ->Name("Process.zrvtool-export-journal:floor")
     ->Apply(process);
 BENCHMARK(BM_ZrvtoolYeardevAgainstStats)
     ->Name("Process.zrvtool-yeardev:zrvtool-stats")

@@ -151,12 +151,19 @@ int exportCommand(Invocation& call) {
   if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
     return kFailure;
   }
+  const DateMaker dates(call.settings);
+  if (*format == ExportFormat::Journal) {
+    const Status written =
+        writeJournal(state, dates, detectCurrencyUnit(call.settings).unit, call.out,
+                     [&call](const Card& card, std::string_view problem) {
+                       call.err << "card " << card.cardNumber() << ": " << problem << "\n";
+                     });
+    return written.ok() ? kSuccess : reportFailure(call, written.error());
+  }
   std::string csv = "card,title,kind,number,date,average,lineTotal\r\n";
   JsonWriter json;
-  std::vector<JournalCard> journal;
   json.beginObject();
   json.key("cards").beginArray();
-  const DateMaker dates(call.settings);
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
     state.card.satz = satz;
@@ -176,10 +183,6 @@ int exportCommand(Invocation& call) {
       appendJsonCard(json, state.card, dates);
       break;
     case ExportFormat::Journal:
-      journal.push_back(
-          {state.card.cardNumber(),
-           state.card.title,
-           {state.card.lines.begin() + 1, state.card.lines.begin() + 1 + state.card.zend}});
       break;
     }
     flushFull(call.out, csv, json);
@@ -202,7 +205,6 @@ int exportCommand(Invocation& call) {
     call.out << "\n";
     break;
   case ExportFormat::Journal:
-    call.out << journalText(journal, detectCurrencyUnit(call.settings).unit, call.settings);
     break;
   }
   return kSuccess;
