@@ -6,6 +6,7 @@
 
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
+#include "core/stored_card.h"
 #include "core/value_format.h"
 
 namespace zarvo {
@@ -184,6 +185,25 @@ Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const DateMaker& d
     return loaded.error();
   }
   return Sub_totals(state.card);
+}
+
+Result<TotalsFindings> loadCardAsEvaluated(PortfolioState& state, const DateMaker& dates, Date from,
+                                           Date until) {
+  const Status loaded = Sub_readcard(state, dates, from, until, CarryOverRule::AsStored);
+  if (!loaded.ok()) {
+    return loaded.error();
+  }
+  return Sub_totals(state.card);
+}
+
+Result<TotalsFindings> loadCardAsEvaluated(PortfolioState& state, const RegionalSettings& settings,
+                                           Date from, Date until) {
+  return loadCardAsEvaluated(state, DateMaker(settings), from, until);
+}
+
+TotalsFindings loadCardAsEvaluated(const StoredCard& stored, SlotSet within, Card& card) {
+  loadStoredCard(stored, within, CarryOverRule::AsStored, card);
+  return Sub_totals(card);
 }
 
 } // namespace zarvo

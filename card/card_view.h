@@ -29,6 +29,10 @@
 
 namespace zarvo {
 
+// core/stored_card.h, kept out of this header: its member slots is a keyword of Qt code that
+// includes the card view.
+struct StoredCard;
+
 inline constexpr int kTotalsCells = 21;
 
 // The cells of one line row, named after the window's cell arrays.
@@ -99,6 +103,19 @@ Status readCardAsShown(PortfolioState& state, const RegionalSettings& settings);
 // passes the date maker it keeps.
 Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const RegionalSettings& settings);
 Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const DateMaker& dates);
+
+// Loads the card at state.card.satz as every evaluation sees it at a date: the lines dated
+// from..until, the carry-over rule as the program always kept it for evaluations (a card
+// whose only line is the carry-over line loses it, CarryOverRule::AsStored), then totalled.
+// The summing walk, the pie chart and zrvtool's show --until all load a card this way; the
+// findings are the caller's to report, as with loadCardAsShown.
+Result<TotalsFindings> loadCardAsEvaluated(PortfolioState& state, const DateMaker& dates, Date from,
+                                           Date until);
+Result<TotalsFindings> loadCardAsEvaluated(PortfolioState& state, const RegionalSettings& settings,
+                                           Date from, Date until);
+// The same for a card read once and loaded within several periods (the one-year development's
+// sample dates): within is the SlotSet of the slots the period keeps (slotsWithin).
+TotalsFindings loadCardAsEvaluated(const StoredCard& stored, std::uint32_t within, Card& card);
 
 // The title as a label shows it literally: every "&" doubled, so none is taken as an access
 // key. The edited title is shown through this too.

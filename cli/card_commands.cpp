@@ -8,10 +8,11 @@
 #include "card/card_view.h"
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
+#include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
-#include "core/code_points.h"
+#include "core/display_columns.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
 #include "core/windows1252.h"
@@ -19,49 +20,10 @@
 namespace zarvo::cli {
 namespace {
 
-// The options after FILE and CARD: --until DATE and --json.
-struct ShowOptions {
-  std::optional<Date> until;
-  bool json = false;
-};
-
-std::optional<ShowOptions> parseShowOptions(const std::vector<std::string>& args) {
-  ShowOptions options;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--json") {
-      options.json = true;
-    } else if (args[i] == "--until" && i + 1 < args.size()) {
-      options.until = parseIsoDate(args[++i]);
-      if (!options.until) {
-        return std::nullopt;
-      }
-    } else {
-      return std::nullopt;
-    }
-  }
-  return options;
-}
-
-// Widths count columns, not bytes: a unit such as "€" or "ریال" and a date with direction
-// marks ("17‏/1‏/2009") take fewer columns than they have bytes.
-std::string padLeft(const std::string& text, std::size_t width) {
-  const std::size_t columns = textColumns(text);
-  return columns >= width ? text : std::string(width - columns, ' ') + text;
-}
-std::string padRight(const std::string& text, std::size_t width) {
-  const std::size_t columns = textColumns(text);
-  return columns >= width ? text : text + std::string(width - columns, ' ');
-}
-
 // The date column holds the locale's widest short date ("2009. 12. 28.", "28.12.2009 г.")
 // with two blanks before it, so that it never runs into the share number.
 std::size_t dateColumnWidth(const RegionalSettings& settings) {
-  return std::max<std::size_t>(12, textColumns(widestShortDate(settings)) + 2);
-}
-
-std::string trimTrailingBlanks(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+  return std::max<std::size_t>(12, displayColumns(widestShortDate(settings)) + 2);
 }
 
 void printCardText(std::ostream& out, const PortfolioState& state, const CardView& view,
@@ -69,24 +31,24 @@ void printCardText(std::ostream& out, const PortfolioState& state, const CardVie
   const std::string unit = state.CurrencyUnit;
   const std::size_t dateWidth = dateColumnWidth(settings);
   out << "Zarvo-Card - " << state.CurrentFile << "\n"
-      << "Card " << view.lblsz << "   " << trimTrailingBlanks(windows1252ToUtf8(state.card.title))
-      << "\n\n";
-  out << padLeft("Line", 4) << "  " << padRight("Particulars", 13) << padLeft("Number", 7)
-      << padLeft("Date", dateWidth) << padLeft("Average (" + unit + ")", 16)
-      << padLeft("Line Total (" + unit + ")", 18) << "\n";
+      << "Card " << view.lblsz << "   "
+      << withoutTrailingBlanks(windows1252ToUtf8(state.card.title)) << "\n\n";
+  out << alignRight("Line", 4) << "  " << alignLeft("Particulars", 13) << alignRight("Number", 7)
+      << alignRight("Date", dateWidth) << alignRight("Average (" + unit + ")", 16)
+      << alignRight("Line Total (" + unit + ")", 18) << "\n";
   for (int i = 1; i <= state.card.zend; ++i) {
     const CardRowCells& row = view.row(i);
-    out << padLeft(std::to_string(i), 4) << "  " << padRight(row.lblVg, 13) << padLeft(row.lblAn, 7)
-        << padLeft(row.lblDa, dateWidth) << padLeft(row.lblDu, 16) << padLeft(row.lblZG, 18)
-        << "\n";
+    out << alignRight(std::to_string(i), 4) << "  " << alignLeft(row.lblVg, 13)
+        << alignRight(row.lblAn, 7) << alignRight(row.lblDa, dateWidth) << alignRight(row.lblDu, 16)
+        << alignRight(row.lblZG, 18) << "\n";
   }
   const char* captions[4] = {
       "Profit/loss from 'carry-over' lines:", "Total payments for purchases:",
       "Total receipts from sales:", "Dividends/fees:"};
   out << "\n";
   for (int i = 1; i <= 4; ++i) {
-    out << padRight(i == 1 ? "TOTALS:" : "", 10) << padRight(captions[i - 1], 46)
-        << padLeft(view.lblS(i), 16) << "\n";
+    out << alignLeft(i == 1 ? "TOTALS:" : "", 10) << alignLeft(captions[i - 1], 46)
+        << alignRight(view.lblS(i), 16) << "\n";
   }
   // The rows below the line hold several cells each; empty cells are left out.
   printCellRow(out, view, 5, 9);
@@ -127,7 +89,7 @@ int showCommand(Invocation& call) {
     return commandUsage(call, synopsis);
   }
   const std::optional<int> cardNumber = parseCardNumber(call.args[1]);
-  const std::optional<ShowOptions> options = parseShowOptions(call.args);
+  const std::optional<EvaluationOptions> options = parseEvaluationOptions(call.args, 2);
   if (!cardNumber || !options) {
     return commandUsage(call, synopsis);
   }
@@ -143,13 +105,13 @@ int showCommand(Invocation& call) {
       return kFailure;
     }
   } else {
-    const Status loaded =
-        Sub_readcard(state, call.settings, kFirstDate, *options->until, CarryOverRule::AsStored);
+    const Result<TotalsFindings> loaded =
+        loadCardAsEvaluated(state, call.settings, kFirstDate, *options->until);
     if (!loaded.ok()) {
       return reportFailure(call, loaded.error());
     }
-    if (const TotalsFindings findings = Sub_totals(state.card); findings.consistencyError) {
-      call.err << *findings.consistencyError << "\n";
+    if (loaded.value().consistencyError) {
+      call.err << *loaded.value().consistencyError << "\n";
     }
   }
   const CardView view = Sub_showcard(state, call.settings, ClipboardContent::NoText);

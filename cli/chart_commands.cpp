@@ -15,6 +15,7 @@
 #include "cli/json.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
+#include "core/display_columns.h"
 #include "core/error_report.h"
 #include "core/value_format.h"
 #include "core/windows1252.h"
@@ -189,7 +190,7 @@ int pieCommand(Invocation& call) {
 
 // --- yeardev --------------------------------------------------------------------------------
 
-// A table row as text: every cell at its character column.
+// A table row as text: every cell at its display column.
 std::string rowText(const TableRow& row) {
   std::string text;
   std::size_t columns = 0;
@@ -200,11 +201,7 @@ std::string rowText(const TableRow& row) {
       columns = column;
     }
     text += cell.text;
-    for (const char c : cell.text) {
-      if ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U) {
-        ++columns;
-      }
-    }
+    columns += displayColumns(cell.text);
   }
   return text;
 }

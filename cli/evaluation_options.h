@@ -5,10 +5,12 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/clock.h"
 #include "core/date.h"
+#include "core/display_columns.h"
 #include "core/portfolio_state.h"
 
 namespace zarvo::cli {
@@ -28,9 +30,15 @@ std::optional<EvaluationOptions> parseEvaluationOptions(const std::vector<std::s
 void setEvaluationPeriod(PortfolioState& state, const EvaluationOptions& options,
                          const Clock& clock);
 
-// Pads UTF-8 text with blanks to width characters (not bytes); longer text stays whole.
-std::string alignRight(const std::string& text, std::size_t width);
-std::string alignLeft(const std::string& text, std::size_t width);
+// Pads UTF-8 text with blanks to width display columns (not bytes, not characters: a unit
+// such as "€" or "ریال", a date with direction marks, a wide character); longer text stays
+// whole.
+inline std::string alignRight(std::string_view text, std::size_t width) {
+  return padToColumns(text, width, Alignment::Right);
+}
+inline std::string alignLeft(std::string_view text, std::size_t width) {
+  return padToColumns(text, width, Alignment::Left);
+}
 std::string withoutTrailingBlanks(std::string text);
 
 } // namespace zarvo::cli

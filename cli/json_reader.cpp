@@ -169,7 +169,7 @@ private:
       if (!value(member, depth + 1)) {
         return false;
       }
-      out.members.emplace_back(std::move(name), std::move(member));
+      out.members.push_back(JsonMember{std::move(name), std::move(member)});
       skipBlanks();
       if (peekIs(',')) {
         advance(1);

@@ -8,7 +8,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "cli/csv_reader.h"
@@ -18,13 +17,22 @@ namespace zarvo::cli {
 
 enum class JsonType { Null, Boolean, Number, String, Array, Object };
 
+struct JsonMember;
+
 struct JsonValue {
   JsonType type = JsonType::Null;
-  std::string text;             // String: the decoded UTF-8 text; Number: the number as written;
-                                // Boolean: "true" or "false"
-  std::vector<JsonValue> items; // Array
-  std::vector<std::pair<std::string, JsonValue>> members; // Object, in the order written
+  std::string text;                // String: the decoded UTF-8 text; Number: the number as written;
+                                   // Boolean: "true" or "false"
+  std::vector<JsonValue> items;    // Array
+  std::vector<JsonMember> members; // Object, in the order written
   TextPosition at;
+};
+
+// A member of an object. Its own type rather than a pair, so that JsonValue can hold a list of
+// them while it is still being defined.
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 struct JsonProblem {

@@ -7,6 +7,7 @@
 #include "cli/json.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
+#include "core/display_columns.h"
 #include "core/value_format.h"
 #include "evaluation/sum_statistics.h"
 
@@ -29,8 +30,11 @@ std::string row(std::string_view mark, std::string_view caption, const std::stri
 
 void printStatsText(std::ostream& out, const SumStatisticsView& view) {
   out << view.caption << "\n";
+  // The date ends at column 64, however many bytes the path's characters or the date's
+  // direction marks take.
   const std::string head = view.file + "  ";
-  out << head << alignRight(view.evalUntil, head.size() < 64 ? 64 - head.size() : 0) << "\n\n";
+  const std::size_t headColumns = displayColumns(head);
+  out << head << alignRight(view.evalUntil, headColumns < 64 ? 64 - headColumns : 0) << "\n\n";
   out << row(kSumIncompleteMark, kSumIncompleteCaption, view.incompleteCount) << "\n"
       << row("", kSumSharesCaption, view.sharesTotal) << "\n"
       << row("", kSumCarryCaption, view.carryTotal, view.unit) << "\n"

@@ -7,17 +7,6 @@
 namespace zarvo {
 namespace {
 
-struct Range {
-  char32_t first;
-  char32_t last;
-};
-
-bool inRanges(char32_t c, const Range* begin, const Range* end) {
-  const Range* it = std::upper_bound(
-      begin, end, c, [](char32_t value, const Range& r) { return value < r.first; });
-  return it != begin && c <= std::prev(it)->last;
-}
-
 // The zero of every run of ten decimal digits; the mathematical digits are five such runs.
 constexpr std::array<char32_t, 68> kDigitZeros = {
     0x0030,  0x0660,  0x06F0,  0x07C0,  0x0966,  0x09E6,  0x0A66,  0x0AE6,  0x0B66,  0x0BE6,
@@ -29,12 +18,12 @@ constexpr std::array<char32_t, 68> kDigitZeros = {
     0x1D7E2, 0x1D7EC, 0x1D7F6, 0x1E140, 0x1E2F0, 0x1E4F0, 0x1E950, 0x1FBF0,
 };
 
-constexpr Range kBlanks[] = {
+constexpr CodePointRange kBlanks[] = {
     {0x0020, 0x0020}, {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200A},
     {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000},
 };
 
-constexpr Range kFormatCharacters[] = {
+constexpr CodePointRange kFormatCharacters[] = {
     {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
     {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
     {0x200B, 0x200F},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
@@ -44,6 +33,13 @@ constexpr Range kFormatCharacters[] = {
 };
 
 } // namespace
+
+bool inRanges(char32_t c, std::span<const CodePointRange> sortedRanges) {
+  const auto it =
+      std::upper_bound(sortedRanges.begin(), sortedRanges.end(), c,
+                       [](char32_t value, const CodePointRange& r) { return value < r.first; });
+  return it != sortedRanges.begin() && c <= std::prev(it)->last;
+}
 
 CodePoint decodeUtf8(std::string_view text, std::size_t pos) {
   constexpr CodePoint kReplacement{0xFFFD, 1};
@@ -106,23 +102,11 @@ bool isDecimalDigit(char32_t c) {
 }
 
 bool isBlank(char32_t c) {
-  return inRanges(c, std::begin(kBlanks), std::end(kBlanks));
+  return inRanges(c, kBlanks);
 }
 
 bool isFormatCharacter(char32_t c) {
-  return inRanges(c, std::begin(kFormatCharacters), std::end(kFormatCharacters));
-}
-
-std::size_t textColumns(std::string_view text) {
-  std::size_t columns = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const CodePoint c = decodeUtf8(text, pos);
-    if (!isFormatCharacter(c.value)) {
-      ++columns;
-    }
-    pos += c.length;
-  }
-  return columns;
+  return inRanges(c, kFormatCharacters);
 }
 
 } // namespace zarvo

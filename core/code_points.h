@@ -3,13 +3,14 @@
 // The regional settings hand the core UTF-8 text in every script: a currency format writes
 // its zero in Arabic-Indic, Bengali or Devanagari digits, puts direction marks around the
 // symbol and separates with non-breaking spaces. Telling the currency unit apart from the
-// number around it, and lining dates up in a column, need to know which characters are decimal
-// digits, which are blanks and which are invisible format characters, whatever the script.
-// The classes follow Unicode's general categories Nd, Zs and Cf (Unicode 15); the tests hold
-// them to Qt's character data.
+// number around it, and counting the columns a text takes (display_columns.h), need to know which
+// characters are decimal digits, which are blanks and which are invisible format characters,
+// whatever the script. The classes follow Unicode's general categories Nd, Zs and Cf (Unicode 15);
+// the tests hold them to Qt's character data.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ struct CodePoint {
 CodePoint decodeUtf8(std::string_view text, std::size_t pos);
 void appendUtf8(std::string& out, char32_t c);
 
+// A run of code points of one class, both ends inclusive; a class is a sorted table of them.
+struct CodePointRange {
+  char32_t first;
+  char32_t last;
+};
+bool inRanges(char32_t c, std::span<const CodePointRange> sortedRanges);
+
 // A decimal digit of any script: ASCII, Arabic-Indic, Devanagari, Bengali, Myanmar, fullwidth...
 bool isDecimalDigit(char32_t c);
 // A space character of any width: the blank, the no-break spaces, the typographic spaces.
@@ -32,10 +40,5 @@ bool isBlank(char32_t c);
 // An invisible character that steers how text is shown: direction marks (U+200E, U+200F,
 // U+061C), embeddings and isolates, zero-width spaces and joiners, the soft hyphen.
 bool isFormatCharacter(char32_t c);
-
-// The columns the text takes in a terminal or a fixed-pitch column: one per code point, none
-// for format characters. Dates and currency units are the texts lined up this way; they hold
-// no combining or double-width characters in any locale's short date form.
-std::size_t textColumns(std::string_view text);
 
 } // namespace zarvo

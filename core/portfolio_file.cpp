@@ -41,18 +41,6 @@ Result<std::size_t> readRecord(RecordFile& file, std::int32_t recordNumber, Reco
   return file.readAt(recordOffset(recordNumber), record);
 }
 
-Result<CountRecord> readCountRecord(RecordFile& file) {
-  Record record;
-  Result<std::size_t> got = readRecord(file, 1, record);
-  if (!got.ok()) {
-    return got.error();
-  }
-  if (got.value() < kRecordSize) {
-    return damaged("record 1 is missing");
-  }
-  return decodeCountRecord(record);
-}
-
 // A lesatz that the save and the removal can rely on: a card position or 0.
 Status checkLesatzShape(std::int32_t lesatz) {
   if (lesatz < 0 || lesatz % kRecordsPerCard != 0) {
@@ -227,6 +215,18 @@ Status shrinkTo(PortfolioState& state, std::int32_t lesatz) {
 }
 
 } // namespace
+
+Result<CountRecord> readCountRecord(RecordFile& file) {
+  Record record;
+  Result<std::size_t> got = readRecord(file, 1, record);
+  if (!got.ok()) {
+    return got.error();
+  }
+  if (got.value() < kRecordSize) {
+    return damaged("record 1 is missing");
+  }
+  return decodeCountRecord(record);
+}
 
 std::string_view refusalText(Refusal refusal) {
   switch (refusal) {

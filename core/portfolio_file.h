@@ -146,6 +146,11 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
 // the card for a deleted one.
 FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs);
 
+// Reads record 1, the count record, from the open file: every reader of lesatz (the open, the
+// summary, the free slot, the removal) reads it here. A file that does not wholly hold it is
+// damaged ("record 1 is missing"), never a portfolio of no cards.
+Result<CountRecord> readCountRecord(RecordFile& file);
+
 // Where a never-saved card goes: the lowest deleted card's place, or a new place after the
 // highest card (appends; the save then writes the raised lesatz into record 1 once the card's
 // records are on the disk). Reads record 1 into state.lesatz and writes nothing. A file whose

@@ -38,7 +38,7 @@ std::string formatShortDate(const std::optional<Date>& date, const RegionalSetti
 // The widest text the short date form writes under the settings: a date whose day and month
 // have two digits. Columns of dates are as wide as this.
 std::string widestShortDate(const RegionalSettings& settings);
-// The most columns (textColumns) a short date takes under any locale Qt knows: "2000. 12. 28."
+// The most columns (displayColumns) a short date takes under any locale Qt knows: "2000. 12. 28."
 // in Hungarian, "28.12.2000 г." in Bulgarian. Places that show dates in a fixed width are
 // measured for it.
 inline constexpr std::size_t kWidestShortDateColumns = 13;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "card/card_view.h"
 #include "core/error_report.h"
 #include "core/file_format.h"
 #include "core/portfolio_file.h"
@@ -85,12 +86,12 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
     if (got.value() < kRecordSize || isDeletedCard(head)) {
       continue;
     }
-    const Status loaded = Sub_readcard(m_state, m_dates, m_state.EvalFrom, m_state.EvalUntil,
-                                       CarryOverRule::AsStored);
+    const Result<TotalsFindings> loaded =
+        loadCardAsEvaluated(m_state, m_dates, m_state.EvalFrom, m_state.EvalUntil);
     if (!loaded.ok()) {
       return fail(loaded.error());
     }
-    m_findings = Sub_totals(m_state.card);
+    m_findings = loaded.value();
     m_position = position;
     m_stage = Stage::AtCard;
     return WalkOutcome::CardLoaded;

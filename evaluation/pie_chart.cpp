@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "card/card_totals.h"
+#include "card/card_view.h"
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
@@ -36,11 +37,10 @@ Result<std::optional<float>> contributionOfLoadedCard(PortfolioState& state, con
                                                       PieKind kind, Date from, Date until) {
   const float periodDividends = state.card.sumDividends;
   if (from != kFirstDate) {
-    const Status loaded = Sub_readcard(state, dates, kFirstDate, until, CarryOverRule::AsStored);
+    const Result<TotalsFindings> loaded = loadCardAsEvaluated(state, dates, kFirstDate, until);
     if (!loaded.ok()) {
       return loaded.error();
     }
-    (void)Sub_totals(state.card);
   }
   const Card& card = state.card;
   if (card.sumanz < 0) {

@@ -119,18 +119,6 @@ void writeFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount
   line.strForm(cardNumber, kCardNumberWidth);
 }
 
-Result<std::int32_t> readLesatz(RecordFile& file) {
-  Record record{};
-  Result<std::size_t> got = file.readAt(recordOffset(1), record);
-  if (!got.ok()) {
-    return got.error();
-  }
-  if (got.value() < kRecordSize) {
-    return Error{kErrorDamagedFile, "the portfolio file is damaged: record 1 is missing"};
-  }
-  return decodeCountRecord(record).lesatz;
-}
-
 Status loadWithEveryLine(PortfolioState& state, const RegionalSettings& settings,
                          const SummaryEntry& entry) {
   state.card.satz = headRecordOfCard(entry.cardNumber);
@@ -173,11 +161,11 @@ Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& 
   if (!state.file) {
     return noPortfolioOpen();
   }
-  Result<std::int32_t> lesatz = readLesatz(*state.file);
-  if (!lesatz.ok()) {
-    return lesatz.error();
+  const Result<CountRecord> record1 = readCountRecord(*state.file);
+  if (!record1.ok()) {
+    return record1.error();
   }
-  state.lesatz = lesatz.value();
+  state.lesatz = record1.value().lesatz;
 
   Summary summary;
   summary.lesatz = state.lesatz;

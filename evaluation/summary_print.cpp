@@ -5,27 +5,13 @@
 #include <string>
 #include <utility>
 
+#include "core/display_columns.h"
+
 namespace zarvo {
 namespace {
 
 constexpr double kCaptionPointSize = 8.25;
 constexpr double kListPointSize = 13;
-
-// The first count characters of UTF-8 text, blank-padded to count characters.
-std::string leftInFieldUtf8(std::string_view text, std::size_t count) {
-  std::size_t end = 0;
-  std::size_t characters = 0;
-  while (end < text.size() && characters < count) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u) {
-      ++end;
-    }
-    ++characters;
-  }
-  std::string field(text.substr(0, end));
-  field.append(count - characters, ' ');
-  return field;
-}
 
 // Where the next printed line goes, as the printer's current position moves: each line moves
 // it down by the line's height, and the left edge is the band's.
@@ -142,8 +128,8 @@ Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSett
 
   cursor.font().bold = true;
   cursor.font().underline = true;
-  std::string heading =
-      leftInFieldUtf8(state.CurrentFile, kTitleSize) + " Shares  " + state.CurrencyUnit + "/Share ";
+  std::string heading = fitToColumns(state.CurrentFile, kTitleSize, Alignment::Left) + " Shares  " +
+                        state.CurrencyUnit + "/Share ";
   if (state.infoPanelShown) {
     heading += " Last purchase";
   }

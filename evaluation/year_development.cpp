@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "card/card_totals.h"
+#include "card/card_view.h"
+#include "core/display_columns.h"
 #include "core/error_report.h"
 #include "core/file_format.h"
 #include "core/number_reading.h"
@@ -28,17 +30,6 @@ float axisSingle(double value) {
 
 double powerOfTen(int exponent) {
   return std::pow(10.0, exponent);
-}
-
-// Columns a text takes: one per character, however many bytes its UTF-8 form has.
-int columnsOf(std::string_view text) {
-  int columns = 0;
-  for (const char c : text) {
-    if ((static_cast<unsigned char>(c) & 0xC0U) != 0x80U) {
-      ++columns;
-    }
-  }
-  return columns;
 }
 
 // The whole-number part, cut towards zero, of a grid index bounded as the scaling bounds it.
@@ -153,13 +144,13 @@ TableRow printZoneRow(std::string_view lead, const std::vector<std::string>& ite
   if (!lead.empty()) {
     row.push_back(TableCell{0, std::string(lead)});
   }
-  int column = columnsOf(lead);
+  int column = static_cast<int>(displayColumns(lead));
   for (const std::string& item : items) {
     column = (column / kPrintZoneColumns + 1) * kPrintZoneColumns;
     if (!item.empty()) {
       row.push_back(TableCell{column, item});
     }
-    column += columnsOf(item);
+    column += static_cast<int>(displayColumns(item));
   }
   return row;
 }
@@ -408,8 +399,7 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
         }
         const SlotSet within = slotsWithin(stored, from, *untils[k]);
         if (within != loadedWithin) {
-          loadStoredCard(stored, within, CarryOverRule::AsStored, state.card);
-          static_cast<void>(Sub_totals(state.card));
+          static_cast<void>(loadCardAsEvaluated(stored, within, state.card));
           loadedWithin = within;
         }
         addCard(result.samples[k], state.card);

@@ -12,6 +12,7 @@
 
 #include "card/card_totals.h"
 #include "core/clock.h"
+#include "core/error_report.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
@@ -338,6 +339,20 @@ TEST_F(SummaryFileTest, ReadsTheCardCountAfresh) {
   EXPECT_EQ(state.lesatz, 14);
   EXPECT_EQ(summary.totalCards(), 2u);
   EXPECT_EQ(summary.highestCardNumber(), 2);
+}
+
+TEST_F(SummaryFileTest, AFileCutInsideRecordOneIsDamagedNotEmpty) {
+  // Another program cut the open file to half a record: the count reads short and must not
+  // pass for a portfolio of no cards.
+  createFile();
+  save("A", {purchase(1, 1, 1, 1995, -10.0)});
+  Bytes bytes = *readWholeFile(state.CurrentFile);
+  bytes.resize(kRecordSize / 2);
+  writeWholeFile(state.CurrentFile, bytes);
+  const Result<Summary> built = Sub_buildsummary(state, settings);
+  ASSERT_FALSE(built.ok());
+  EXPECT_EQ(built.error().number, kErrorDamagedFile);
+  EXPECT_EQ(built.error().text, "the portfolio file is damaged: record 1 is missing");
 }
 
 TEST_F(SummaryFileTest, HeadRecordsBeyondTheEndOfTheFileAreSkipped) {

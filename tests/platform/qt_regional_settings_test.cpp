@@ -4,6 +4,7 @@
 #include "card/clipboard_text.h"
 #include "core/code_points.h"
 #include "core/date_parser.h"
+#include "core/display_columns.h"
 #include "core/value_format.h"
 
 #include <QChar>
@@ -255,9 +256,10 @@ TEST(QtRegionalSettings, EveryLocaleQtKnows) {
       const Date date = *Date::fromYmd(year, month, day);
       const std::string text = formatShortDate(date, settings);
       EXPECT_EQ(ymd(parseDate(text, settings)), ymd(date)) << '"' << text << '"';
-      EXPECT_LE(textColumns(text), textColumns(widestShortDate(settings))) << '"' << text << '"';
-      if (textColumns(text) > widestDate) {
-        widestDate = textColumns(text);
+      EXPECT_LE(displayColumns(text), displayColumns(widestShortDate(settings)))
+          << '"' << text << '"';
+      if (displayColumns(text) > widestDate) {
+        widestDate = displayColumns(text);
         widestName = name;
       }
     }
