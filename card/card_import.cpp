@@ -1,5 +1,7 @@
 #include "card/card_import.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -39,28 +41,34 @@ bool totalsFit(const Card& card, const TotalsFindings& findings) {
          std::isfinite(card.cardTotal) && std::isfinite(card.effAvgPrice);
 }
 
-std::optional<CardProblem> titleProblem(std::string_view titleUtf8) {
-  const std::optional<std::string> bytes = utf8ToWindows1252(titleUtf8);
-  if (bytes && bytes->size() > kTitleLength) {
+// The title's bytes as the file stores them. Every title the file can hold comes back, control
+// characters included (a paste can store them, and export writes them as they are); what the
+// window's title field refuses by the keyboard is not the import's to refuse.
+Result<std::string, CardProblem> importTitle(std::string_view titleUtf8) {
+  std::optional<std::string> bytes = utf8ToWindows1252(titleUtf8);
+  if (!bytes) {
+    return CardProblem{std::nullopt,
+                       "expected a title of characters the file can store (Windows-1252)"};
+  }
+  if (bytes->size() > kTitleLength) {
     return CardProblem{std::nullopt, "expected a title of at most 26 characters, found " +
                                          std::to_string(bytes->size())};
   }
-  const Result<std::string, TitleProblem> title = titleFromTyped(titleUtf8);
-  if (title.ok()) {
-    return std::nullopt;
-  }
-  switch (title.error()) {
-  case TitleProblem::Empty:
+  if (bytes->empty()) {
     return CardProblem{std::nullopt, "expected a title, found none"};
-  case TitleProblem::NotStorable:
-    return CardProblem{std::nullopt, "expected a title of characters the file can store "
-                                     "(Windows-1252, no control characters)"};
-  case TitleProblem::DeletedMarkFirst:
+  }
+  if (static_cast<std::uint8_t>(bytes->front()) == kDeletedMark) {
     return CardProblem{std::nullopt,
                        "expected a title that does not start with \"\xC3\xBF\", the mark of a "
                        "deleted card"};
   }
-  return std::nullopt;
+  return std::move(*bytes);
+}
+
+std::string shortestNumberText(double value) {
+  std::array<char, 32> text{};
+  const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), written.ptr);
 }
 
 } // namespace
@@ -141,17 +149,44 @@ Result<double, FieldProblem> importAmount(std::string_view text, LineKind kind) 
   return amount;
 }
 
+Result<float, FieldProblem> importYield(std::string_view text) {
+  const std::optional<double> read = readDecimal(text);
+  if (!read || !std::isfinite(toSingle(*read))) {
+    return FieldProblem("expected the yield in percent, a number with a full stop as the decimal "
+                        "point, within the range of a 32-bit float");
+  }
+  return toSingle(*read);
+}
+
+bool averageMatches(double average, const ImportedLine& line) {
+  const double product = std::fabs(average * line.number);
+  const double amount = std::fabs(line.amount);
+  // Eight steps of the 32-bit amount's last digit: far below the factor of ten a misread
+  // separator makes, far above what the shortest decimal texts round away.
+  constexpr double kTolerance = 1e-6;
+  return std::fabs(product - amount) <= kTolerance * std::max(product, amount);
+}
+
+std::string averageMismatchText(double average, const ImportedLine& line) {
+  return "expected number x average = lineTotal, found " + std::to_string(line.number) + " x " +
+         shortestNumberText(average) + " against " + shortestNumberText(line.amount) +
+         ": a spreadsheet that read the decimal point as a thousands separator changes amounts "
+         "so (open the export with the full stop as the decimal sign, or export it with "
+         "--regional); if the amounts were changed on purpose, empty the average column";
+}
+
 Result<Card, CardProblem> buildImportedCard(std::string_view titleUtf8,
                                             const std::vector<ImportedLine>& lines,
-                                            const RegionalSettings& settings) {
-  if (std::optional<CardProblem> problem = titleProblem(titleUtf8)) {
-    return std::move(*problem);
+                                            const RegionalSettings& settings, float yieldPa) {
+  Result<std::string, CardProblem> title = importTitle(titleUtf8);
+  if (!title.ok()) {
+    return title.error();
   }
   if (lines.size() > static_cast<std::size_t>(kMaxLines)) {
     return CardProblem{kMaxLines, "a card holds at most 18 lines"};
   }
   Card card;
-  card.title = titleFromTyped(titleUtf8).value();
+  card.title = std::move(title.value());
   bool carryOverSeen = false;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const ImportedLine& in = lines[k];
@@ -179,6 +214,7 @@ Result<Card, CardProblem> buildImportedCard(std::string_view titleUtf8,
                                          ? "the shares held must lie within -32768 to 32767"
                                          : "the card's totals must fit the file's 32-bit floats"};
   }
+  card.yieldPa = card.sumanz != 0 ? 0.0f : yieldPa;
   card.changed = 1;
   return card;
 }

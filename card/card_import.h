@@ -47,6 +47,9 @@ Result<std::int16_t, FieldProblem> importNumber(std::string_view text, LineKind 
 Result<std::optional<Date>, FieldProblem> importDate(std::string_view text, LineKind kind);
 Result<double, FieldProblem> importAmount(std::string_view text, LineKind kind);
 
+// The stored yield per annum of a card, in percent, as a 32-bit float.
+Result<float, FieldProblem> importYield(std::string_view text);
+
 // A strict decimal number: an optional minus, digits with an optional full stop and fraction,
 // an optional exponent, and nothing else (no blanks, no grouping, no infinity).
 std::optional<double> readDecimal(std::string_view text);
@@ -59,6 +62,14 @@ struct ImportedLine {
   double amount = 0.0;
 };
 
+// Whether an average read beside the line still is its amount over its number of shares,
+// within what the 32-bit amount and the decimal texts can round away. A spreadsheet that took
+// the decimal point for a thousands separator multiplies both amounts by a power of ten, so
+// the ratio is off by it; on a line of one share both are alike, and such a line passes.
+bool averageMatches(double average, const ImportedLine& line);
+// The problem of an average that does not match, with what a spreadsheet likely did.
+std::string averageMismatchText(double average, const ImportedLine& line);
+
 // What is wrong with a card as a whole. line: the index (0-based) of the line the problem
 // shows at, nothing when it is the title's or the card's.
 struct CardProblem {
@@ -68,9 +79,11 @@ struct CardProblem {
 
 // The new card (satz 0, changed) for a title as UTF-8 text and lines in any order: counted,
 // sorted and totalled as a saved card is, or the first problem found.
+// yieldPa is the card's stored yield; a card with shares still held keeps none, as the save
+// of the card window has it.
 Result<Card, CardProblem> buildImportedCard(std::string_view titleUtf8,
                                             const std::vector<ImportedLine>& lines,
-                                            const RegionalSettings& settings);
+                                            const RegionalSettings& settings, float yieldPa = 0.0f);
 
 // Saves the cards as new cards of the open portfolio, in order, each through Sub_speichern.
 // On success the card numbers they were given come back. On a failure the cards saved before

@@ -53,7 +53,7 @@ private:
 
 } // namespace
 
-Result<std::vector<CsvRecord>, CsvProblem> readCsv(std::string_view text) {
+Result<std::vector<CsvRecord>, CsvProblem> readCsv(std::string_view text, char separator) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
@@ -79,19 +79,19 @@ Result<std::vector<CsvRecord>, CsvProblem> readCsv(std::string_view text) {
             break;
           }
         }
-        if (!cursor.atEnd() && !cursor.peekIs(',') && !cursor.peekIs('\r') &&
+        if (!cursor.atEnd() && !cursor.peekIs(separator) && !cursor.peekIs('\r') &&
             !cursor.peekIs('\n')) {
           return CsvProblem{cursor.position(),
                             "expected a comma or the end of the line after a closing quote"};
         }
       } else {
-        while (!cursor.atEnd() && !cursor.peekIs(',') && !cursor.peekIs('\r') &&
+        while (!cursor.atEnd() && !cursor.peekIs(separator) && !cursor.peekIs('\r') &&
                !cursor.peekIs('\n')) {
           field.text += cursor.take();
         }
       }
       record.fields.push_back(std::move(field));
-      if (cursor.peekIs(',')) {
+      if (cursor.peekIs(separator)) {
         cursor.take();
         continue;
       }

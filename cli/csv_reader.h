@@ -37,6 +37,6 @@ struct CsvProblem {
 
 // Every record of the text, or the first place that is no CSV (a quote that never closes, a
 // closing quote followed by something else than a comma or the end of the line).
-Result<std::vector<CsvRecord>, CsvProblem> readCsv(std::string_view text);
+Result<std::vector<CsvRecord>, CsvProblem> readCsv(std::string_view text, char separator = ',');
 
 } // namespace zarvo::cli

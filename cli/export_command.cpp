@@ -6,8 +6,10 @@
 // window loads it (all lines, a card holding only its carry-over line keeps it) and totalled.
 //
 // CSV: one row per line with the columns card, title, kind, number, date, average, lineTotal,
-// after a header row; a card without lines gets one row with its number and title and the
-// line columns empty, so that every card is in the table. Rows end with CR LF and fields are
+// yieldPa, after a header row; a card without lines gets one row with its number and title and
+// the line columns empty, so that every card is in the table. The stored yield stands on every
+// row of its card, so that whatever rows a spreadsheet keeps together carry it; a title that a
+// spreadsheet would run as a formula is escaped (csv_layout.h). Rows end with CR LF and fields are
 // quoted as RFC 4180 has it (a field holding a comma, a quote, a CR or an LF is put in quotes,
 // its quotes doubled). Titles keep their trailing blanks as stored, as in every output of the
 // tool. A date is empty where a line has none (the carry-over line), like a number that only a
@@ -32,6 +34,7 @@
 #include "card/card_view.h"
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
+#include "cli/csv_layout.h"
 #include "cli/invocation.h"
 #include "cli/journal_export.h"
 #include "cli/json.h"
@@ -45,28 +48,57 @@ namespace {
 
 enum class ExportFormat { Csv, Json, Journal };
 
-constexpr const char* kSynopsis = "FILE [--format csv|json|journal]";
+constexpr const char* kSynopsis = "FILE [--format csv|json|journal] [--regional]";
 
-std::optional<ExportFormat> parseFormat(const std::vector<std::string>& args) {
-  if (args.size() == 1) {
-    return ExportFormat::Csv;
+struct ExportArgs {
+  ExportFormat format = ExportFormat::Csv;
+  bool regional = false; // CSV for a spreadsheet of the regional settings
+};
+
+std::optional<ExportArgs> parseArgs(const std::vector<std::string>& args) {
+  ExportArgs parsed;
+  for (std::size_t k = 1; k < args.size(); ++k) {
+    if (args[k] == "--regional") {
+      parsed.regional = true;
+    } else if (args[k] == "--format" && k + 1 < args.size()) {
+      const std::string& name = args[++k];
+      if (name == "csv") {
+        parsed.format = ExportFormat::Csv;
+      } else if (name == "json") {
+        parsed.format = ExportFormat::Json;
+      } else if (name == "journal") {
+        parsed.format = ExportFormat::Journal;
+      } else {
+        return std::nullopt;
+      }
+    } else {
+      return std::nullopt;
+    }
   }
-  if (args.size() == 3 && args[1] == "--format") {
-    if (args[2] == "csv") {
-      return ExportFormat::Csv;
-    }
-    if (args[2] == "json") {
-      return ExportFormat::Json;
-    }
-    if (args[2] == "journal") {
-      return ExportFormat::Journal;
-    }
+  if (args.empty() || (parsed.regional && parsed.format != ExportFormat::Csv)) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return parsed;
 }
 
-std::string csvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+// The plain CSV has commas and full stops in every locale. The regional one is what a
+// spreadsheet of the regional settings reads without being told: where the decimal sign is a
+// comma, fields are separated by ";" and amounts have the comma.
+struct CsvStyle {
+  char separator = ',';
+  char decimal = '.';
+};
+
+CsvStyle csvStyle(bool regional, const RegionalSettings& settings) {
+  if (regional && settings.decimalSeparator() == ",") {
+    return CsvStyle{';', ','};
+  }
+  return CsvStyle{};
+}
+
+std::string csvField(const std::string& text, char separator) {
+  if (text.find_first_of("\"\r\n") == std::string::npos &&
+      text.find(separator) == std::string::npos) {
     return text;
   }
   std::string quoted = "\"";
@@ -79,31 +111,46 @@ std::string csvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string csvSingle(float value) {
-  return std::isfinite(value) ? shortestSingle(value) : std::string();
+std::string withDecimal(std::string number, char decimal) {
+  if (decimal != '.') {
+    if (const std::size_t point = number.find('.'); point != std::string::npos) {
+      number[point] = decimal;
+    }
+  }
+  return number;
 }
-std::string csvDouble(double value) {
-  return std::isfinite(value) ? shortestDouble(value) : std::string();
+std::string csvSingle(float value, char decimal) {
+  return std::isfinite(value) ? withDecimal(shortestSingle(value), decimal) : std::string();
+}
+std::string csvDouble(double value, char decimal) {
+  return std::isfinite(value) ? withDecimal(shortestDouble(value), decimal) : std::string();
 }
 
-void appendCsvRow(std::string& csv, const std::vector<std::string>& fields) {
+void appendCsvRow(std::string& csv, const std::vector<std::string>& fields, CsvStyle style) {
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    csv += (k == 0 ? "" : ",") + csvField(fields[k]);
+    if (k != 0) {
+      csv += style.separator;
+    }
+    csv += csvField(fields[k], style.separator);
   }
   csv += "\r\n";
 }
 
-void appendCsvCard(std::string& csv, const Card& card, const DateMaker& dates) {
+void appendCsvCard(std::string& csv, const Card& card, const DateMaker& dates, CsvStyle style) {
   const std::string number = std::to_string(card.cardNumber());
-  const std::string title = windows1252ToUtf8(card.title);
+  const std::string title = csvTitleText(windows1252ToUtf8(card.title));
+  // The stored yield goes on every row, so that any one row of the card carries all of it.
+  const std::string yield = csvSingle(card.yieldPa, style.decimal);
   if (card.zend == 0) {
-    appendCsvRow(csv, {number, title, "", "", "", "", ""});
+    appendCsvRow(csv, {number, title, "", "", "", "", "", yield}, style);
   }
   for (int i = 1; i <= card.zend; ++i) {
     const CardLine& line = card.line(i);
-    appendCsvRow(csv, {number, title, std::string(kindWord(line.kind)), std::to_string(line.number),
-                       lineDate(line, dates).value_or(""), csvDouble(line.average),
-                       csvSingle(toSingle(line.lineTotal))});
+    appendCsvRow(csv,
+                 {number, title, std::string(kindWord(line.kind)), std::to_string(line.number),
+                  lineDate(line, dates).value_or(""), csvDouble(line.average, style.decimal),
+                  csvSingle(toSingle(line.lineTotal), style.decimal), yield},
+                 style);
   }
 }
 
@@ -114,16 +161,20 @@ void appendJsonCard(JsonWriter& json, const Card& card, const DateMaker& dates) 
 }
 
 constexpr const char* kHelp =
-    "usage: zrvtool export FILE [--format csv|json|journal]\n"
+    "usage: zrvtool export FILE [--format csv|json|journal] [--regional]\n"
     "\n"
     "Writes every card of FILE with its lines and totals to standard output, the same in\n"
     "every locale: dates YYYY-MM-DD, numbers with a full stop.\n"
-    "  csv      one row per line: card,title,kind,number,date,average,lineTotal (default)\n"
+    "  csv      one row per line: card,title,kind,number,date,average,lineTotal,yieldPa\n"
+    "           (default); a title starting with = + - @ ' TAB or CR gets a ' in front\n"
     "  json     {\"cards\": [...]}, each card with its lines and totals\n"
     "  journal  an hledger/ledger journal: one commodity per card, purchases and sales as\n"
     "           priced postings against assets:cash, dividends and fees as income:dividends\n"
     "           and expenses:fees, the carry-over line against equity:opening balances;\n"
     "           amounts in the locale's currency. Read it with: hledger -f FILE balance\n"
+    "  --regional  CSV for a spreadsheet of the regional settings (--locale): where the\n"
+    "           decimal sign is a comma, fields are separated by ';' and amounts have a\n"
+    "           comma\n"
     "CSV and JSON are read back by 'zrvtool import'.\n";
 // The piece of output that goes out at once.
 constexpr std::size_t kOutputPiece = 64 * 1024;
@@ -143,14 +194,15 @@ int exportCommand(Invocation& call) {
     call.out << kHelp;
     return kSuccess;
   }
-  const std::optional<ExportFormat> format = parseFormat(call.args);
-  if (!format) {
+  const std::optional<ExportArgs> args = parseArgs(call.args);
+  if (!args) {
     return commandUsage(call, std::string("export ") + kSynopsis);
   }
   PortfolioState state;
   if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
     return kFailure;
   }
+  const std::optional<ExportFormat> format = args->format;
   const DateMaker dates(call.settings);
   if (*format == ExportFormat::Journal) {
     const Status written =
@@ -160,7 +212,9 @@ int exportCommand(Invocation& call) {
                      });
     return written.ok() ? kSuccess : reportFailure(call, written.error());
   }
-  std::string csv = "card,title,kind,number,date,average,lineTotal\r\n";
+  const CsvStyle style = csvStyle(args->regional, call.settings);
+  std::string csv;
+  appendCsvRow(csv, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()), style);
   JsonWriter json;
   json.beginObject();
   json.key("cards").beginArray();
@@ -177,7 +231,7 @@ int exportCommand(Invocation& call) {
     }
     switch (*format) {
     case ExportFormat::Csv:
-      appendCsvCard(csv, state.card, dates);
+      appendCsvCard(csv, state.card, dates, style);
       break;
     case ExportFormat::Json:
       appendJsonCard(json, state.card, dates);

@@ -11,6 +11,7 @@
 // the first is saved: the first problem is reported with its place in the text, what was
 // expected and what was found, and the file is not touched. The cards are then saved as one
 // transaction (saveImportedCards), and their new numbers printed, one per line.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -20,6 +21,7 @@
 
 #include "card/card_import.h"
 #include "cli/command_registry.h"
+#include "cli/csv_layout.h"
 #include "cli/csv_reader.h"
 #include "cli/invocation.h"
 #include "cli/json_reader.h"
@@ -71,6 +73,7 @@ std::optional<ImportArgs> parseArgs(const std::vector<std::string>& args) {
 // A card as read from the text, with the places its parts came from for the messages.
 struct PendingCard {
   std::string title;
+  float yieldPa = 0.0f;
   std::vector<ImportedLine> lines;
   std::string titlePlace;
   std::vector<std::string> linePlaces;
@@ -94,16 +97,23 @@ std::string found(const std::string& problem, const std::string& what) {
 
 // CSV ------------------------------------------------------------------------------------
 
-constexpr std::size_t kCsvColumns = 7;
-const char* const kCsvColumnNames[kCsvColumns] = {"card", "title",   "kind",     "number",
-                                                  "date", "average", "lineTotal"};
-enum CsvColumn : std::size_t { kCard, kTitle, kKind, kNumber, kDate, kAverage, kLineTotal };
+// The layout of the rows: the columns of the header row, and how numbers are written. An
+// export made before the yield column has seven columns and titles without the escape; the
+// regional variant separates fields by ";" and has decimal commas.
+struct CsvLayout {
+  std::size_t columns = kCsvHeader.size();
+  char separator = ',';
+  char decimal = '.';
+  bool withYield() const { return columns > kCsvColumnsWithoutYield; }
+};
+
+enum CsvColumn : std::size_t { kCard, kTitle, kKind, kNumber, kDate, kAverage, kLineTotal, kYield };
 
 std::string csvPlace(TextPosition at) {
   return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
 }
 std::string csvPlace(const CsvField& field, std::size_t column) {
-  return csvPlace(field.at) + " (" + kCsvColumnNames[column] + ")";
+  return csvPlace(field.at) + " (" + std::string(kCsvHeader[column]) + ")";
 }
 
 bool isEmptyRecord(const CsvRecord& record) {
@@ -115,20 +125,20 @@ bool isEmptyRecord(const CsvRecord& record) {
   return true;
 }
 
-// The record's seven fields: a spreadsheet may add empty columns at the end.
-std::optional<InputProblem> checkWidth(CsvRecord& record) {
-  while (record.fields.size() > kCsvColumns && record.fields.back().text.empty()) {
+// The record's fields as the header has them: a spreadsheet may add empty columns at the end.
+std::optional<InputProblem> checkWidth(CsvRecord& record, std::size_t columns) {
+  while (record.fields.size() > columns && record.fields.back().text.empty()) {
     record.fields.pop_back();
   }
-  if (record.fields.size() == kCsvColumns) {
+  if (record.fields.size() == columns) {
     return std::nullopt;
   }
-  if (record.fields.size() > kCsvColumns) {
-    return InputProblem{csvPlace(record.fields[kCsvColumns].at),
-                        "expected 7 fields in the row, found more"};
+  const std::string expected = "expected " + std::to_string(columns) + " fields in the row";
+  if (record.fields.size() > columns) {
+    return InputProblem{csvPlace(record.fields[columns].at), expected + ", found more"};
   }
-  return InputProblem{csvPlace(record.end), "expected 7 fields in the row, found " +
-                                                std::to_string(record.fields.size())};
+  return InputProblem{csvPlace(record.end),
+                      expected + ", found " + std::to_string(record.fields.size())};
 }
 
 template <class T>
@@ -142,7 +152,73 @@ std::optional<InputProblem> takeField(const CsvRecord& record, std::size_t colum
   return std::nullopt;
 }
 
-std::optional<InputProblem> readCsvLine(const CsvRecord& record, ImportedLine& line) {
+bool sameSingle(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A number as the layout writes it, in the form the import's readers take (full stop);
+// nothing for a full stop where the layout has decimal commas.
+std::optional<std::string> plainNumber(std::string_view text, const CsvLayout& layout) {
+  std::string plain(text);
+  if (layout.decimal == '.') {
+    return plain;
+  }
+  if (plain.find('.') != std::string::npos) {
+    return std::nullopt;
+  }
+  if (const std::size_t comma = plain.find(','); comma != std::string::npos) {
+    plain[comma] = '.';
+  }
+  return plain;
+}
+
+constexpr const char* kNoFullStop = "expected a number with a comma as the decimal point, as the "
+                                    "\";\" between the fields says, and no full stop";
+
+Result<double, FieldProblem> csvAmount(std::string_view text, LineKind kind,
+                                       const CsvLayout& layout) {
+  const std::optional<std::string> plain = plainNumber(text, layout);
+  if (!plain) {
+    return FieldProblem(kNoFullStop);
+  }
+  return importAmount(*plain, kind);
+}
+
+Result<float, FieldProblem> csvYield(std::string_view text, const CsvLayout& layout) {
+  if (text.empty()) {
+    return 0.0f;
+  }
+  const std::optional<std::string> plain = plainNumber(text, layout);
+  if (!plain) {
+    return FieldProblem(kNoFullStop);
+  }
+  return importYield(*plain);
+}
+
+// The average the export wrote must still be number x lineTotal: a spreadsheet that took the
+// decimal point for a thousands separator has made -1234.567 into -1234567 in both columns,
+// and only their ratio shows it. Rows the ratio cannot tell anything by (number 1, the
+// carry-over line, an empty average) pass.
+std::optional<InputProblem> checkAverage(const CsvRecord& record, const ImportedLine& line,
+                                         const CsvLayout& layout) {
+  const CsvField& field = record.fields[kAverage];
+  if (field.text.empty() || line.kind == LineKind::CarryOver) {
+    return std::nullopt;
+  }
+  const std::optional<std::string> plain = plainNumber(field.text, layout);
+  const std::optional<double> average = plain ? readDecimal(*plain) : std::optional<double>();
+  if (!average) {
+    return InputProblem{csvPlace(field, kAverage),
+                        found("expected the average as a number, or nothing", quoted(field.text))};
+  }
+  if (averageMatches(*average, line)) {
+    return std::nullopt;
+  }
+  return InputProblem{csvPlace(field, kAverage), averageMismatchText(*average, line)};
+}
+
+std::optional<InputProblem> readCsvLine(const CsvRecord& record, const CsvLayout& layout,
+                                        ImportedLine& line) {
   const auto text = [&record](std::size_t column) -> const std::string& {
     return record.fields[column].text;
   };
@@ -156,29 +232,56 @@ std::optional<InputProblem> readCsvLine(const CsvRecord& record, ImportedLine& l
   if (auto problem = takeField(record, kDate, importDate(text(kDate), line.kind), line.date)) {
     return problem;
   }
-  return takeField(record, kLineTotal, importAmount(text(kLineTotal), line.kind), line.amount);
+  if (auto problem = takeField(record, kLineTotal, csvAmount(text(kLineTotal), line.kind, layout),
+                               line.amount)) {
+    return problem;
+  }
+  return checkAverage(record, line, layout);
+}
+
+bool headerMatches(CsvRecord header, std::size_t columns) {
+  if (checkWidth(header, columns)) {
+    return false;
+  }
+  for (std::size_t k = 0; k < columns; ++k) {
+    if (header.fields[k].text != kCsvHeader[k]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The separator of the fields, told by the header row: the regional variant's starts with
+// "card;".
+char csvSeparator(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+    text.remove_prefix(3);
+  }
+  return text.substr(0, 5) == "card;" ? ';' : ',';
 }
 
 PendingCards readCsvCards(std::string_view text) {
-  Result<std::vector<CsvRecord>, CsvProblem> read = readCsv(text);
+  CsvLayout layout;
+  layout.separator = csvSeparator(text);
+  layout.decimal = layout.separator == ';' ? ',' : '.';
+  Result<std::vector<CsvRecord>, CsvProblem> read = readCsv(text, layout.separator);
   if (!read.ok()) {
     return InputProblem{csvPlace(read.error().at), read.error().text};
   }
   std::vector<CsvRecord>& records = read.value();
-  if (records.empty()) {
-    return InputProblem{"line 1", "expected the header row card,title,kind,number,date,average,"
-                                  "lineTotal, found nothing"};
+  std::string headerText;
+  for (const std::string_view name : kCsvHeader) {
+    headerText += (headerText.empty() ? "" : std::string(1, layout.separator)) + std::string(name);
   }
-  {
-    CsvRecord header = records.front();
-    bool matches = !checkWidth(header);
-    for (std::size_t k = 0; matches && k < kCsvColumns; ++k) {
-      matches = header.fields[k].text == kCsvColumnNames[k];
-    }
-    if (!matches) {
-      return InputProblem{"line 1", "expected the header row card,title,kind,number,date,"
-                                    "average,lineTotal"};
-    }
+  if (records.empty()) {
+    return InputProblem{"line 1", "expected the header row " + headerText + ", found nothing"};
+  }
+  if (headerMatches(records.front(), kCsvHeader.size())) {
+    layout.columns = kCsvHeader.size();
+  } else if (headerMatches(records.front(), kCsvColumnsWithoutYield)) {
+    layout.columns = kCsvColumnsWithoutYield;
+  } else {
+    return InputProblem{"line 1", "expected the header row " + headerText};
   }
   std::vector<PendingCard> cards;
   std::vector<std::string> cardKeys;
@@ -188,7 +291,7 @@ PendingCards readCsvCards(std::string_view text) {
     if (isEmptyRecord(record)) {
       continue;
     }
-    if (std::optional<InputProblem> problem = checkWidth(record)) {
+    if (std::optional<InputProblem> problem = checkWidth(record, layout.columns)) {
       return *problem;
     }
     const CsvField& card = record.fields[kCard];
@@ -196,6 +299,15 @@ PendingCards readCsvCards(std::string_view text) {
       return InputProblem{csvPlace(card, kCard),
                           found("expected a card number (1 or more)", quoted(card.text))};
     }
+    float yield = 0.0f;
+    if (layout.withYield()) {
+      if (auto problem =
+              takeField(record, kYield, csvYield(record.fields[kYield].text, layout), yield)) {
+        return *problem;
+      }
+    }
+    const std::string title =
+        layout.withYield() ? titleFromCsv(record.fields[kTitle].text) : record.fields[kTitle].text;
     const bool lineless = record.fields[kKind].text.empty();
     if (cardKeys.empty() || cardKeys.back() != card.text) {
       for (const std::string& key : cardKeys) {
@@ -206,7 +318,8 @@ PendingCards readCsvCards(std::string_view text) {
       }
       cardKeys.push_back(card.text);
       PendingCard pending;
-      pending.title = record.fields[kTitle].text;
+      pending.title = title;
+      pending.yieldPa = yield;
       pending.titlePlace = csvPlace(record.fields[kTitle], kTitle);
       cards.push_back(std::move(pending));
     } else {
@@ -214,9 +327,13 @@ PendingCards readCsvCards(std::string_view text) {
         return InputProblem{csvPlace(record.fields[kKind], kKind),
                             "expected a kind: only a card without lines has a row without one"};
       }
-      if (record.fields[kTitle].text != cards.back().title) {
+      if (title != cards.back().title) {
         return InputProblem{csvPlace(record.fields[kTitle], kTitle),
                             "expected the same title on every row of card " + card.text};
+      }
+      if (layout.withYield() && !sameSingle(yield, cards.back().yieldPa)) {
+        return InputProblem{csvPlace(record.fields[kYield], kYield),
+                            "expected the same yieldPa on every row of card " + card.text};
       }
     }
     lastCardEmpty = lineless;
@@ -232,7 +349,7 @@ PendingCards readCsvCards(std::string_view text) {
       continue;
     }
     ImportedLine line;
-    if (std::optional<InputProblem> problem = readCsvLine(record, line)) {
+    if (std::optional<InputProblem> problem = readCsvLine(record, layout, line)) {
       return *problem;
     }
     cards.back().lines.push_back(line);
@@ -377,8 +494,24 @@ std::optional<InputProblem> readJsonLine(const JsonValue& value, const std::stri
   if (!amount.ok()) {
     return amount.error();
   }
-  return takeMember(*amount.value(), object.member("lineTotal"),
-                    importAmount(amount.value()->text, line.kind), line.amount);
+  if (auto problem = takeMember(*amount.value(), object.member("lineTotal"),
+                                importAmount(amount.value()->text, line.kind), line.amount)) {
+    return problem;
+  }
+  const JsonValue* average = object.find("average");
+  if (!average || average->type == JsonType::Null || line.kind == LineKind::CarryOver) {
+    return std::nullopt;
+  }
+  if (auto problem = expectType(*average, object.member("average"), JsonType::Number)) {
+    return problem;
+  }
+  const std::optional<double> read = readDecimal(average->text);
+  if (read && averageMatches(*read, line)) {
+    return std::nullopt;
+  }
+  return InputProblem{jsonPlace(object.member("average"), *average),
+                      read ? averageMismatchText(*read, line)
+                           : found("expected the average as a number", average->text)};
 }
 
 PendingCards readJsonCards(std::string_view text) {
@@ -421,6 +554,15 @@ PendingCards readJsonCards(std::string_view text) {
       return lines.error();
     }
     PendingCard pending;
+    if (const JsonValue* yield = card.find("yieldPa"); yield && yield->type != JsonType::Null) {
+      if (auto problem = expectType(*yield, card.member("yieldPa"), JsonType::Number)) {
+        return *problem;
+      }
+      if (auto problem = takeMember(*yield, card.member("yieldPa"), importYield(yield->text),
+                                    pending.yieldPa)) {
+        return *problem;
+      }
+    }
     pending.title = title.value()->text;
     pending.titlePlace = jsonPlace(card.member("title"), *title.value());
     for (std::size_t k = 0; k < lines.value()->items.size(); ++k) {
@@ -445,7 +587,8 @@ Result<std::vector<Card>, InputProblem> buildCards(const std::vector<PendingCard
   std::vector<Card> cards;
   cards.reserve(pending.size());
   for (const PendingCard& card : pending) {
-    Result<Card, CardProblem> built = buildImportedCard(card.title, card.lines, settings);
+    Result<Card, CardProblem> built =
+        buildImportedCard(card.title, card.lines, settings, card.yieldPa);
     if (!built.ok()) {
       const CardProblem& problem = built.error();
       const bool atLine = problem.line && *problem.line < card.linePlaces.size();

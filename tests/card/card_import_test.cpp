@@ -136,7 +136,6 @@ TEST(CardImport, RefusesWhatTheCardCannotHold) {
       {"empty title", "", {}, std::nullopt},
       {"deleted mark first", "\xC3\xBFpsilon", {}, std::nullopt},
       {"no Windows-1252 letter", "\xE2\x82\xAC\xE2\x98\x83", {}, std::nullopt},
-      {"control character", "Tab\there", {}, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
