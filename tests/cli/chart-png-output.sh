@@ -70,6 +70,8 @@ is_png old.png || problem "a regular file: not replaced by the PNG"
 untouched "the pictures written"
 
 if command -v strace >/dev/null; then
+  # The leak check of a sanitized build cannot run under a tracer.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
   # Holds the system call for a moment; what the test does meanwhile happens between the
   # look at OUT and the call.
   hold() { echo "-e trace=$1 -e inject=$1:delay_enter=2000000"; }
