@@ -1,6 +1,8 @@
 // zrvtool copy and paste: the card window's "&Copy key data" and "&Paste to a new card", with
 // standard output and standard input in place of the clipboard.
-#include <iterator>
+#include <array>
+#include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -34,21 +36,49 @@ int copyCommand(Invocation& call) {
   return kSuccess;
 }
 
+// A card's clipboard text is a title and 18 lines of a few dozen characters; input far beyond
+// that is no card, and reading it without a bound would take the memory of the machine.
+constexpr std::size_t kMaxPasteBytes = 64 * 1024;
+
+// The whole of standard input, or nothing when it holds more than kMaxPasteBytes.
+std::optional<std::string> readPasteInput(std::istream& in) {
+  std::string text;
+  std::array<char, 8192> chunk{};
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxPasteBytes) {
+      return std::nullopt;
+    }
+  }
+  return text;
+}
+
 int pasteCommand(Invocation& call) {
   if (call.args.size() != 1) {
     return commandUsage(call, "paste FILE");
   }
+  const std::string& path = call.args[0];
   PortfolioState state;
-  if (!openPortfolio(call, state, call.args[0], Access::ReadWrite)) {
+  // The file is looked at first, for its refusals, but the writer's lock is taken only once
+  // the input is read and checked: input that is slow to come (a pipe, a terminal) keeps no
+  // window and no other command from the file.
+  if (!openPortfolio(call, state, path, Access::ReadOnly)) {
     return kFailure;
   }
-  const std::string text{std::istreambuf_iterator<char>(call.in), std::istreambuf_iterator<char>()};
-  if (text.empty()) {
+  closePortfolio(state);
+  const std::optional<std::string> text = readPasteInput(call.in);
+  if (!text) {
+    call.err << "zrvtool: the input is longer than a card's text can be (more than "
+             << kMaxPasteBytes << " bytes); nothing saved\n";
+    return kFailure;
+  }
+  if (text->empty()) {
     call.err << kNoClipboardTextMessage << "\n";
     return kFailure;
   }
   // There is no question to ask here: running the command is the OK.
-  const PasteOutcome outcome = Sub_clipbpaste(state, text, call.settings);
+  const PasteOutcome outcome = Sub_clipbpaste(state, *text, call.settings);
   for (const PasteNotice& notice : outcome.notices) {
     call.err << notice.text << "\n";
   }
@@ -58,6 +88,9 @@ int pasteCommand(Invocation& call) {
   case PasteEnd::Complete:
   case PasteEnd::PartlyPasted:
     break;
+  }
+  if (!openPortfolio(call, state, path, Access::ReadWrite)) {
+    return kFailure;
   }
   const FileStatus saved = Sub_speichern(state, call.fs);
   if (!saved.ok()) {

@@ -152,23 +152,24 @@ int checkCommand(Invocation& call) {
   if (call.args.size() != 1) {
     return commandUsage(call, "check FILE");
   }
-  const Result<CheckReport> checked = checkPortfolioFile(call.fs, call.args[0]);
+  // Each problem is printed as it is found: a file of millions of damaged cards is checked in
+  // the memory of one.
+  const Result<CheckTally> checked = checkPortfolioFile(
+      call.fs, call.args[0], [&](const std::string& problem) { call.out << problem << "\n"; });
   if (!checked.ok()) {
+    call.out.flush();
     call.err << call.args[0] << ": " << checked.error().text << "\n";
     return kFailure;
   }
-  const CheckReport& report = checked.value();
-  if (report.problems.empty()) {
-    call.out << "ok, " << report.cardCount << (report.cardCount == 1 ? " card" : " cards") << "\n";
-    for (const std::string& note : report.notes) {
-      call.out << note << "\n";
-    }
-    return kSuccess;
+  const CheckTally& report = checked.value();
+  if (report.problemCount > 0) {
+    return kFailure;
   }
-  for (const std::string& problem : report.problems) {
-    call.out << problem << "\n";
+  call.out << "ok, " << report.cardCount << (report.cardCount == 1 ? " card" : " cards") << "\n";
+  for (const std::string& note : report.notes) {
+    call.out << note << "\n";
   }
-  return kFailure;
+  return kSuccess;
 }
 
 int deleteCommand(Invocation& call) {

@@ -84,7 +84,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   if (!command) {
     return usageError(err, "unknown command '" + name + "'");
   }
-  PosixFileSystem fs;
+  // Commands that write one file at once take turns: each waits for the other's writer's lock
+  // as long as for the records.
+  PosixFileSystem fs(WriterWait::Patient);
   Invocation invocation{
       {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()}, in, out, err, *settings, fs};
   return command->handler(invocation);

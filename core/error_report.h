@@ -32,5 +32,6 @@ inline constexpr int kErrorNotRegularFile = 1008;   // a folder, device, pipe or
 inline constexpr int kErrorNoLocks = 1009;          // the file system keeps no locks
 inline constexpr int kErrorFileReplaced = 1010;     // the name no longer stands for the file
 inline constexpr int kErrorFileBusy = 1011;         // another run keeps the file locked too long
+inline constexpr int kErrorFileMovedAway = 1012; // written, but the name went elsewhere meanwhile
 
 } // namespace zarvo

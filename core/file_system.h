@@ -64,6 +64,13 @@ public:
       m_file->endChange();
     }
   }
+  // Ends the change before the file may be closed.
+  void endNow() {
+    if (m_file != nullptr) {
+      m_file->endChange();
+      m_file = nullptr;
+    }
+  }
   ChangeGuard(const ChangeGuard&) = delete;
   ChangeGuard& operator=(const ChangeGuard&) = delete;
 

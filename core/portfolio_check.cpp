@@ -10,6 +10,7 @@
 #include "core/card.h"
 #include "core/date.h"
 #include "core/file_format.h"
+#include "core/portfolio_file.h"
 
 namespace zarvo {
 namespace {
@@ -67,8 +68,21 @@ struct DatedLine {
   LineKind kind;
 };
 
-void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots,
-                    std::vector<std::string>& problems) {
+// Hands every problem on and counts it.
+class Problems {
+public:
+  Problems(const ProblemSink& sink, CheckTally& tally) : m_sink(sink), m_tally(tally) {}
+  void push_back(const std::string& problem) {
+    ++m_tally.problemCount;
+    m_sink(problem);
+  }
+
+private:
+  const ProblemSink& m_sink;
+  CheckTally& m_tally;
+};
+
+void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots, Problems& problems) {
   const std::string card = "card " + std::to_string(cardNumber) + ": ";
   int emptySince = 0;
   int carryOvers = 0;
@@ -148,9 +162,9 @@ void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots,
 
 } // namespace
 
-Result<CheckReport> checkPortfolio(RecordFile& file) {
-  CheckReport report;
-  std::vector<std::string>& problems = report.problems;
+Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
+  CheckTally report;
+  Problems problems(sink, report);
   Result<std::int64_t> lengthRead = file.length();
   if (!lengthRead.ok()) {
     return lengthRead.error();
@@ -160,6 +174,8 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
     problems.push_back("the file is empty");
     return report;
   }
+  const std::string notWholeRecords =
+      "the file size " + std::to_string(length) + " bytes is not a whole number of 40-byte records";
   Record record6{};
   Result<std::size_t> got = file.readAt(recordOffset(6), record6);
   if (!got.ok()) {
@@ -167,8 +183,7 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
   }
   if (!hasPortfolioSignature(record6)) {
     if (length % static_cast<std::int64_t>(kRecordSize) != 0) {
-      problems.push_back("the file size " + std::to_string(length) +
-                         " bytes is not a whole number of 40-byte records");
+      problems.push_back(notWholeRecords);
     }
     problems.push_back("record 6 does not start with \"initok\": this is no Zarvo portfolio file");
     return report;
@@ -179,19 +194,29 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
     return got.error();
   }
   const std::int32_t lesatz = decodeCountRecord(record1).lesatz;
+  // The cards checked: up to the count, or, for a count that stands for no card position, up
+  // to the count the next change writes in its place.
+  std::int64_t lastCard = lesatz;
   bool wholeRecordsNeeded = true;
+  std::optional<std::string> countProblem;
   const std::string highest =
       "record 1: the highest card's record number " + std::to_string(lesatz);
-  if (lesatz < 0) {
-    problems.push_back(highest + " is negative");
-  } else if (lesatz % kRecordsPerCard != 0) {
-    problems.push_back(highest + " is not a multiple of 7");
+  if (lesatz < 0 || lesatz % kRecordsPerCard != 0) {
+    Result<std::int32_t> shown = countTheCardsShow(file);
+    if (!shown.ok()) {
+      return shown.error();
+    }
+    lastCard = shown.value();
+    countProblem = highest + (lesatz < 0 ? " is negative" : " is not a multiple of 7") +
+                   ", which a count write cut short leaves; the next save or removal writes "
+                   "the count the cards show (card " +
+                   std::to_string(shown.value() / kRecordsPerCard) + ")";
   } else {
     const std::int64_t expected = fileSizeForLesatz(lesatz);
     if (expected > length) {
-      problems.push_back(highest + " (card " + std::to_string(lesatz / kRecordsPerCard) +
-                         ") lies beyond the end of the file: " + std::to_string(expected) +
-                         " bytes needed, " + std::to_string(length) + " found");
+      countProblem = highest + " (card " + std::to_string(lesatz / kRecordsPerCard) +
+                     ") lies beyond the end of the file: " + std::to_string(expected) +
+                     " bytes needed, " + std::to_string(length) + " found";
     } else if (expected < length) {
       // Removed cards after the highest one are what a removal or an append that did not
       // finish leaves (see Sub_speichern, Sub_markdeleted): no reader sees them, and the next
@@ -213,22 +238,25 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
                                "by a save or a removal that did not finish; the next save or "
                                "removal cuts them off");
       } else {
-        problems.push_back("the file size " + std::to_string(length) +
-                           " bytes does not match record 1, whose highest card " +
-                           std::to_string(lesatz / kRecordsPerCard) + " needs " +
-                           std::to_string(expected) + " bytes");
+        countProblem = "the file size " + std::to_string(length) +
+                       " bytes does not match record 1, whose highest card " +
+                       std::to_string(lesatz / kRecordsPerCard) + " needs " +
+                       std::to_string(expected) + " bytes";
       }
     }
   }
   if (wholeRecordsNeeded && length % static_cast<std::int64_t>(kRecordSize) != 0) {
-    problems.insert(problems.begin(), "the file size " + std::to_string(length) +
-                                          " bytes is not a whole number of 40-byte records");
+    problems.push_back(notWholeRecords);
+  }
+  if (countProblem) {
+    problems.push_back(*countProblem);
   }
 
   const std::int64_t lastHead = length / static_cast<std::int64_t>(kRecordSize);
-  for (std::int64_t satz = kRecordsPerCard; satz <= lesatz && satz <= lastHead;
+  std::array<std::uint8_t, kCardSize> bytes{};
+  for (std::int64_t satz = kRecordsPerCard; satz <= lastCard && satz <= lastHead;
        satz += kRecordsPerCard) {
-    std::array<std::uint8_t, kCardSize> bytes{};
+    bytes.fill(0);
     got = file.readAt(recordOffset(static_cast<std::int32_t>(satz)), bytes);
     if (!got.ok()) {
       return got.error();
@@ -236,7 +264,11 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
     if (bytes[0] == kDeletedMark) {
       continue;
     }
-    ++report.cardCount;
+    // Counted as the summary counts them: the cards a damaged count hides are checked, but no
+    // reader sees them until the next change writes the count anew.
+    if (satz <= lesatz) {
+      ++report.cardCount;
+    }
     const int cardNumber = static_cast<int>(satz / kRecordsPerCard);
     const std::size_t present = got.value();
     if (present < kCardSize) {
@@ -262,12 +294,42 @@ Result<CheckReport> checkPortfolio(RecordFile& file) {
   return report;
 }
 
-Result<CheckReport> checkPortfolioFile(FileSystem& fs, const std::string& path) {
+Result<CheckTally> checkPortfolioFile(FileSystem& fs, const std::string& path,
+                                      const ProblemSink& problem) {
   Result<std::unique_ptr<RecordFile>> opened = fs.open(path, OpenMode::ReadOnly);
   if (!opened.ok()) {
     return opened.error();
   }
-  return checkPortfolio(*opened.value());
+  return checkPortfolio(*opened.value(), problem);
+}
+
+namespace {
+
+Result<CheckReport> collected(const Result<CheckTally>& tally, std::vector<std::string> problems) {
+  if (!tally.ok()) {
+    return tally.error();
+  }
+  CheckReport report;
+  report.problems = std::move(problems);
+  report.notes = tally.value().notes;
+  report.cardCount = tally.value().cardCount;
+  return report;
+}
+
+} // namespace
+
+Result<CheckReport> checkPortfolio(RecordFile& file) {
+  std::vector<std::string> problems;
+  const Result<CheckTally> tally =
+      checkPortfolio(file, [&](const std::string& problem) { problems.push_back(problem); });
+  return collected(tally, std::move(problems));
+}
+
+Result<CheckReport> checkPortfolioFile(FileSystem& fs, const std::string& path) {
+  std::vector<std::string> problems;
+  const Result<CheckTally> tally = checkPortfolioFile(
+      fs, path, [&](const std::string& problem) { problems.push_back(problem); });
+  return collected(tally, std::move(problems));
 }
 
 } // namespace zarvo

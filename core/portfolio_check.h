@@ -17,6 +17,8 @@
 // verdict on a file is the same on every machine.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,25 @@ struct CheckReport {
   int cardCount = 0;                 // card positions not deleted, as the summary counts them
 };
 
-// Reads the file at path (opened for reading only) and names every problem found. Fails only
-// when the file cannot be opened or read.
-Result<CheckReport> checkPortfolioFile(FileSystem& fs, const std::string& path);
+// Each problem as it is found, so that a file of millions of damaged cards is checked in the
+// memory of one card: nothing is kept of a problem once it is handed on.
+using ProblemSink = std::function<void(const std::string& problem)>;
+struct CheckTally {
+  std::int64_t problemCount = 0;
+  std::vector<std::string> notes; // at most one or two
+  int cardCount = 0;
+};
+
+// Reads the file at path (opened for reading only) and names every problem found, in file
+// order. Fails only when the file cannot be opened or read; the problems found before such a
+// failure have been handed on.
+Result<CheckTally> checkPortfolioFile(FileSystem& fs, const std::string& path,
+                                      const ProblemSink& problem);
 // The same for a file already open.
+Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& problem);
+
+// The same, every problem collected: for files known to be small.
+Result<CheckReport> checkPortfolioFile(FileSystem& fs, const std::string& path);
 Result<CheckReport> checkPortfolio(RecordFile& file);
 
 } // namespace zarvo

@@ -58,6 +58,46 @@ Status writeAndSync(RecordFile& file, std::int64_t offset, std::span<const std::
   return file.sync();
 }
 
+// Reads record 1 into state.lesatz at the start of a change. A count that stands for no card
+// position is what a count write cut short leaves when putting it back failed as well; the
+// change writes the count the cards show in its place before it writes anything else.
+Status readCountForChange(PortfolioState& state, RecordFile& file) {
+  Result<CountRecord> count = readCountRecord(file);
+  if (!count.ok()) {
+    return count.error();
+  }
+  state.lesatz = count.value().lesatz;
+  if (checkLesatzShape(state.lesatz).ok()) {
+    return okStatus();
+  }
+  Result<std::int32_t> shown = countTheCardsShow(file);
+  if (!shown.ok()) {
+    return shown.error();
+  }
+  Status written = writeLesatz(file, shown.value(), state.lesatz);
+  if (!written.ok()) {
+    return written;
+  }
+  state.lesatz = shown.value();
+  return okStatus();
+}
+
+// A change whose name went elsewhere between the look before it and its last sync: the bytes
+// are in the file that was moved away. Nothing more is written under the portfolio's name
+// through this state, so that card numbers of the moved file never reach the one now there.
+Error movedAway(PortfolioState& state, std::string_view what) {
+  Error error{kErrorFileMovedAway,
+              state.CurrentFile +
+                  " was moved, removed or replaced by another program while it was being "
+                  "changed: " +
+                  std::string(what) +
+                  " the file that was moved away, not the file now under that name; nothing "
+                  "more is written to either until a portfolio is opened again"};
+  state.file.reset();
+  state.CurrentFile.clear();
+  return error;
+}
+
 CardBytes encodeCard(const Card& card) {
   CardBytes bytes{};
   const Record head = encodeCardHeadRecord(
@@ -200,17 +240,11 @@ Status shrinkTo(PortfolioState& state, std::int32_t lesatz) {
   if (!shape.ok()) {
     return shape;
   }
-  std::array<std::uint8_t, 4> count{};
-  storeInt32(count, 0, lesatz);
-  Status written = state.file->writeAt(recordOffset(1), count);
+  Status written = writeLesatz(*state.file, lesatz, state.lesatz);
   if (!written.ok()) {
     return written;
   }
   state.lesatz = lesatz;
-  Status synced = state.file->sync();
-  if (!synced.ok()) {
-    return synced;
-  }
   return dropDeletedTail(*state.file, lesatz);
 }
 
@@ -372,8 +406,15 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, 
   Result<std::unique_ptr<RecordFile>> opened = fs.open(state.CurrentFile, mode);
   if (!opened.ok()) {
     const int number = opened.error().number;
-    if (namesNoFile(opened.error()) && flag == CreateFlag::Open) {
-      return FileReport::refused(state.CurrentFile, Refusal::NotFound);
+    if (namesNoFile(opened.error())) {
+      switch (flag) {
+      case CreateFlag::Open:
+        return FileReport::refused(state.CurrentFile, Refusal::NotFound);
+      case CreateFlag::Create:
+        // The exclusive create found the name taken by something that leads nowhere, such as
+        // a link to a missing file: the name exists all the same.
+        return FileReport::refused(state.CurrentFile, Refusal::AlreadyExists);
+      }
     }
     if (number == kErrorOpenElsewhere || number == kErrorNotRegularFile) {
       switch (flag) {
@@ -531,6 +572,10 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
     return fail(locked.error());
   }
   ChangeGuard change(file);
+  Status counted = readCountForChange(state, file);
+  if (!counted.ok()) {
+    return fail(counted.error());
+  }
 
   FreeSlot slot;
   bool intoDeletedPlace = false;
@@ -567,6 +612,12 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
   const std::int64_t lengthNow =
       std::max(before.fileLength, recordOffset(slot.satz) + static_cast<std::int64_t>(kCardSize));
   (void)dropDeletedTail(file, state.lesatz, lengthNow);
+  if (!file.checkStillNamed().ok()) {
+    change.endNow();
+    state.inputResult = " 2";
+    card.satz = 0;
+    return FileReport::errorReport(kSpeichernPrefix, movedAway(state, "the card was saved into"));
+  }
   return FileStatus(std::monostate{});
 }
 
@@ -591,17 +642,12 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
     return notRemoved(locked.error());
   }
   ChangeGuard change(file);
-  Result<CountRecord> count = readCountRecord(file);
-  if (!count.ok()) {
-    return notRemoved(count.error());
+  Status counted = readCountForChange(state, file);
+  if (!counted.ok()) {
+    return notRemoved(counted.error());
   }
-  state.lesatz = count.value().lesatz;
   if (satz > state.lesatz) {
     return RemovalOutcome{false, FileReport::consistencyError(kSatzBeyondLesatzText)};
-  }
-  Status shape = checkLesatzShape(state.lesatz);
-  if (!shape.ok()) {
-    return notRemoved(shape.error());
   }
   Record head;
   Result<std::size_t> got = readRecord(file, satz, head);
@@ -648,6 +694,13 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
   }
   Status shrunk =
       lesatz < state.lesatz ? shrinkTo(state, lesatz) : dropDeletedTail(file, state.lesatz);
+  if (!file.checkStillNamed().ok()) {
+    change.endNow();
+    // The card stays open in its window, for copying: it is still in the file under the name.
+    return RemovalOutcome{
+        false,
+        FileReport::errorReport(kMarkdeletedPrefix, movedAway(state, "the card was removed from"))};
+  }
   if (!shrunk.ok()) {
     return removedBut(kCompactPrefix, shrunk.error());
   }
@@ -694,6 +747,44 @@ Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz) {
   peek.slotEmpty = isDeletedCard(record);
   peek.head = decodeCardHeadRecord(record);
   return peek;
+}
+
+Result<std::int32_t> countTheCardsShow(RecordFile& file) {
+  Result<std::int64_t> length = file.length();
+  if (!length.ok()) {
+    return length.error();
+  }
+  const std::int64_t wholeCards =
+      std::max<std::int64_t>(0, length.value() - static_cast<std::int64_t>(kHeaderBlockSize)) /
+      static_cast<std::int64_t>(kCardSize);
+  std::int64_t satz = std::min<std::int64_t>(wholeCards, kMaxCardNumber) * kRecordsPerCard;
+  for (; satz >= kRecordsPerCard; satz -= kRecordsPerCard) {
+    std::array<std::uint8_t, 1> first{};
+    Result<std::size_t> got = file.readAt(recordOffset(static_cast<std::int32_t>(satz)), first);
+    if (!got.ok()) {
+      return got.error();
+    }
+    if (got.value() == 1 && first[0] != kDeletedMark) {
+      break;
+    }
+  }
+  return static_cast<std::int32_t>(satz);
+}
+
+Status writeLesatz(RecordFile& file, std::int32_t lesatz, std::int32_t before) {
+  std::array<std::uint8_t, 4> count{};
+  storeInt32(count, 0, lesatz);
+  Status written = writeAndSync(file, recordOffset(1), count);
+  if (written.ok()) {
+    return written;
+  }
+  // Part of the four bytes may have reached the file; the count as it was goes back, so that
+  // no count stands for a card position no card has. The failure that led here is reported.
+  storeInt32(count, 0, before);
+  if (file.writeAt(recordOffset(1), count).ok()) {
+    (void)file.sync();
+  }
+  return written;
 }
 
 Error noPortfolioOpen() {

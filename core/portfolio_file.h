@@ -144,6 +144,13 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
 // in memory is as it was and the file is put back as it was as far as the disk allows. A
 // title starting with byte 255 is refused before anything is written: the file would take
 // the card for a deleted one.
+// The name is looked at once more after the last sync: when another program moved, removed or
+// replaced the file meanwhile, the card went into the file that was moved away. That comes
+// back as kErrorFileMovedAway (the save counts as cancelled, satz is 0 again), and the
+// portfolio is closed in state (no file, CurrentFile empty), so that nothing of the moved
+// file's card numbers is ever written into the file now under the name. A replacement made
+// right after that last look still takes the card with it: the look narrows the gap, it
+// cannot close it.
 FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs);
 
 // Reads record 1, the count record, from the open file: every reader of lesatz (the open, the
@@ -169,6 +176,8 @@ Result<FreeSlot> Sub_freeslot(PortfolioState& state);
 // A report can come with either answer: a refusal (a position beyond lesatz, nothing
 // written), a failure before the mark was on the disk (the mark is taken back), or a failure
 // after it (the card is removed, but the file could not be trimmed or cut: a warning).
+// A file moved away during the removal is kErrorFileMovedAway with removed false (the card is
+// still in the file under the name), and the portfolio is closed in state as for a save.
 struct RemovalOutcome {
   bool removed = false;
   std::optional<FileReport> report;
@@ -188,6 +197,18 @@ struct CardPeek {
   CardHeadRecord head;
 };
 Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz);
+
+// Writes lesatz into record 1 (its first four bytes; the reserved ones are left alone) and
+// puts it on the disk. Every change of the count goes through here: a write or sync that
+// fails, or a write the system takes only in part, puts the count that was there (before)
+// back and reports the failure. Where putting it back fails as well, record 1 may hold a
+// count that stands for no card position; the check names that, and the next save or removal
+// writes the count the cards show before anything else.
+Status writeLesatz(RecordFile& file, std::int32_t lesatz, std::int32_t before);
+
+// The count the cards show: the highest card whose seven records the file holds whole and
+// that is not a deleted one, 0 when there is none. Read from the end of the file down.
+Result<std::int32_t> countTheCardsShow(RecordFile& file);
 
 // What an operation that needs the open portfolio file reports when none is open.
 Error noPortfolioOpen();

@@ -41,6 +41,11 @@ Error busy(const std::string& path) {
                                    " locked for too long; nothing was written, try again"};
 }
 
+// A reader that gave up: it was going to write nothing, so it says what kept it out.
+Error busyReading(const std::string& path) {
+  return Error{kErrorFileBusy, path + " is being changed by another program; try again"};
+}
+
 Error noLocks(const std::string& path) {
   return Error{kErrorNoLocks, "the file system of " + path +
                                   " keeps no locks, so another program could change the file "
@@ -61,9 +66,9 @@ std::string folderOf(const std::string& path) {
 class PosixRecordFile final : public RecordFile {
 public:
   PosixRecordFile(int fd, std::string path, const struct stat& opened, OpenMode mode,
-                  std::chrono::milliseconds patience)
+                  std::chrono::milliseconds patience, WriterWait writerWait)
       : m_fd(fd), m_path(std::move(path)), m_device(opened.st_dev), m_inode(opened.st_ino),
-        m_mode(mode), m_patience(patience) {}
+        m_mode(mode), m_patience(patience), m_writerWait(writerWait) {}
   // Closing gives up every lock of this open. A failure to close is not reported: everything
   // written was synced before, and nothing is left to lose.
   ~PosixRecordFile() override { ::close(m_fd); }
@@ -189,7 +194,13 @@ public:
     }
     case OpenMode::ReadWriteExisting:
     case OpenMode::CreateNew:
-      return tryLock(m_fd, kWriterByte, F_WRLCK);
+      switch (m_writerWait) {
+      case WriterWait::Refuse:
+        return tryLock(m_fd, kWriterByte, F_WRLCK);
+      case WriterWait::Patient:
+        return waitForLock(m_fd, kWriterByte, F_WRLCK, m_patience);
+      }
+      break;
     }
     return Locking::NotKept;
   }
@@ -220,6 +231,7 @@ private:
   ino_t m_inode;
   OpenMode m_mode;
   std::chrono::milliseconds m_patience;
+  WriterWait m_writerWait;
   bool m_locked = false;
 };
 
@@ -257,7 +269,8 @@ Result<std::unique_ptr<RecordFile>> PosixFileSystem::open(const std::string& pat
     ::close(fd);
     return notRegular(path);
   }
-  auto file = std::make_unique<PosixRecordFile>(fd, path, opened, mode, m_lockPatience);
+  auto file =
+      std::make_unique<PosixRecordFile>(fd, path, opened, mode, m_lockPatience, m_writerWait);
   const Result<Locking> locked = file->lockForOpen();
   if (!locked.ok()) {
     return locked.error();
@@ -265,7 +278,7 @@ Result<std::unique_ptr<RecordFile>> PosixFileSystem::open(const std::string& pat
   switch (locked.value()) {
   case Locking::HeldElsewhere:
     if (mode == OpenMode::ReadOnly) {
-      return busy(path);
+      return busyReading(path);
     }
     return Error{kErrorOpenElsewhere, path + " is already open in another Zarvo window"};
   case Locking::NotKept:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,11 +88,18 @@ public:
   void failNth(FsCall call, int nth) { m_armed.push_back({call, nth}); }
   // A failing write writes this many bytes of its data before it fails.
   void setPartialWrite(std::size_t bytes) { m_partialWrite = bytes; }
+  // Only the first failing write writes part of its data; the later ones write nothing.
+  void setPartialFirstWrite(std::size_t bytes) {
+    m_partialWrite = bytes;
+    m_partialOnce = true;
+  }
 
   void clearLog() {
     m_log.clear();
     m_armed.clear();
     m_partialWrite = 0;
+    m_partialOnce = false;
+    m_beforeCall = nullptr;
   }
   const std::vector<FsCallRecord>& log() const { return m_log; }
   int count(FsCall call) const {
@@ -137,10 +145,17 @@ public:
     return m_inner.exists(path);
   }
 
+  // Runs before every call, with the call's kind and its count since the last clearLog():
+  // another program acting in the middle of an operation.
+  void setBeforeCall(std::function<void(FsCall, int nth)> hook) { m_beforeCall = std::move(hook); }
+
   // Logs a call and tells whether it is to fail.
   bool enter(FsCall call, const std::string& path, std::int64_t offset = 0, std::size_t size = 0) {
     FsCallRecord record{call, path, offset, size, false};
     const int nth = count(call) + 1;
+    if (m_beforeCall) {
+      m_beforeCall(call, nth);
+    }
     for (auto it = m_armed.begin(); it != m_armed.end(); ++it) {
       if (it->first == call && it->second == nth) {
         record.failed = true;
@@ -151,13 +166,22 @@ public:
     m_log.push_back(record);
     return record.failed;
   }
-  std::size_t partialWrite() const { return m_partialWrite; }
+  // How much of its data the failing write writes before it fails.
+  std::size_t takePartialWrite() {
+    const std::size_t bytes = m_partialWrite;
+    if (m_partialOnce) {
+      m_partialWrite = 0;
+    }
+    return bytes;
+  }
 
 private:
   FileSystem& m_inner;
   std::vector<FsCallRecord> m_log;
   std::vector<std::pair<FsCall, int>> m_armed;
   std::size_t m_partialWrite = 0;
+  bool m_partialOnce = false;
+  std::function<void(FsCall, int)> m_beforeCall;
 };
 
 class FaultyRecordFile final : public RecordFile {
@@ -173,7 +197,7 @@ public:
   }
   Status writeAt(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
     if (m_owner.enter(FsCall::Write, m_path, offset, bytes.size())) {
-      const std::size_t partial = std::min(m_owner.partialWrite(), bytes.size());
+      const std::size_t partial = std::min(m_owner.takePartialWrite(), bytes.size());
       if (partial > 0) {
         (void)m_inner->writeAt(offset, bytes.first(partial));
       }

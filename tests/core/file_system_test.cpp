@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -182,12 +183,34 @@ TEST_F(PosixFileSystemTest, ReadersShareOneWriterExcludesAndChangesWaitForReader
     reader2.reset();
     ASSERT_TRUE(opened.value()->beginChange().ok());
     // While it changes, a reader waits, and an impatient one gives up.
+    // Its message is a reader's: it was going to write nothing.
     Result<std::unique_ptr<RecordFile>> waiting = impatient.open(path, OpenMode::ReadOnly);
     ASSERT_FALSE(waiting.ok());
     EXPECT_EQ(waiting.error().number, kErrorFileBusy);
+    EXPECT_EQ(waiting.error().text, path + " is being changed by another program; try again");
     opened.value()->endChange();
     EXPECT_TRUE(impatient.open(path, OpenMode::ReadOnly).ok());
   }
+}
+
+// A writer that waits for another's writer's lock gets the file as soon as the other closes
+// it, and is refused with kErrorOpenElsewhere when its patience ends first.
+TEST_F(PosixFileSystemTest, APatientWriterWaitsForTheOtherWriter) {
+  const std::string path = folder.file("f");
+  writeWholeFile(path, Bytes(40, 1));
+  PosixFileSystem patient(std::chrono::milliseconds(3000), WriterWait::Patient);
+  PosixFileSystem brief(std::chrono::milliseconds(50), WriterWait::Patient);
+  auto first = openOrFail(path, OpenMode::ReadWriteExisting);
+  ASSERT_TRUE(first);
+  Result<std::unique_ptr<RecordFile>> refused = brief.open(path, OpenMode::ReadWriteExisting);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().number, kErrorOpenElsewhere);
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    first.reset();
+  });
+  EXPECT_TRUE(patient.open(path, OpenMode::ReadWriteExisting).ok());
+  closer.join();
 }
 
 // A change is made only while the name the file was opened by still stands for it.

@@ -97,10 +97,13 @@ TEST_F(PortfolioCheckTest, HeaderCountAndSizeProblems) {
        {"record 6 does not start with \"initok\": this is no Zarvo portfolio file"}},
       {"negative lesatz",
        withLesatz(kTwoCards, -7),
-       {"record 1: the highest card's record number -7 is negative"}},
+       {"record 1: the highest card's record number -7 is negative, which a count write cut short "
+        "leaves; the next save or removal writes the count the cards show (card 2)"}},
       {"lesatz not a multiple of 7",
        withLesatz(kTwoCards, 10),
-       {"record 1: the highest card's record number 10 is not a multiple of 7"}},
+       {"record 1: the highest card's record number 10 is not a multiple of 7, which a count "
+        "write cut short leaves; the next save or removal writes the count the cards show (card "
+        "2)"}},
       {"lesatz beyond the end",
        withLesatz(kTwoCards, 21),
        {"record 1: the highest card's record number 21 (card 3) lies beyond the end of the "

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -407,12 +408,14 @@ TEST_F(PortfolioFileTest, ATitleStartingWithByte255IsRefused) {
   EXPECT_TRUE(calls({FsCall::Write}).empty());
 }
 
-TEST_F(PortfolioFileTest, ANewCardIsNotSavedIntoAFileWhoseCountCannotBeTrusted) {
+// A count beyond the end of the file means cards are missing: no new card goes there. A count
+// that stands for no card position is what a count write cut short leaves; the save writes
+// the count the cards show first, and appends after it.
+TEST_F(PortfolioFileTest, ACountThatCannotBeTrustedIsRefusedOrMadeAnewFromTheCards) {
   const Bytes oneCard = FileBuilder().card("One", {}).bytes();
-  for (std::int32_t lesatz : {-7, 10, 14}) {
-    SCOPED_TRACE(lesatz);
+  {
     Bytes bytes = oneCard;
-    storeInt32(bytes, 0, lesatz);
+    storeInt32(bytes, 0, 14);
     openFile(bytes);
     FileStatus saved = saveNew(purchasesCard("New", 1));
     ASSERT_FALSE(saved.ok());
@@ -420,6 +423,75 @@ TEST_F(PortfolioFileTest, ANewCardIsNotSavedIntoAFileWhoseCountCannotBeTrusted) 
     EXPECT_EQ(saved.error().error.number, kErrorDamagedFile);
     EXPECT_EQ(state.card.satz, 0);
     EXPECT_EQ(fileBytes(), bytes);
+  }
+  const Bytes withDeletedTop = FileBuilder().card("One", {}).deletedCard().lesatz(14).bytes();
+  for (std::int32_t lesatz : {-7, 10, 131070}) {
+    SCOPED_TRACE(lesatz);
+    Bytes bytes = withDeletedTop;
+    storeInt32(bytes, 0, lesatz);
+    openFile(bytes);
+    ASSERT_TRUE(saveNew(purchasesCard("New", 1)).ok());
+    // The cards show card 1 as the highest; the new card comes after it, over the deleted one.
+    EXPECT_EQ(state.card.satz, 14);
+    EXPECT_EQ(decodeCountRecord(*recordAt(*fileBytes(), 1)).lesatz, 14);
+    EXPECT_TRUE(problemsOfFile().empty());
+  }
+}
+
+// Another program moves the portfolio away and puts a copy under its name while a change is
+// under way, after the look at the name before it: the card went into the moved file, and
+// the outcome says so; nothing more is written through the state, so card numbers of the
+// moved file never reach the copy.
+TEST_F(PortfolioFileTest, AFileMovedAwayDuringAChangeIsReportedAsMovedAway) {
+  struct Case {
+    const char* name;
+    std::function<std::optional<FileReport>()> change;
+    std::string_view prefix;
+  };
+  const Case cases[] = {
+      {"a new card",
+       [this] {
+         FileStatus saved = saveNew(purchasesCard("New", 2));
+         return saved.ok() ? std::nullopt : std::optional<FileReport>(saved.error());
+       },
+       kSpeichernPrefix},
+      {"a card saved at its place",
+       [this] {
+         state.card = purchasesCard("Again", 3);
+         state.card.satz = 14;
+         FileStatus saved = Sub_speichern(state, fs);
+         return saved.ok() ? std::nullopt : std::optional<FileReport>(saved.error());
+       },
+       kSpeichernPrefix},
+      {"a removal", [this] { return removeCard(3).report; }, kMarkdeletedPrefix},
+  };
+  const std::string moved = folder.file("moved");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(moved);
+    openFile(kThreeCards);
+    fs.setBeforeCall([&](FsCall call, int nth) {
+      if (call == FsCall::Sync && nth == 1) {
+        std::filesystem::rename(path, moved);
+        writeWholeFile(path, kThreeCards);
+      }
+    });
+    const std::optional<FileReport> report = c.change();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->prefix, c.prefix);
+    EXPECT_EQ(report->error.number, kErrorFileMovedAway);
+    EXPECT_NE(report->error.text.find(path + " was moved"), std::string::npos);
+    EXPECT_FALSE(state.file);
+    EXPECT_EQ(state.CurrentFile, "");
+    EXPECT_EQ(state.card.satz, c.prefix == kSpeichernPrefix ? 0 : 21);
+    EXPECT_EQ(fileBytes(), kThreeCards) << "the file under the name is untouched";
+    EXPECT_NE(readWholeFile(moved), kThreeCards) << "the change went into the moved file";
+    // Nothing more is written: a save after it finds no portfolio open.
+    state.card = purchasesCard("Later", 1);
+    EXPECT_FALSE(Sub_speichern(state, fs).ok());
+    EXPECT_FALSE(reopenPortfolioFile(state, fs).ok());
+    EXPECT_EQ(fileBytes(), kThreeCards);
+    state.CurrentFile = path;
   }
 }
 
@@ -560,13 +632,15 @@ TEST_F(PortfolioFileTest, RemovalInADamagedFile) {
     return bytes;
   };
   {
-    SCOPED_TRACE("a count that is no card position: nothing is written");
+    SCOPED_TRACE("a count that is no card position: the count the cards show is written");
     openFile(withLesatz(10));
     RemovalOutcome outcome = removeCard(1);
-    EXPECT_FALSE(outcome.removed);
-    ASSERT_TRUE(outcome.report);
-    EXPECT_EQ(outcome.report->error.number, kErrorDamagedFile);
-    EXPECT_EQ(fileBytes(), withLesatz(10));
+    EXPECT_TRUE(outcome.removed);
+    EXPECT_FALSE(outcome.report);
+    Bytes expected = twoCards;
+    expected[recordOffset(7)] = kDeletedMark;
+    EXPECT_EQ(fileBytes(), expected);
+    EXPECT_TRUE(problemsOfFile().empty());
   }
   {
     SCOPED_TRACE("a count beyond the end: the missing card goes with the trim");
@@ -1047,7 +1121,8 @@ protected:
       if (faultAt <= indexOf(dryLog, FsCall::Sync, 1)) {
         return before;
       }
-      if (faultAt <= indexOf(dryLog, FsCall::Write, 2)) {
+      // A count write or its sync that fails puts the count that was there back.
+      if (faultAt <= indexOf(dryLog, FsCall::Sync, 2)) {
         return marked;
       }
       if (faultAt < indexOf(dryLog, FsCall::Sync, 3)) {
@@ -1175,6 +1250,49 @@ TEST_F(FaultInjectionTest, ATornSaveIntoADeletedPlaceLeavesItDeleted) {
     const Bytes after = *fileBytes();
     EXPECT_EQ(after[recordOffset(14)], kDeletedMark);
     EXPECT_EQ(problemsOfFile(), std::vector<std::string>{});
+  }
+}
+
+// The four bytes of the lowered count taken only in part: the count that was there goes back.
+// Where that fails as well, record 1 stands for no card position; the check names it, and the
+// next removal or save writes the count the cards show.
+TEST_F(FaultInjectionTest, ATornCountWriteInAShrinkIsPutBack) {
+  FileBuilder builder;
+  for (int i = 1; i <= 256; ++i) {
+    builder.card("C" + std::to_string(i), {slot('K', 1, 1, 1, 2000, -1.0f)});
+  }
+  const Bytes before = builder.bytes(); // count 1792 (0x700); lowered to 1785 (0x6F9)
+  Bytes marked = before;
+  marked[recordOffset(1792)] = kDeletedMark;
+  for (bool putBackFails : {false, true}) {
+    SCOPED_TRACE(putBackFails ? "the put-back fails too" : "put back");
+    openFile(before);
+    fs.failNth(FsCall::Write, 2); // the count; the first write is the mark
+    if (putBackFails) {
+      fs.failNth(FsCall::Write, 3);
+    }
+    fs.setPartialFirstWrite(1);
+    const Outcome outcome = remove(256);
+    EXPECT_TRUE(outcome.removed);
+    ASSERT_TRUE(outcome.report);
+    EXPECT_EQ(outcome.report->prefix, kCompactPrefix);
+    if (!putBackFails) {
+      EXPECT_EQ(fileBytes(), marked);
+      EXPECT_EQ(state.lesatz, 1792);
+      EXPECT_TRUE(problemsOfFile().empty());
+      continue;
+    }
+    EXPECT_EQ(decodeCountRecord(*recordAt(*fileBytes(), 1)).lesatz, 0x7F9);
+    const std::vector<std::string> problems = problemsOfFile();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("the next save or removal writes the count the cards show"),
+              std::string::npos)
+        << problems[0];
+    fs.clearLog();
+    ASSERT_FALSE(remove(255).report);
+    EXPECT_EQ(state.lesatz, 1778);
+    EXPECT_EQ(fileBytes()->size(), fileSizeForLesatz(1778));
+    EXPECT_TRUE(problemsOfFile().empty());
   }
 }
 

@@ -175,14 +175,30 @@ protected:
     ASSERT_EQ(after.count(added), 1u) << "the saved card is not in the summary";
     EXPECT_EQ(after[added].title.substr(0, 5), "Added");
     after.erase(added);
-    EXPECT_EQ(after, before) << "the save changed another card";
+    EXPECT_EQ(withoutCardsACountHid(after), before) << "the save changed another card";
 
     state.card = Card{};
     state.card.satz = headRecordOfCard(added);
     const RemovalOutcome removed = Sub_markdeleted(state, fs);
     EXPECT_TRUE(removed.removed);
     EXPECT_FALSE(removed.report) << removed.report->text();
-    EXPECT_EQ(everyCard(), before) << "removing the saved card changed another card";
+    EXPECT_EQ(withoutCardsACountHid(everyCard()), before)
+        << "removing the saved card changed another card";
+  }
+
+  // A count that stands for no card position (what a torn count write leaves) hides cards
+  // from every reader; the first change writes the count the cards show, and they are seen
+  // again. The cards the reader saw before are what must stay as they were.
+  std::map<int, CardContent> withoutCardsACountHid(std::map<int, CardContent> cards) const {
+    if (!damagedBytes || damagedBytes->size() < kRecordSize) {
+      return cards;
+    }
+    const std::int32_t lesatz = decodeCountRecord(*recordAt(*damagedBytes, 1)).lesatz;
+    if (lesatz >= 0 && lesatz % kRecordsPerCard == 0) {
+      return cards;
+    }
+    std::erase_if(cards, [&](const auto& card) { return headRecordOfCard(card.first) > lesatz; });
+    return cards;
   }
 
   // Removing the first card of the summary: it goes and leaves every other card as it was, or
@@ -204,11 +220,12 @@ protected:
     }
     EXPECT_FALSE(removal.report) << removal.report->text();
     before.erase(removedCard);
-    EXPECT_EQ(everyCard(), before) << "the removal changed another card";
+    EXPECT_EQ(withoutCardsACountHid(everyCard()), before) << "the removal changed another card";
   }
 
   TempFolder folder;
   std::string path = folder.file("DAMAGED.ZRV");
+  std::optional<Bytes> damagedBytes; // the file as the cards were read from it
   PosixFileSystem fs;
   FixedRegionalSettings settings = FixedRegionalSettings::usStyle();
   PortfolioState state;
@@ -240,6 +257,7 @@ TEST_P(DamagedFileTest, IsNamedByTheCheckAndReadWithoutHarm) {
   }
 
   if (opened.ok()) {
+    damagedBytes = readWholeFile(path);
     expectSaveKeepsOtherCards(cards);
     expectRemovalKeepsOtherCards(cards);
   }

@@ -308,6 +308,74 @@ TEST_F(FileSharingTest, TwoNewOnOneNameMakeOnePortfolio) {
   }
 }
 
+// Pastes from several scripts at once take turns for the writer's lock instead of refusing
+// each other: every card is saved, under its own number.
+TEST_F(FileSharingTest, ParallelPasteLoopsAllSave) {
+  ASSERT_TRUE(succeeded(tool({"new", path})));
+  std::atomic<int> failures{0};
+  std::vector<std::thread> loops;
+  for (int loop = 0; loop < 6; ++loop) {
+    loops.emplace_back([&, loop] {
+      for (int i = 0; i < 8; ++i) {
+        const ChildEnd end = tool({"paste", path}, cardText("L" + std::to_string(loop)));
+        if (!succeeded(end)) {
+          ++failures;
+          ADD_FAILURE() << end.err;
+        }
+      }
+    });
+  }
+  for (std::thread& loop : loops) {
+    loop.join();
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(checked(path), "ok, 48 cards");
+}
+
+// While paste waits for its input, the file is nobody's: a window opens it, and the paste
+// saves once its input has come and the window has let go.
+TEST_F(FileSharingTest, APasteWaitingForItsInputHoldsNoLock) {
+  ASSERT_TRUE(succeeded(tool({"new", path})));
+  ChildEnd slow;
+  std::thread paste([&] {
+    ChildRun run;
+    run.program = "/bin/sh";
+    run.args = {"-c",
+                "sleep 1; printf 'Slow\\r\\nPurchase\\t3\\t4/5/2001\\t-10\\t-30\\r\\n' | "
+                "\"$0\" --locale en_US paste \"$1\"",
+                kZrvtool, path};
+    slow = runChild(run);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  {
+    PosixFileSystem fs;
+    PortfolioState window;
+    window.CurrentFile = path;
+    const FileStatus opened = Sub_valdatei(window, fs, CreateFlag::Open);
+    EXPECT_TRUE(opened.ok()) << opened.error().text();
+  }
+  paste.join();
+  EXPECT_TRUE(succeeded(slow)) << slow.err;
+  EXPECT_EQ(slow.out, "1\n");
+  // Input without an end is refused once it is longer than a card's text, not read to the end.
+  ChildRun endless;
+  endless.program = "/bin/sh";
+  endless.args = {"-c", "\"$0\" paste \"$1\" < /dev/zero", kZrvtool, path};
+  const ChildEnd refused = runChild(endless);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("longer than a card's text"), std::string::npos) << refused.err;
+  EXPECT_EQ(checked(path), "ok, 1 card");
+}
+
+// New on a name that exists says so, whatever stands there: a link to a missing file too.
+TEST_F(FileSharingTest, NewOnADanglingLinkSaysItExists) {
+  ASSERT_EQ(::symlink(folder.file("missing").c_str(), path.c_str()), 0);
+  const ChildEnd end = tool({"new", path});
+  EXPECT_EQ(end.status, 1);
+  EXPECT_EQ(end.err, path + "\nalready exists !\n");
+  EXPECT_FALSE(std::filesystem::exists(folder.file("missing")));
+}
+
 // A pipe or a folder in place of the file is refused at once, by every command.
 TEST_F(FileSharingTest, APipeInPlaceOfTheFileIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
