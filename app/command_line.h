@@ -1,14 +1,20 @@
 // The program's command line: `zarvo [FILE]`, `zarvo --help`, `zarvo --version`.
 //
 // A file manager or the desktop entry starts the program with the portfolio to open; the
-// program opens it after the info window, as "Open Portfolio ..." would. Help and version are
-// answered on the terminal before any window exists, so they work without a display. The
-// options of Qt itself (-platform, -style, ...) are taken out by the application object; the
-// caller reads the line again once that exists when the first reading failed.
+// program opens it after the info window, as "Open Portfolio ..." would. The line is read
+// before the application object exists, which needs a display: help, version and usage
+// errors are answered on the terminal, with or without one. The options of Qt itself
+// (-platform NAME, -style NAME, ...) are passed over here and left to the application object.
+//
+// FILE stays the bytes the system handed over, so that a name in another encoding than the
+// system's opens all the same; a file: URL (what a desktop hands over) names a file on this
+// computer and is percent-decoded to those bytes. Other URLs are refused.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
+
+#include <vector>
 
 namespace zarvo::app {
 
@@ -21,14 +27,14 @@ enum class CommandLineAction {
 
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
-  // The portfolio to open, as an absolute path; empty for none.
-  QString file;
+  // The portfolio to open, as an absolute path in the file system's bytes; empty for none.
+  QByteArray file;
   QString text;
 };
 
-// Reads arguments (the program's name first); version is what --version names. A relative FILE is
-// taken from workingFolder, a file: URL as its local path.
-CommandLine readCommandLine(const QStringList& arguments, const QString& workingFolder,
-                            const QString& version);
+// Reads arguments (the program's name first); version is what --version names. A relative FILE
+// is taken from workingFolder.
+CommandLine readCommandLine(const std::vector<QByteArray>& arguments,
+                            const QByteArray& workingFolder, const QString& version);
 
 } // namespace zarvo::app

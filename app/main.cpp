@@ -1,29 +1,33 @@
-// The program: the command line is read here, everything from start-up on is the user
-// interface's.
+// The program: the command line is read here, before anything needs a display; everything
+// from start-up on is the user interface's.
 #include "app/command_line.h"
 #include "core/posix_file_system.h"
 #include "ui/program.h"
+#include "ui/running_instance.h"
 
 #include <QApplication>
-#include <QDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 using zarvo::app::CommandLine;
 using zarvo::app::CommandLineAction;
 
-QStringList argumentsOf(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) {
-    arguments << QString::fromLocal8Bit(argv[i]);
+// The working folder as the system's bytes, whatever their encoding.
+QByteArray workingFolder() {
+  std::vector<char> buffer(4096);
+  while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) {
+      return QByteArray("/");
+    }
+    buffer.resize(buffer.size() * 2);
   }
-  return arguments;
-}
-
-CommandLine readArguments(const QStringList& arguments) {
-  return zarvo::app::readCommandLine(arguments, QDir::currentPath(), QStringLiteral(ZARVO_VERSION));
+  return QByteArray(buffer.data());
 }
 
 // Help, version and usage errors end the run; the text goes to the terminal.
@@ -48,17 +52,18 @@ bool answered(const CommandLine& line, int& code) {
 
 int main(int argc, char** argv) {
   zarvo::ignoreFileSizeSignal();
+  // Copied before the application object takes its own options out of argv.
+  const std::vector<QByteArray> arguments(argv, argv + argc);
+  const CommandLine line =
+      zarvo::app::readCommandLine(arguments, workingFolder(), QStringLiteral(ZARVO_VERSION));
   int code = 0;
-  // Before the application object, which needs a display: help and version work without one.
-  // A usage error may be an option of Qt's own, so it waits until Qt has taken those out.
-  const CommandLine first = readArguments(argumentsOf(argc, argv));
-  if (first.action != CommandLineAction::Error && answered(first, code)) {
-    return code;
-  }
-  QApplication application(argc, argv);
-  const CommandLine line = readArguments(QCoreApplication::arguments());
   if (answered(line, code)) {
     return code;
   }
+  // A second start on the portfolio a running Zarvo has open brings that one forward.
+  if (!line.file.isEmpty() && zarvo::ui::handOverToRunningProgram(line.file)) {
+    return 0;
+  }
+  QApplication application(argc, argv);
   return zarvo::ui::runProgram(line.file);
 }

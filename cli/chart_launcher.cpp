@@ -46,6 +46,9 @@ bool namesChartCommand(const std::vector<std::string>& args) {
       ++i;
       continue;
     }
+    if (args[i] == "--") {
+      continue;
+    }
     return args[i] == kChartName;
   }
   return false;

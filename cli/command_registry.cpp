@@ -1,6 +1,7 @@
 #include "cli/command_registry.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace zarvo::cli {
 namespace {
@@ -23,6 +24,27 @@ std::vector<Command> registeredCommands() {
   std::stable_sort(commands.begin(), commands.end(),
                    [](const Command& a, const Command& b) { return a.order < b.order; });
   return commands;
+}
+
+std::string commandHelp(const Command& command) {
+  if (command.help != nullptr) {
+    return command.help;
+  }
+  return std::string("usage: zrvtool [--locale NAME] ") + command.name + ' ' + command.synopsis +
+         "\n\n" + command.summary + ".\n";
+}
+
+std::size_t operandCount(const Command& command) {
+  std::istringstream words(command.synopsis);
+  std::size_t count = 0;
+  std::string word;
+  while (words >> word) {
+    if (word.rfind('-', 0) == 0 || word.rfind("[-", 0) == 0) {
+      break;
+    }
+    ++count;
+  }
+  return count;
 }
 
 } // namespace zarvo::cli

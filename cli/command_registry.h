@@ -17,6 +17,8 @@ struct Command {
   const char* summary;
   int order; // place in the usage text
   std::function<int(Invocation&)> handler;
+  // What `zrvtool NAME --help` prints; without one, the usage line and the summary.
+  const char* help = nullptr;
 };
 
 struct RegisterCommand {
@@ -25,5 +27,12 @@ struct RegisterCommand {
 
 // Every registered command, in usage order.
 std::vector<Command> registeredCommands();
+
+// The command's text for `zrvtool NAME --help`.
+std::string commandHelp(const Command& command);
+
+// How many words the command takes before its options, as its synopsis names them: FILE,
+// CARD, [DATA], investment|earnings|dividends count, an option and its value do not.
+std::size_t operandCount(const Command& command);
 
 } // namespace zarvo::cli

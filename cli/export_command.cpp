@@ -267,7 +267,7 @@ int exportCommand(Invocation& call) {
 const RegisterCommand kExport({"export", kSynopsis,
                                "every card with its lines and totals, as CSV (default), JSON "
                                "or an hledger/ledger journal",
-                               130, exportCommand});
+                               130, exportCommand, kHelp});
 
 } // namespace
 } // namespace zarvo::cli

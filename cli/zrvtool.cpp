@@ -31,18 +31,46 @@ int usageError(std::ostream& err, const std::string& message) {
   return kUsageError;
 }
 
+// A command's words as its handler reads them: the first "--" is taken out, and a --help or -h
+// before it asks for the command's usage instead of running it.
+struct CommandWords {
+  std::vector<std::string> words;
+  bool help = false;
+  bool endOfOptions = false;
+};
+
+CommandWords readCommandWords(const std::vector<std::string>& args) {
+  CommandWords read;
+  for (const std::string& word : args) {
+    if (read.endOfOptions) {
+      read.words.push_back(word);
+    } else if (word == "--") {
+      read.endOfOptions = true;
+    } else if (word == "--help" || word == "-h") {
+      read.help = true;
+    } else {
+      read.words.push_back(word);
+    }
+  }
+  return read;
+}
+
 } // namespace
 
 std::string usageText() {
   std::ostringstream text;
-  text << "usage: zrvtool [--locale NAME] COMMAND ARGS...\n"
+  text << "usage: zrvtool [--locale NAME] [--] COMMAND ARGS...\n"
+          "       zrvtool COMMAND --help\n"
+          "       zrvtool --version\n"
           "\n"
           "Reads and writes Zarvo portfolio files (.ZRV) with the program's own rules.\n"
           "\n"
           "options:\n"
           "  --locale NAME   regional settings to use, such as en_US, de_DE, en_GB, sv_SE\n"
           "                  (default: the system's)\n"
-          "  --help          show this text\n"
+          "  --help          show this text; after COMMAND, that command's usage\n"
+          "  --version       show the version\n"
+          "  --              ends the options: a word after it is a file name or an argument\n"
           "\n"
           "commands:\n";
   for (const Command& command : registeredCommands()) {
@@ -54,6 +82,10 @@ std::string usageText() {
   return text.str();
 }
 
+std::string versionText() {
+  return std::string("zrvtool ") + ZARVO_VERSION + "\n";
+}
+
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err) {
   std::string localeName;
@@ -63,12 +95,19 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       out << usageText();
       return kSuccess;
     }
+    if (args[i] == "--version") {
+      out << versionText();
+      return kSuccess;
+    }
     if (args[i] == "--locale") {
       if (i + 1 >= args.size()) {
         return usageError(err, "--locale needs a locale name");
       }
       localeName = args[++i];
       continue;
+    }
+    if (args[i] == "--") {
+      ++i;
     }
     break;
   }
@@ -84,11 +123,20 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   if (!command) {
     return usageError(err, "unknown command '" + name + "'");
   }
+  const CommandWords words =
+      readCommandWords({args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()});
+  if (words.help) {
+    out << commandHelp(*command);
+    return kSuccess;
+  }
+  // Every word after "--" takes the place of a file name or an argument, never of an option.
+  if (words.endOfOptions && words.words.size() > operandCount(*command)) {
+    return usageError(err, name + " takes only " + command->synopsis);
+  }
   // Commands that write one file at once take turns: each waits for the other's writer's lock
   // as long as for the records.
   PosixFileSystem fs(WriterWait::Patient);
-  Invocation invocation{
-      {args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()}, in, out, err, *settings, fs};
+  Invocation invocation{words.words, in, out, err, *settings, fs};
   return command->handler(invocation);
 }
 

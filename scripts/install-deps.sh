@@ -7,6 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev
+  # a second start brings the running window forward with the X start-up token
+  libxcb1-dev
   # tests, benchmarks, fuzzing, formatting
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
   # the crash tests stop zrvtool at chosen system calls with it

@@ -9,6 +9,10 @@ namespace zarvo::ui {
 namespace {
 
 constexpr char kLastFolderKey[] = "dialogs/lastPortfolioFolder";
+// Kept as the bytes, percent-encoded beyond ASCII, so that a name in another encoding than the
+// system's opens again and the settings file stays readable.
+constexpr char kRecentKey[] = "dialogs/recentPortfolios";
+constexpr char kKeptInPaths[] = "/-_.~ ";
 
 // Named here rather than through the application's names, so that every part of the program
 // and its tests read the same file (~/.config/zarvo/zarvo.conf).
@@ -72,6 +76,39 @@ std::optional<QString> FileDialogChooser::choose(PortfolioDialogKind kind, QWidg
 
 void FileDialogChooser::remember(const QString& path) {
   userSettings().setValue(QLatin1String(kLastFolderKey), QFileInfo(path).absolutePath());
+}
+
+std::vector<std::string> FileDialogChooser::recentPortfolios() {
+  std::vector<std::string> paths;
+  const QStringList stored = userSettings().value(QLatin1String(kRecentKey)).toStringList();
+  for (const QString& path : stored) {
+    const QByteArray bytes = QByteArray::fromPercentEncoding(path.toLatin1());
+    if (bytes.startsWith('/') && paths.size() < kRecentPortfolioCount) {
+      paths.push_back(bytes.toStdString());
+    }
+  }
+  return paths;
+}
+
+void FileDialogChooser::keepRecentPortfolios(const std::vector<std::string>& paths) {
+  QStringList stored;
+  for (const std::string& path : paths) {
+    stored.push_back(QString::fromLatin1(
+        QByteArray::fromStdString(path).toPercentEncoding(QByteArray(kKeptInPaths))));
+  }
+  userSettings().setValue(QLatin1String(kRecentKey), stored);
+}
+
+std::vector<std::string>
+withRecentPortfolio(const std::vector<std::string>& recent, const std::string& path,
+                    const std::function<bool(const std::string&)>& exists) {
+  std::vector<std::string> list{path};
+  for (const std::string& earlier : recent) {
+    if (list.size() < kRecentPortfolioCount && earlier != path && exists(earlier)) {
+      list.push_back(earlier);
+    }
+  }
+  return list;
 }
 
 } // namespace zarvo::ui

@@ -20,7 +20,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zarvo::ui {
 
@@ -43,7 +46,21 @@ public:
   virtual std::optional<QString> choose(PortfolioDialogKind kind, QWidget* parent) = 0;
   // A portfolio was opened or created at path.
   virtual void remember(const QString& path) { static_cast<void>(path); }
+  // The File menu's last portfolios, newest first, as the file system's bytes.
+  virtual std::vector<std::string> recentPortfolios() { return {}; }
+  virtual void keepRecentPortfolios(const std::vector<std::string>& paths) {
+    static_cast<void>(paths);
+  }
 };
+
+// How many portfolios the File menu offers again.
+inline constexpr std::size_t kRecentPortfolioCount = 4;
+
+// The list after path was opened: path first, each path once, those that exist() denies
+// dropped, at most kRecentPortfolioCount.
+std::vector<std::string> withRecentPortfolio(const std::vector<std::string>& recent,
+                                             const std::string& path,
+                                             const std::function<bool(const std::string&)>& exists);
 
 // The folder the dialogs start in: the one remembered if it is still a folder, else home.
 QString portfolioStartFolder();
@@ -52,6 +69,8 @@ class FileDialogChooser final : public PortfolioFileChooser {
 public:
   std::optional<QString> choose(PortfolioDialogKind kind, QWidget* parent) override;
   void remember(const QString& path) override;
+  std::vector<std::string> recentPortfolios() override;
+  void keepRecentPortfolios(const std::vector<std::string>& paths) override;
 };
 
 } // namespace zarvo::ui

@@ -16,16 +16,22 @@
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
+#include "platform/file_url.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
@@ -95,6 +101,22 @@ Error errorOfCurrentException() {
   }
 }
 
+// The one portfolio a drop hands over, as the file system's bytes; nothing for anything else.
+std::optional<std::string> droppedPortfolio(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
+    return std::nullopt;
+  }
+  const QByteArray url = data->urls().constFirst().toEncoded();
+  if (!url.toLower().startsWith("file:")) {
+    return std::nullopt;
+  }
+  const FileUrlReading reading = localFileOfUrl(url);
+  if (reading.path.isEmpty()) {
+    return std::nullopt;
+  }
+  return reading.path.toStdString();
+}
+
 } // namespace
 
 MainWindow::MainWindow(Services services) : m_services(services) {
@@ -111,6 +133,7 @@ MainWindow::MainWindow(Services services) : m_services(services) {
   createDateField(client);
   createMenus();
 
+  setAcceptDrops(true);
   setCaption();
   m_fileName->setText(pathText(m_services.state.CurrentFile));
   setTextColour(*m_fileName, kNoFileRed);
@@ -201,8 +224,14 @@ void MainWindow::createMenus() {
   m_openPortfolio = addAction(file, "mnuDO", "&Open Portfolio ...");
   m_closePortfolio = addAction(file, "mnuDS", "&Close Portfolio");
   file->addSeparator()->setObjectName(QStringLiteral("mnuTl2"));
+  // The last portfolios come between the two separators, once the menu opens.
+  m_recentSeparator = file->addSeparator();
+  m_recentSeparator->setObjectName(QStringLiteral("mnuRecentLine"));
+  m_recentSeparator->setVisible(false);
   // "Alt+F4" is part of the caption: it names the desktop's own key for closing the window.
   m_exit = addAction(file, "mnuBe", "&Exit            Alt+F4");
+  m_fileMenu = file;
+  connect(file, &QMenu::aboutToShow, this, &MainWindow::showRecentPortfolios);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("mnuHh"));
@@ -281,30 +310,41 @@ void MainWindow::openPortfolio() {
   askForPortfolio(PortfolioDialogKind::Open);
 }
 
-void MainWindow::openPortfolioFile(const QString& path) {
-  usePortfolio(PortfolioDialogKind::Open, [&path] { return std::optional<QString>(path); });
+void MainWindow::openPortfolioFile(const std::string& path) {
+  usePortfolio(PortfolioDialogKind::Open, [&path] { return std::optional<std::string>(path); });
 }
 
 void MainWindow::askForPortfolio(PortfolioDialogKind kind) {
-  usePortfolio(kind, [this, kind] { return m_services.fileChooser.choose(kind, this); });
+  usePortfolio(kind, [this, kind]() -> std::optional<std::string> {
+    const std::optional<QString> chosen = m_services.fileChooser.choose(kind, this);
+    if (!chosen) {
+      return std::nullopt;
+    }
+    return QFile::encodeName(*chosen).toStdString();
+  });
 }
 
 void MainWindow::usePortfolio(PortfolioDialogKind kind,
-                              const std::function<std::optional<QString>()>& choosePath) {
+                              const std::function<std::optional<std::string>()>& choosePath) {
   PortfolioState& state = m_services.state;
   const bool create = kind == PortfolioDialogKind::Create;
   try {
-    const std::optional<QString> path = choosePath();
+    const std::optional<std::string> path = choosePath();
     if (path) {
       // The path as chosen: on a case-sensitive file system another spelling names another
       // file.
-      state.CurrentFile = QFile::encodeName(*path).toStdString();
+      state.CurrentFile = *path;
       state.file.reset();
       showNoFileState();
       const FileStatus opened = Sub_valdatei(state, m_services.fileSystem,
                                              create ? CreateFlag::Create : CreateFlag::Open);
       if (opened.ok()) {
-        m_services.fileChooser.remember(*path);
+        m_services.fileChooser.remember(QFile::decodeName(QByteArray::fromStdString(*path)));
+        PortfolioFileChooser& chooser = m_services.fileChooser;
+        chooser.keepRecentPortfolios(withRecentPortfolio(
+            chooser.recentPortfolios(), *path, [this](const std::string& earlier) {
+              return m_services.fileSystem.info(earlier).ok();
+            }));
         showFileState();
       } else {
         showFileReport(m_services.messages, opened.error());
@@ -318,6 +358,47 @@ void MainWindow::usePortfolio(PortfolioDialogKind kind,
   if (button(MainCommand::Summary).isEnabled()) {
     button(MainCommand::Summary).setFocus(Qt::OtherFocusReason);
   }
+}
+
+void MainWindow::showRecentPortfolios() {
+  for (QAction* action : m_recent) {
+    m_fileMenu->removeAction(action);
+    action->deleteLater();
+  }
+  m_recent.clear();
+  for (const std::string& path : m_services.fileChooser.recentPortfolios()) {
+    if (!m_services.fileSystem.info(path).ok()) {
+      continue;
+    }
+    const int number = static_cast<int>(m_recent.size()) + 1;
+    // A path's own '&' is no accelerator.
+    QString caption = pathText(path);
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* action = new QAction(
+        QLatin1Char('&') + QString::number(number) + QLatin1Char(' ') + caption, m_fileMenu);
+    action->setObjectName(QStringLiteral("mnuRecent") + QString::number(number));
+    connect(action, &QAction::triggered, this, [this, path] { openPortfolioFile(path); });
+    m_fileMenu->insertAction(m_recentSeparator, action);
+    m_recent.push_back(action);
+  }
+  m_recentSeparator->setVisible(!m_recent.empty());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (droppedPortfolio(event->mimeData())) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<std::string> path = droppedPortfolio(event->mimeData());
+  if (!path) {
+    return;
+  }
+  event->acceptProposedAction();
+  // After the drop is over: the file's messages are modal, and the dragging program waits
+  // for the drop's end.
+  QTimer::singleShot(0, this, [this, dropped = *path] { openPortfolioFile(dropped); });
 }
 
 void MainWindow::closePortfolio() {

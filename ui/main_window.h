@@ -18,9 +18,14 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QMenu;
 class QLabel;
 class QPushButton;
 
@@ -59,8 +64,10 @@ public:
   // The File menu's commands.
   void newPortfolio();
   void openPortfolio();
-  // "Open Portfolio ..." with path in place of the dialog's answer.
-  void openPortfolioFile(const QString& path);
+  // "Open Portfolio ..." with path (the file system's bytes) in place of the dialog's answer:
+  // a portfolio named at the start, one of the File menu's last portfolios, one dropped on
+  // the window.
+  void openPortfolioFile(const std::string& path);
   void closePortfolio();
   void exitProgram();
 
@@ -80,6 +87,8 @@ Q_SIGNALS:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   void createPanels(QWidget* client);
@@ -90,7 +99,8 @@ private:
   void setCaption();
   void askForPortfolio(PortfolioDialogKind kind);
   void usePortfolio(PortfolioDialogKind kind,
-                    const std::function<std::optional<QString>()>& choosePath);
+                    const std::function<std::optional<std::string>()>& choosePath);
+  void showRecentPortfolios();
   void startNewCard();
   void acceptEvalUntil();
   void resetEvalUntil();
@@ -105,6 +115,9 @@ private:
   QAction* m_openPortfolio = nullptr;
   QAction* m_closePortfolio = nullptr;
   QAction* m_exit = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QAction* m_recentSeparator = nullptr;
+  std::vector<QAction*> m_recent;
   QAction* m_introduction = nullptr;
   QAction* m_commandsAndMenus = nullptr;
   QAction* m_info = nullptr;

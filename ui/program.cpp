@@ -11,13 +11,20 @@
 #include "ui/chart_flow.h"
 #include "ui/evaluation_flow.h"
 #include "ui/file_dialogs.h"
+#include "ui/file_reports.h"
 #include "ui/info_window.h"
 #include "ui/main_window.h"
 #include "ui/message_box.h"
 #include "ui/pictures.h"
+#include "ui/running_instance.h"
+#include "ui/save_prompt.h"
+#include "ui/wait_cursor.h"
 #include "ui/window_style.h"
 
+#include "card/card_closing.h"
+
 #include <QApplication>
+#include <QSessionManager>
 
 namespace zarvo::ui {
 
@@ -37,7 +44,7 @@ void Program::start() {
   state.EvalUntil = m_services.clock.today();
 
   m_main = std::make_unique<MainWindow>(m_services);
-  installCardFlow(*m_main, m_services);
+  m_cardFlow = &installCardFlow(*m_main, m_services);
   installEvaluationFlow(*m_main, m_services);
   installChartFlow(*m_main, m_services);
   m_main->show();
@@ -54,11 +61,60 @@ void Program::start() {
   QApplication::restoreOverrideCursor();
 }
 
-void Program::openAtStart(const QString& path) {
-  m_main->openPortfolioFile(path);
+void Program::openAtStart(const QByteArray& path) {
+  m_main->openPortfolioFile(path.toStdString());
 }
 
-int runProgram(const QString& startFile) {
+void Program::commitForSessionEnd(QSessionManager& manager) {
+  // Nothing to restore at the next login: every run starts with the info window.
+  manager.setRestartHint(QSessionManager::RestartNever);
+  PortfolioState& state = m_services.state;
+  CardWindow* card = m_cardFlow != nullptr ? m_cardFlow->cardWindow() : nullptr;
+  if (card != nullptr && state.card.changed != 0 && manager.allowsInteraction()) {
+    card->raise();
+    SavePrompt prompt(state, card);
+    SaveAnswer answer = SaveAnswer::Cancel;
+    connect(&prompt, &SavePrompt::answered, &prompt,
+            [&answer](SaveAnswer given) { answer = given; });
+    prompt.exec();
+    switch (answer) {
+    case SaveAnswer::Yes: {
+      std::optional<FileStatus> saved;
+      {
+        const WaitCursor hourglass;
+        saved.emplace(Sub_speichern(state, m_services.fileSystem));
+      }
+      if (!saved->ok()) {
+        // The card stays as it was, and so does the session: nothing is lost.
+        showFileReport(m_services.messages, saved->error());
+        manager.cancel();
+        return;
+      }
+      break;
+    }
+    case SaveAnswer::No:
+      break;
+    case SaveAnswer::Cancel:
+      manager.cancel();
+      return;
+    }
+    manager.release();
+  }
+  m_sessionEnding = true;
+}
+
+bool Program::eventFilter(QObject* watched, QEvent* event) {
+  // The session's end: the program ends as it stands, the file closed, without the windows'
+  // own ways of closing (a changed card's question, the summary after the card).
+  if (m_sessionEnding && watched == qApp && event->type() == QEvent::Quit) {
+    closePortfolio(m_services.state);
+    QCoreApplication::exit(0);
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+int runProgram(const QByteArray& startFile) {
   // The desktop entry's name, so that a desktop finds the entry and its icon for the window.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.zarvo.Zarvo"));
   useProgramFont();
@@ -71,6 +127,10 @@ int runProgram(const QString& startFile) {
   FileDialogChooser fileChooser;
   Program program({state, clock, regional, fileSystem, messages, fileChooser});
   program.start();
+  const InstanceListener listener(state);
+  qApp->installEventFilter(&program);
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &program,
+                   &Program::commitForSessionEnd, Qt::DirectConnection);
   if (!startFile.isEmpty()) {
     program.openAtStart(startFile);
   }

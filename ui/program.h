@@ -10,34 +10,52 @@
 
 #include "ui/services.h"
 
-#include <QString>
+#include <QByteArray>
+#include <QObject>
 
 #include <memory>
 
+class QSessionManager;
+
 namespace zarvo::ui {
 
+class CardFlow;
 class MainWindow;
 
-class Program {
+// The end of the desktop session (a logout) with a card standing unsaved asks the card
+// window's question once: Yes saves and No lets the changes go, and the program then ends
+// with the session, without closing its windows one by one (which would lead from the card
+// to the summary again); Esc or Cancel cancels the logout. Nothing is asked to be restarted
+// at the next login.
+class Program final : public QObject {
+  Q_OBJECT
 public:
   explicit Program(Services services);
-  ~Program();
+  ~Program() override;
 
   // The start-up sequence. Returns once the main window is shown and the currency is known.
   void start();
   // Opens path as "Open Portfolio ..." would, with its refusals and messages. After start().
-  void openAtStart(const QString& path);
+  void openAtStart(const QByteArray& path);
+
+  // The session manager's call before the session ends.
+  void commitForSessionEnd(QSessionManager& manager);
 
   MainWindow* mainWindow() { return m_main.get(); }
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   Services m_services;
   std::unique_ptr<MainWindow> m_main;
+  CardFlow* m_cardFlow = nullptr;
+  bool m_sessionEnding = false;
 };
 
 // Builds the program's real services on the machine's clock, locale and file system, runs
 // the start-up sequence (opening startFile after it unless it is empty) and the event loop,
 // and gives the exit code. The application object must exist.
-int runProgram(const QString& startFile);
+int runProgram(const QByteArray& startFile);
 
 } // namespace zarvo::ui

@@ -155,10 +155,21 @@ check_terminal() {
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zarvo" --version) ||
     fail "--version fails"
   [[ $out =~ ^zarvo\ [0-9]+\.[0-9]+$ ]] || fail "--version prints: $out"
+  # Usage errors too are answered before any display is needed.
   local status=0
-  err=$(QT_QPA_PLATFORM=offscreen "$zarvo" --no-such-option 2>&1 >/dev/null) || status=$?
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zarvo" --no-such-option 2>&1 \
+    >/dev/null) || status=$?
   [ "$status" -eq 2 ] || fail "an unknown option ends with $status"
-  [[ $err == *"Unknown option 'no-such-option'"* ]] || fail "an unknown option says: $err"
+  [[ $err == *"unknown option '--no-such-option'"* ]] || fail "an unknown option says: $err"
+  status=0
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zarvo" A.ZRV B.ZRV 2>&1 \
+    >/dev/null) || status=$?
+  [ "$status" -eq 2 ] || fail "two files end with $status"
+  status=0
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$zarvo" https://example.org/A.ZRV \
+    2>&1 >/dev/null) || status=$?
+  [ "$status" -eq 2 ] || fail "a web address ends with $status"
+  [[ $err == *"only a file on this computer can be opened"* ]] || fail "a web address says: $err"
 }
 
 command=$1

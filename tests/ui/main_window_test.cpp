@@ -16,10 +16,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QDropEvent>
+#include <QUrl>
 
 #include <memory>
 
@@ -161,6 +166,68 @@ private slots:
     QVERIFY(!QFileInfo::exists(pathIn(QStringLiteral("DATA1.ZRV"))));
     // The next dialog starts in the folder of what was created and then opened.
     QCOMPARE(m_services->chooser.remembered, std::vector<QString>({path, path}));
+  }
+
+  void theFileMenuOffersTheLastFourPortfoliosThatStillExist() {
+    QStringList paths;
+    for (const char* name : {"A.ZRV", "B.ZRV", "C&D.ZRV", "E.ZRV", "F.ZRV"}) {
+      paths << pathIn(QString::fromLatin1(name));
+      createPortfolio(paths.back());
+    }
+    QVERIFY(QFile::remove(paths[3]));
+    auto& file = designChild<QMenu>(window(), "mnuDt");
+    Q_EMIT file.aboutToShow();
+    // Newest first; E is gone; at most four were kept, so A fell off the list.
+    QStringList captions;
+    for (QAction* action : file.actions()) {
+      captions << action->text();
+    }
+    QCOMPARE(captions.mid(4, 3),
+             QStringList({QStringLiteral("&1 ") + paths[4],
+                          QStringLiteral("&2 ") + pathIn(QStringLiteral("C&&D.ZRV")),
+                          QStringLiteral("&3 ") + paths[1]}));
+    // The Part's items keep their places around them: New, Open, Close, the line, ..., Exit.
+    QCOMPARE(file.actions().size(), 9);
+    QCOMPARE(file.actions().constFirst()->objectName(), QStringLiteral("mnuDN"));
+    QCOMPARE(file.actions().constLast()->objectName(), QStringLiteral("mnuBe"));
+    QVERIFY(file.actions()[7]->isSeparator() && file.actions()[7]->isVisible());
+
+    designChild<QAction>(window(), "mnuRecent3").trigger();
+    QCOMPARE(state().CurrentFile, paths[1].toStdString());
+    QCOMPARE(m_services->chooser.recent.front(), paths[1].toStdString());
+    QCOMPARE(m_services->chooser.asked.size(), 5u);
+  }
+
+  void aPortfolioDroppedOnTheWindowOpensAsOpenWould() {
+    // A name that is not UTF-8 (Latin-1 "DÉPOT"), as a file manager hands it over.
+    const QByteArray bytes = QFile::encodeName(m_dir->path()) + "/D\xC9POT.ZRV";
+    const std::string created = bytes.toStdString();
+    PortfolioState scratch;
+    scratch.CurrentFile = created;
+    PosixFileSystem fs;
+    QVERIFY(Sub_valdatei(scratch, fs, CreateFlag::Create).ok());
+    closePortfolio(scratch);
+
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromEncoded("file://" + QFile::encodeName(m_dir->path()) + "/D%C9POT.ZRV")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &drop);
+    QTRY_COMPARE(state().CurrentFile, created);
+    QVERIFY(state().file);
+    QVERIFY(m_services->messages.messages.empty());
+    QVERIFY(window().button(MainCommand::Summary).isEnabled());
+    // Shown as the system decodes the name, with a replacement character for the byte.
+    QCOMPARE(window().fileNameLine().text(), QFile::decodeName(bytes));
+
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/A.ZRV"))});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window(), &refused);
+    QVERIFY(!refused.isAccepted());
   }
 
   void refusedFilesAreReportedAndLeaveTheNoFileState_data() {

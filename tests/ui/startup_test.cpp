@@ -102,7 +102,7 @@ private slots:
     Program program(services.services());
     whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
     program.start();
-    program.openAtStart(path);
+    program.openAtStart(QFile::encodeName(path));
 
     MainWindow* main = program.mainWindow();
     if (refusal.isEmpty()) {

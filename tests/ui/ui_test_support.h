@@ -59,8 +59,11 @@ public:
   }
 
   void remember(const QString& path) override { remembered.push_back(path); }
+  std::vector<std::string> recentPortfolios() override { return recent; }
+  void keepRecentPortfolios(const std::vector<std::string>& paths) override { recent = paths; }
 
   std::deque<std::optional<QString>> answers;
+  std::vector<std::string> recent;
   std::vector<PortfolioDialogKind> asked;
   std::vector<QString> remembered;
 };

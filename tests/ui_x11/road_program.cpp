@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
         zarvo::QtPrintingSurface::forPdfFile(prefix + std::to_string(*jobs) + ".pdf"));
   });
   QApplication application(argc, argv);
-  return zarvo::ui::runProgram(QString());
+  return zarvo::ui::runProgram(QByteArray());
 }
