@@ -88,6 +88,18 @@ private slots:
     QDir::setCurrent(m_home.path());
   }
 
+  void theLastPortfoliosAreKeptAsTheirBytes() {
+    // Not UTF-8 (Latin-1 "DÉPOT"), a blank, a percent sign and a comma: each comes back as it was.
+    const std::vector<std::string> paths = {"/srv/D\xC9POT.ZRV", "/srv/My Depot, 100%.ZRV",
+                                            "/srv/A.ZRV"};
+    FileDialogChooser().keepRecentPortfolios(paths);
+    QCOMPARE(FileDialogChooser().recentPortfolios(), paths);
+    // Readable in the settings file: ASCII as it is, other bytes escaped.
+    QSettings settings(QSettings::UserScope, QStringLiteral("zarvo"), QStringLiteral("zarvo"));
+    QCOMPARE(settings.value(QStringLiteral("dialogs/recentPortfolios")).toStringList().front(),
+             QStringLiteral("/srv/D%C9POT.ZRV"));
+  }
+
   void dialogsAreSetUpForTheirCommand_data() {
     QTest::addColumn<PortfolioDialogKind>("kind");
     QTest::addColumn<QString>("title");
