@@ -21,6 +21,8 @@ packages=(
   # desktop's validators the installed files are checked with
   librsvg2-bin gzip groff-base dpkg-dev desktop-file-utils appstream libxml2-utils
   shared-mime-info xdg-utils libfile-mimeinfo-perl
+  # the Debian package's own check
+  lintian
   # the windows driven on a real X server: a window manager, real key and mouse events,
   # window geometry and screenshots
   openbox xdotool x11-utils imagemagick

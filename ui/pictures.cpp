@@ -1,15 +1,34 @@
 #include "ui/pictures.h"
 
+#include <QDir>
+#include <QSize>
+#include <QString>
+
 // The XPM files are C arrays of strings.
 #include "ui/pictures/info_cards.xpm"
 #include "ui/pictures/info_chart.xpm"
 #include "ui/pictures/info_pie.xpm"
-#include "ui/pictures/zarvo_icon.xpm"
+
+// The window icon's renderings are compiled into the ui library, which a static library keeps
+// only if something asks for their registration; the registration is named outside any
+// namespace.
+static void registerIconPictures() {
+  Q_INIT_RESOURCE(zarvo_icon_pictures);
+}
 
 namespace zarvo::ui {
 
 QIcon programIcon() {
-  return QIcon(QPixmap(zarvo_icon));
+  registerIconPictures();
+  QIcon icon;
+  // One folder per size, named by it, as in the icon theme.
+  const QDir sizes(QStringLiteral(":/icons"));
+  for (const QString& size : sizes.entryList(QDir::Dirs)) {
+    const int pixels = size.toInt();
+    icon.addFile(sizes.filePath(size + QStringLiteral("/org.zarvo.Zarvo.png")),
+                 QSize(pixels, pixels));
+  }
+  return icon;
 }
 
 QPixmap infoPicture(InfoPicture picture) {

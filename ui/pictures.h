@@ -1,7 +1,9 @@
 // The program's own pictures: its window icon and the three pictures of the info window.
 //
-// They are 32 x 32 pictures in the 16 colours of the classic palette, kept as XPM files beside
-// this source and compiled into the program, so that nothing is loaded at run time.
+// The info window's are 32 x 32 pictures in the 16 colours of the classic palette, kept as XPM
+// files beside this source; the window icon is the icon theme's drawing, desktop/zarvo.svg, at
+// every size (cmake/icon.cmake). All are compiled into the program, so that nothing is loaded at
+// run time.
 #pragma once
 
 #include <QIcon>

@@ -2,10 +2,13 @@
 # Checks what `cmake --install` gives a Linux desktop, on the installed files themselves:
 #   desktop_check.sh install  BUILD STAGE LIST  installs into STAGE under two prefixes and
 #                                               compares the file lists with LIST
+#   desktop_check.sh caches   BUILD PREFIX     an installation into PREFIX itself brings its
+#                                               MIME and desktop databases up to date
 #   desktop_check.sh entry    STAGE            the desktop entry is valid and names what is there
 #   desktop_check.sh metainfo STAGE            the AppStream metainfo is valid and matches
 #   desktop_check.sh mime     STAGE ZRVTOOL    the file type is valid and given to portfolios
 #   desktop_check.sh man      STAGE ZRVTOOL    the manual pages format cleanly, name every command
+#   desktop_check.sh chart    STAGE FOLIO      the installed zrvtool finds its chart helper
 #   desktop_check.sh terminal ZARVO            --help and --version answer without a display
 # STAGE/usr is the /usr installation that `install` leaves for the others.
 set -euo pipefail
@@ -37,6 +40,24 @@ check_install() {
   done
 }
 
+check_caches() {
+  local build=$1 prefix=$2
+  rm -rf "$prefix"
+  env -u DESTDIR cmake --install "$build" --prefix "$prefix" >/dev/null
+  local share=$prefix/share
+  [ -s "$share/mime/mime.cache" ] || fail "no MIME database in $share/mime"
+  grep -qx "$portfolio_type=$app_id.desktop;" "$share/applications/mimeinfo.cache" ||
+    fail "the desktop database does not give portfolios to $app_id.desktop"
+  # The database just written is the one the desktop asks: a portfolio is typed at once.
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  "$build/cli/zrvtool" new "$work/DEPOT.ZRV" >/dev/null
+  local got
+  got=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION HOME="$work" \
+    XDG_DATA_HOME="$share" XDG_DATA_DIRS=/nonexistent xdg-mime query filetype "$work/DEPOT.ZRV")
+  [ "$got" = "$portfolio_type" ] || fail "xdg-mime says '$got' after the installation"
+}
+
 # The value of a key of the desktop entry.
 entry_value() {
   sed -n "s/^$2=//p" "$1" | head -n 1
@@ -51,7 +72,7 @@ check_entry() {
   [ "$(entry_value "$entry" MimeType)" = "$portfolio_type;" ] || fail "MimeType"
   local icon
   icon=$(entry_value "$entry" Icon)
-  for size in 16 32 48 64 128 256; do
+  for size in 16 24 32 48 64 128 256; do
     local png=$share/icons/hicolor/${size}x$size/apps/$icon.png
     [ -f "$png" ] || fail "no $size x $size icon"
     # A PNG's header holds width and height as 32-bit big-endian numbers at bytes 16 and 20.
@@ -142,6 +163,27 @@ check_man() {
     zcat "$man1/zrvtool.1.gz" | grep -q -e "^\\\\fB$command\\\\fR" -e "^\\.BI $command " ||
       fail "zrvtool.1 has no entry for $command"
   done
+}
+
+check_chart() {
+  local stage=$1 folio=$2
+  [ ! -e "$stage/usr/bin/zrvtool-chart" ] || fail "the chart helper is on the search path"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  # A copy of the installation elsewhere: the helper is found from where zrvtool is, not from
+  # where it was built or first installed.
+  cp -a "$stage/usr" "$work/moved"
+  QT_QPA_PLATFORM=offscreen "$work/moved/bin/zrvtool" chart "$folio" yeardev --until 1995-06-15 \
+    --png "$work/year.png" >/dev/null || fail "the installed zrvtool draws no chart"
+  [ "$(head -c 4 "$work/year.png" | od -An -tx1 | tr -d ' ')" = 89504e47 ] ||
+    fail "the chart is no PNG"
+  rm "$work/moved/libexec/zarvo/zrvtool-chart"
+  local err status=0
+  err=$("$work/moved/bin/zrvtool" chart "$folio" yeardev --png "$work/again.png" 2>&1) ||
+    status=$?
+  [ "$status" -ne 0 ] || fail "zrvtool without its helper reports success"
+  [[ $err == "zrvtool: cannot run $work/moved/bin/../libexec/zarvo/zrvtool-chart: No such file or directory" ]] ||
+    fail "zrvtool without its helper says: $err"
 }
 
 check_terminal() {
