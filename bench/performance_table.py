@@ -34,7 +34,9 @@ TARGETS = {
     ("Process.zrvtool-value", "floor"): 5.0,
     ("Process.zrvtool-export-json", "floor"): 10.0,
     ("Process.zrvtool-yeardev", "zrvtool-stats"): 2.0,
+    ("Process.zrvtool-returns", "zrvtool-stats"): 10.0,
     ("Process.zrvtool-start", "qtcore"): 2.0,
+    ("Process.zrvtool-import-csv", "export-csv-to-file"): 5.0,
     ("Summary.window", "core"): 3.0,
     ("SumStatistics.window", "core"): 1.5,
     ("PieInvestment.window", "core"): 1.5,
@@ -57,6 +59,8 @@ WINDOW_LIMITS = {
 }
 WINDOW_LIMIT_CARDS = "100000"
 PEAK_MEMORY_LIMIT_MIB = 40.0
+# Commands that hold what they bring in: the import keeps its cards in their stored form.
+PEAK_MEMORY_LIMITS = {"Memory.zrvtool-import-csv": 100.0}
 # Measured figures of the earlier side-by-side run on 1,000 / 10,000 / 100,000 positions: how
 # many times faster zrvtool was than hledger and ledger on the same portfolios as journals.
 ACCOUNTING_TOOLS = {
@@ -101,7 +105,8 @@ def row(name, run):
 def base_row(operation, against, cards, run):
     if "peak_mib" in run:
         peak = run["peak_mib"]
-        verdict = f"< {PEAK_MEMORY_LIMIT_MIB:g} MiB: {'met' if peak < PEAK_MEMORY_LIMIT_MIB else 'missed'}"
+        limit = PEAK_MEMORY_LIMITS.get(operation, PEAK_MEMORY_LIMIT_MIB)
+        verdict = f"< {limit:g} MiB: {'met' if peak < limit else 'missed'}"
         return [operation, cards, f"{peak:.1f} MiB", "", "", "", verdict]
     if "operation" in run:
         median = run["operation"]

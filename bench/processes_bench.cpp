@@ -146,6 +146,38 @@ void BM_ZrvtoolExportJournalAgainstFloor(benchmark::State& state) {
   exported.insert(exported.end(), {"--format", "journal"});
   runProcesses(state, exported, readFloor());
 }
+// The CSV export of the large file, written once beside it, for the import to read.
+std::string largeCsv() {
+  static const std::string path = [] {
+    const std::string csv = largeFile() + ".csv";
+    runToExit({"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$2\"",
+               builtProgram(ZARVO_ZRVTOOL), largeFile(), csv});
+    return csv;
+  }();
+  return path;
+}
+// A new file and the import of every card of the export into it, as a user restores a backup.
+std::vector<std::string> importIntoNewFile() {
+  return {"/bin/sh",
+          "-c",
+          "rm -f \"$1.import.ZRV\" && \"$0\" new \"$1.import.ZRV\" > /dev/null && "
+          "exec \"$0\" --locale en_US import \"$1.import.ZRV\" \"$2\" > /dev/null",
+          builtProgram(ZARVO_ZRVTOOL),
+          largeFile(),
+          largeCsv()};
+}
+// The import against the export written to a file on the same disk: both pass the same text
+// and the same cards once.
+void BM_ZrvtoolImportAgainstExport(benchmark::State& state) {
+  runProcesses(state, importIntoNewFile(),
+               {"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$1.out.csv\"",
+                builtProgram(ZARVO_ZRVTOOL), largeFile()});
+}
+// The rates of return: the total value's walk with its proposals, a walk for the flows and a
+// rate solved for every card, against the sum statistics' one walk.
+void BM_ZrvtoolReturnsAgainstStats(benchmark::State& state) {
+  runProcesses(state, zrvtool("returns", true), zrvtool("stats", true));
+}
 // One walk that evaluates every card at thirteen dates, against one walk at one date.
 void BM_ZrvtoolYeardevAgainstStats(benchmark::State& state) {
   runProcesses(state, zrvtool("yeardev", true), zrvtool("stats", true));
@@ -194,6 +226,7 @@ const bool kPeakMemoryRegistered = [] {
       {"export-csv", "export", {"--format", "csv"}, false},
       {"export-json", "export", {"--format", "json"}, false},
       {"export-journal", "export", {"--format", "journal"}, false},
+      {"returns", "returns", {}, true},
       {"chart-yeardev", "chart", {"yeardev", "--png"}, true},
   };
   for (const auto& one : commands) {
@@ -220,6 +253,12 @@ const bool kPeakMemoryRegistered = [] {
         ->UseManualTime()
         ->Iterations(3);
   }
+  benchmark::RegisterBenchmark(
+      "Memory.zrvtool-import-csv",
+      [](benchmark::State& state) { runForPeakMemory(state, importIntoNewFile()); })
+      ->Arg(kLargeFile)
+      ->UseManualTime()
+      ->Iterations(3);
   return true;
 }();
 
@@ -244,11 +283,17 @@ BENCHMARK(BM_ZrvtoolValueAgainstFloor)->Name("Process.zrvtool-value:floor")->App
 BENCHMARK(BM_ZrvtoolExportJsonAgainstFloor)
     ->Name("Process.zrvtool-export-json:floor")
     ->Apply(process);
+BENCHMARK(BM_ZrvtoolReturnsAgainstStats)
+    ->Name("Process.zrvtool-returns:zrvtool-stats")
+    ->Apply(process);
 BENCHMARK(BM_ZrvtoolExportJournalAgainstFloor)
     ->Name("Process.zrvtool-export-journal:floor")
     ->Apply(process);
 BENCHMARK(BM_ZrvtoolYeardevAgainstStats)
     ->Name("Process.zrvtool-yeardev:zrvtool-stats")
+    ->Apply(process);
+BENCHMARK(BM_ZrvtoolImportAgainstExport)
+    ->Name("Process.zrvtool-import-csv:export-csv-to-file")
     ->Apply(process);
 BENCHMARK(BM_ZrvtoolStartAgainstQtCore)->Name("Process.zrvtool-start:qtcore")->Apply(process);
 

@@ -219,40 +219,4 @@ Result<Card, CardProblem> buildImportedCard(std::string_view titleUtf8,
   return card;
 }
 
-Result<std::vector<std::int32_t>, ImportFailure>
-saveImportedCards(PortfolioState& state, FileSystem& fs, const std::vector<Card>& cards) {
-  std::vector<std::int32_t> saved;
-  for (const Card& card : cards) {
-    state.card = card;
-    state.card.satz = 0;
-    const FileStatus status = Sub_speichern(state, fs);
-    if (status.ok()) {
-      saved.push_back(state.card.satz);
-      continue;
-    }
-    ImportFailure failure{status.error(), std::nullopt};
-    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-      state.card = Card{};
-      state.card.satz = *it;
-      const RemovalOutcome removal = Sub_markdeleted(state, fs);
-      if (!removal.removed || removal.report) {
-        failure.rollbackFailure =
-            removal.report ? *removal.report
-                           : FileReport::errorReport(kMarkdeletedPrefix, Error{0, "not removed"});
-        if (!removal.removed) {
-          break;
-        }
-      }
-    }
-    state.card = Card{};
-    return failure;
-  }
-  std::vector<std::int32_t> numbers;
-  numbers.reserve(saved.size());
-  for (const std::int32_t satz : saved) {
-    numbers.push_back(satz / 7);
-  }
-  return numbers;
-}
-
 } // namespace zarvo

@@ -13,9 +13,7 @@
 // amounts are: the export wrote them as the stored floats, and the totals made now must be the
 // totals the card has when it is loaded back, bit for bit.
 //
-// Saving is one transaction: every card is built and checked before the first is written, and
-// a save that fails part-way takes the cards saved before it back out of the file, newest
-// first, so that the file holds the cards it held before and no others.
+// The cards built here are put into the file together, as one change (appended_cards.h).
 #pragma once
 
 #include <cstdint>
@@ -84,16 +82,5 @@ struct CardProblem {
 Result<Card, CardProblem> buildImportedCard(std::string_view titleUtf8,
                                             const std::vector<ImportedLine>& lines,
                                             const RegionalSettings& settings, float yieldPa = 0.0f);
-
-// Saves the cards as new cards of the open portfolio, in order, each through Sub_speichern.
-// On success the card numbers they were given come back. On a failure the cards saved before
-// it are removed again (Sub_markdeleted), newest first; the report says what failed, and
-// rollbackFailure what could not be taken back, if anything.
-struct ImportFailure {
-  FileReport report;
-  std::optional<FileReport> rollbackFailure;
-};
-Result<std::vector<std::int32_t>, ImportFailure>
-saveImportedCards(PortfolioState& state, FileSystem& fs, const std::vector<Card>& cards);
 
 } // namespace zarvo

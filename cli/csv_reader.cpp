@@ -5,103 +5,98 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool isContinuationByte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+bool endsField(TextSource& source, char separator) {
+  return source.atEnd() || source.peek() == separator || source.peek() == '\r' ||
+         source.peek() == '\n';
 }
-
-// The text read byte by byte, with the line and the character column of the next byte.
-class Cursor {
-public:
-  explicit Cursor(std::string_view text) : m_text(text) {}
-
-  bool atEnd() const { return m_pos >= m_text.size(); }
-  char peek() const { return m_text[m_pos]; }
-  bool peekIs(char c) const { return !atEnd() && peek() == c; }
-  TextPosition position() const { return m_at; }
-
-  char take() {
-    const char c = m_text[m_pos++];
-    if (c == '\n' || (c == '\r' && !peekIs('\n'))) {
-      ++m_at.line;
-      m_at.column = 1;
-    } else if (c != '\r' && !isContinuationByte(c)) {
-      ++m_at.column;
-    }
-    return c;
-  }
-  // A line end (CR LF, LF or CR) at the cursor is taken; tells whether there was one.
-  bool takeLineEnd() {
-    if (peekIs('\r')) {
-      take();
-      if (peekIs('\n')) {
-        take();
-      }
-      return true;
-    }
-    if (peekIs('\n')) {
-      take();
-      return true;
-    }
-    return false;
-  }
-
-private:
-  std::string_view m_text;
-  std::size_t m_pos = 0;
-  TextPosition m_at;
-};
 
 } // namespace
 
-Result<std::vector<CsvRecord>, CsvProblem> readCsv(std::string_view text, char separator) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
+char csvSeparatorOf(TextSource& source) {
+  std::string_view start = source.lookAhead(kByteOrderMark.size() + 5);
+  if (start.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    start.remove_prefix(kByteOrderMark.size());
   }
-  std::vector<CsvRecord> records;
-  Cursor cursor(text);
-  while (!cursor.atEnd()) {
-    CsvRecord record;
-    while (true) {
-      CsvField field;
-      field.at = cursor.position();
-      if (cursor.peekIs('"')) {
-        cursor.take();
-        while (true) {
-          if (cursor.atEnd()) {
-            return CsvProblem{field.at, "expected a closing quote for the field quoted here"};
-          }
-          const char c = cursor.take();
-          if (c != '"') {
-            field.text += c;
-          } else if (cursor.peekIs('"')) {
-            field.text += cursor.take();
-          } else {
+  return start.substr(0, 5) == "card;" ? ';' : ',';
+}
+
+CsvReader::CsvReader(TextSource& source, char separator)
+    : m_source(source), m_separator(separator) {
+  if (m_source.lookAhead(kByteOrderMark.size()) == kByteOrderMark) {
+    for (std::size_t k = 0; k < kByteOrderMark.size(); ++k) {
+      m_source.take();
+    }
+  }
+}
+
+Result<bool, CsvProblem> CsvReader::next(CsvRecord& record) {
+  if (m_source.atEnd()) {
+    return false;
+  }
+  std::size_t count = 0;
+  const auto tooLong = [](TextPosition at) {
+    return CsvProblem{at, "expected a field of at most " + std::to_string(kMaxCsvField) +
+                              " bytes (no card field is longer)"};
+  };
+  while (true) {
+    if (count == kMaxCsvFields) {
+      return CsvProblem{m_source.position(),
+                        "expected at most " + std::to_string(kMaxCsvFields) + " fields in a row"};
+    }
+    if (record.fields.size() <= count) {
+      record.fields.emplace_back();
+    }
+    CsvField& field = record.fields[count++];
+    field.text.clear();
+    field.at = m_source.position();
+    if (m_source.peekIs('"')) {
+      m_source.take();
+      while (true) {
+        if (m_source.atEnd()) {
+          return CsvProblem{field.at, "expected a closing quote for the field quoted here"};
+        }
+        const char c = m_source.take();
+        if (c == '"') {
+          if (!m_source.peekIs('"')) {
             break;
           }
+          m_source.take();
         }
-        if (!cursor.atEnd() && !cursor.peekIs(separator) && !cursor.peekIs('\r') &&
-            !cursor.peekIs('\n')) {
-          return CsvProblem{cursor.position(),
-                            "expected a comma or the end of the line after a closing quote"};
+        if (field.text.size() == kMaxCsvField) {
+          return tooLong(field.at);
         }
-      } else {
-        while (!cursor.atEnd() && !cursor.peekIs(separator) && !cursor.peekIs('\r') &&
-               !cursor.peekIs('\n')) {
-          field.text += cursor.take();
-        }
+        field.text += c;
       }
-      record.fields.push_back(std::move(field));
-      if (cursor.peekIs(separator)) {
-        cursor.take();
-        continue;
+      if (!endsField(m_source, m_separator)) {
+        return CsvProblem{m_source.position(), std::string("expected a ") +
+                                                   (m_separator == ';' ? "semicolon" : "comma") +
+                                                   " or the end of the line after a closing quote"};
       }
-      record.end = cursor.position();
-      cursor.takeLineEnd();
-      break;
+    } else {
+      while (!endsField(m_source, m_separator)) {
+        if (field.text.size() == kMaxCsvField) {
+          return tooLong(field.at);
+        }
+        field.text += m_source.take();
+      }
     }
-    records.push_back(std::move(record));
+    if (m_source.peekIs(m_separator)) {
+      m_source.take();
+      continue;
+    }
+    record.end = m_source.position();
+    if (m_source.peekIs('\r')) {
+      m_source.take();
+      if (m_source.peekIs('\n')) {
+        m_source.take();
+      }
+    } else if (m_source.peekIs('\n')) {
+      m_source.take();
+    }
+    break;
   }
-  return records;
+  record.fields.resize(count);
+  return true;
 }
 
 } // namespace zarvo::cli

@@ -84,20 +84,23 @@ std::optional<ExportArgs> parseArgs(const std::vector<std::string>& args) {
 // The plain CSV has commas and full stops in every locale. The regional one is what a
 // spreadsheet of the regional settings reads without being told: where the decimal sign is a
 // comma, fields are separated by ";" and amounts have the comma.
+// A spreadsheet reads a title such as "1E5" or "0815" as a number unless it is told that a
+// quoted field is text, so the regional variant quotes every title.
 struct CsvStyle {
   char separator = ',';
   char decimal = '.';
+  bool quoteTitles = false;
 };
 
 CsvStyle csvStyle(bool regional, const RegionalSettings& settings) {
   if (regional && settings.decimalSeparator() == ",") {
-    return CsvStyle{';', ','};
+    return CsvStyle{';', ',', true};
   }
-  return CsvStyle{};
+  return CsvStyle{',', '.', regional};
 }
 
-std::string csvField(const std::string& text, char separator) {
-  if (text.find_first_of("\"\r\n") == std::string::npos &&
+std::string csvField(const std::string& text, char separator, bool quote = false) {
+  if (!quote && text.find_first_of("\"\r\n") == std::string::npos &&
       text.find(separator) == std::string::npos) {
     return text;
   }
@@ -131,7 +134,7 @@ void appendCsvRow(std::string& csv, const std::vector<std::string>& fields, CsvS
     if (k != 0) {
       csv += style.separator;
     }
-    csv += csvField(fields[k], style.separator);
+    csv += csvField(fields[k], style.separator, style.quoteTitles && k == 1);
   }
   csv += "\r\n";
 }
@@ -214,7 +217,9 @@ int exportCommand(Invocation& call) {
   }
   const CsvStyle style = csvStyle(args->regional, call.settings);
   std::string csv;
-  appendCsvRow(csv, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()), style);
+  CsvStyle headerStyle = style;
+  headerStyle.quoteTitles = false;
+  appendCsvRow(csv, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()), headerStyle);
   JsonWriter json;
   json.beginObject();
   json.key("cards").beginArray();

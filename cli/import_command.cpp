@@ -3,21 +3,27 @@
 // The input is what export writes, CSV or JSON, and the CSV a spreadsheet saves from it: the
 // header row, one row per line (or one row with the line columns empty for a card without
 // lines), rows of one card next to each other. The card column only groups the rows, the
-// cards get the numbers the portfolio gives them; the average and the totals are made anew
-// from the lines, so they are not read (in JSON they may stand, any other member is a
-// mistake and refused).
+// cards get the numbers the portfolio gives them; the totals are made anew from the lines.
+// The average is not taken, but where it stands it must still be lineTotal over number: a
+// spreadsheet that took the decimal point for a thousands separator shows there. In JSON any
+// member other than those export writes is a mistake and refused.
 //
-// The portfolio is opened first; then all of the input is read and every card built before
-// the first is saved: the first problem is reported with its place in the text, what was
-// expected and what was found, and the file is not touched. The cards are then saved as one
-// transaction (saveImportedCards), and their new numbers printed, one per line.
-#include <cstring>
+// The portfolio is opened read-only first, so that a missing file or one that is no portfolio
+// is named before any problem of the input; then the input is read as it comes, holding no
+// lock, and every card is built and checked and kept in its stored form, 280 bytes a card
+// whatever the text. The first problem is reported with its place in the text, what was
+// expected and what was found. Only then is the file opened for writing, and the cards go in
+// as one change (appended_cards.h): all of them, or none. Their new numbers are printed, one
+// per line.
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <QString>
 
 #include "card/card_import.h"
 #include "cli/command_registry.h"
@@ -25,7 +31,11 @@
 #include "cli/csv_reader.h"
 #include "cli/invocation.h"
 #include "cli/json_reader.h"
+#include "cli/text_source.h"
 #include "cli/zrvtool.h"
+#include "core/appended_cards.h"
+#include "core/code_points.h"
+#include "core/windows1252.h"
 
 namespace zarvo::cli {
 namespace {
@@ -33,26 +43,33 @@ namespace {
 constexpr const char* kSynopsis = "FILE [DATA] [--format csv|json]";
 
 enum class ImportFormat { Csv, Json };
+enum class InputEncoding { Utf8, Windows1252 };
 
 struct ImportArgs {
   std::string file;
   std::optional<std::string> data;
   ImportFormat format = ImportFormat::Csv;
+  InputEncoding encoding = InputEncoding::Utf8;
 };
 
 std::optional<ImportArgs> parseArgs(const std::vector<std::string>& args) {
   ImportArgs parsed;
   std::vector<std::string> plain;
   for (std::size_t k = 0; k < args.size(); ++k) {
-    if (args[k] == "--format") {
+    if (args[k] == "--format" || args[k] == "--encoding") {
       if (k + 1 == args.size()) {
         return std::nullopt;
       }
+      const std::string& option = args[k];
       const std::string& name = args[++k];
-      if (name == "csv") {
+      if (option == "--format" && name == "csv") {
         parsed.format = ImportFormat::Csv;
-      } else if (name == "json") {
+      } else if (option == "--format" && name == "json") {
         parsed.format = ImportFormat::Json;
+      } else if (option == "--encoding" && name == "utf-8") {
+        parsed.encoding = InputEncoding::Utf8;
+      } else if (option == "--encoding" && name == "windows-1252") {
+        parsed.encoding = InputEncoding::Windows1252;
       } else {
         return std::nullopt;
       }
@@ -77,6 +94,14 @@ struct PendingCard {
   std::vector<ImportedLine> lines;
   std::string titlePlace;
   std::vector<std::string> linePlaces;
+
+  void clear() {
+    title.clear();
+    yieldPa = 0.0f;
+    lines.clear();
+    titlePlace.clear();
+    linePlaces.clear();
+  }
 };
 
 // The first problem of the input: where, and what was expected (and found).
@@ -85,29 +110,117 @@ struct InputProblem {
   std::string text;
 };
 
-using PendingCards = Result<std::vector<PendingCard>, InputProblem>;
-
-std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
+// A field as a message shows it: in quotes, at most 40 characters, control characters and
+// bytes that are no UTF-8 as \xNN, so that a hostile field can neither fill the terminal nor
+// steer it.
+std::string excerpt(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown = "\"";
+  std::size_t characters = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (characters == kShown) {
+      return shown + "\"... (" + std::to_string(text.size()) + " bytes)";
+    }
+    const CodePoint c = decodeUtf8(text, pos);
+    const bool malformed = c.value == 0xFFFD && text.substr(pos, 3) != "\xEF\xBF\xBD";
+    if (malformed || c.value < 0x20 || c.value == 0x7F || (c.value >= 0x80 && c.value < 0xA0)) {
+      for (std::size_t k = 0; k < c.length; ++k) {
+        const auto byte = static_cast<unsigned char>(text[pos + k]);
+        shown += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 0x0F];
+      }
+    } else {
+      shown += text.substr(pos, c.length);
+    }
+    pos += c.length;
+    ++characters;
+  }
+  return shown + "\"";
 }
 
 std::string found(const std::string& problem, const std::string& what) {
   return problem + ", found " + what;
 }
 
+bool isUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const CodePoint c = decodeUtf8(text, pos);
+    if (c.value == 0xFFFD && text.substr(pos, 3) != "\xEF\xBF\xBD") {
+      return false;
+    }
+    pos += c.length;
+  }
+  return true;
+}
+
+// The title in the composed form (NFC) that the code page's letters have: a tool that writes
+// "Mu" and a combining diaeresis means the "ü" that the file can store.
+std::string composed(const std::string& utf8) {
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    return utf8;
+  }
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
+      .normalized(QString::NormalizationForm_C)
+      .toUtf8()
+      .toStdString();
+}
+
+// The cards read so far, built and kept in their stored form.
+class CardCollector {
+public:
+  CardCollector(const RegionalSettings& settings, std::int64_t room, std::string file)
+      : m_settings(settings), m_room(room), m_file(std::move(file)) {}
+
+  std::optional<InputProblem> add(const PendingCard& card) {
+    if (static_cast<std::int64_t>(m_cards.count()) >= m_room) {
+      return InputProblem{card.titlePlace, "expected at most " + std::to_string(m_room) +
+                                               " cards: " + m_file + " has room for no more"};
+    }
+    if (!isUtf8(card.title)) {
+      return InputProblem{card.titlePlace,
+                          found("expected UTF-8 text (a CSV saved as Windows-1252 is read with "
+                                "--encoding windows-1252)",
+                                excerpt(card.title))};
+    }
+    Result<Card, CardProblem> built =
+        buildImportedCard(composed(card.title), card.lines, m_settings, card.yieldPa);
+    if (!built.ok()) {
+      const CardProblem& problem = built.error();
+      const bool atLine = problem.line && *problem.line < card.linePlaces.size();
+      return InputProblem{atLine ? card.linePlaces[*problem.line] : card.titlePlace, problem.text};
+    }
+    m_cards.add(built.value());
+    return std::nullopt;
+  }
+
+  const AppendedCards& cards() const { return m_cards; }
+
+private:
+  const RegionalSettings& m_settings;
+  std::int64_t m_room;
+  std::string m_file;
+  AppendedCards m_cards;
+};
+
 // CSV ------------------------------------------------------------------------------------
 
 // The layout of the rows: the columns of the header row, and how numbers are written. An
 // export made before the yield column has seven columns and titles without the escape; the
-// regional variant separates fields by ";" and has decimal commas.
+// regional variant separates fields by ";" and may have decimal commas.
 struct CsvLayout {
   std::size_t columns = kCsvHeader.size();
   char separator = ',';
-  char decimal = '.';
+  InputEncoding encoding = InputEncoding::Utf8;
   bool withYield() const { return columns > kCsvColumnsWithoutYield; }
 };
 
 enum CsvColumn : std::size_t { kCard, kTitle, kKind, kNumber, kDate, kAverage, kLineTotal, kYield };
+
+// A spreadsheet may leave more empty rows at the end than any export has; an endless run of
+// them is no portfolio.
+constexpr int kMaxEmptyRowsInARow = 10000;
 
 std::string csvPlace(TextPosition at) {
   return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column);
@@ -117,28 +230,25 @@ std::string csvPlace(const CsvField& field, std::size_t column) {
 }
 
 bool isEmptyRecord(const CsvRecord& record) {
-  for (const CsvField& field : record.fields) {
-    if (!field.text.empty()) {
-      return false;
-    }
-  }
-  return true;
+  return std::all_of(record.fields.begin(), record.fields.end(),
+                     [](const CsvField& field) { return field.text.empty(); });
 }
 
 // The record's fields as the header has them: a spreadsheet may add empty columns at the end.
 std::optional<InputProblem> checkWidth(CsvRecord& record, std::size_t columns) {
-  while (record.fields.size() > columns && record.fields.back().text.empty()) {
-    record.fields.pop_back();
+  std::size_t width = record.fields.size();
+  while (width > columns && record.fields[width - 1].text.empty()) {
+    --width;
   }
-  if (record.fields.size() == columns) {
+  record.fields.resize(width);
+  if (width == columns) {
     return std::nullopt;
   }
   const std::string expected = "expected " + std::to_string(columns) + " fields in the row";
-  if (record.fields.size() > columns) {
+  if (width > columns) {
     return InputProblem{csvPlace(record.fields[columns].at), expected + ", found more"};
   }
-  return InputProblem{csvPlace(record.end),
-                      expected + ", found " + std::to_string(record.fields.size())};
+  return InputProblem{csvPlace(record.end), expected + ", found " + std::to_string(width)};
 }
 
 template <class T>
@@ -146,7 +256,7 @@ std::optional<InputProblem> takeField(const CsvRecord& record, std::size_t colum
                                       const Result<T, FieldProblem>& read, T& into) {
   if (!read.ok()) {
     const CsvField& field = record.fields[column];
-    return InputProblem{csvPlace(field, column), found(read.error(), quoted(field.text))};
+    return InputProblem{csvPlace(field, column), found(read.error(), excerpt(field.text))};
   }
   into = read.value();
   return std::nullopt;
@@ -156,30 +266,34 @@ bool sameSingle(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// A number as the layout writes it, in the form the import's readers take (full stop);
-// nothing for a full stop where the layout has decimal commas.
+// A number as the layout writes it, in the form the import's readers take (full stop). In
+// the ";" layout the decimal sign is the comma or the full stop, one of them: a text with
+// both has grouping in it, which no export writes. The average check below sees a full stop
+// that was meant as grouping.
 std::optional<std::string> plainNumber(std::string_view text, const CsvLayout& layout) {
   std::string plain(text);
-  if (layout.decimal == '.') {
+  if (layout.separator != ';') {
     return plain;
   }
-  if (plain.find('.') != std::string::npos) {
+  const std::size_t comma = plain.find(',');
+  if (comma == std::string::npos) {
+    return plain;
+  }
+  if (plain.find('.') != std::string::npos || plain.find(',', comma + 1) != std::string::npos) {
     return std::nullopt;
   }
-  if (const std::size_t comma = plain.find(','); comma != std::string::npos) {
-    plain[comma] = '.';
-  }
+  plain[comma] = '.';
   return plain;
 }
 
-constexpr const char* kNoFullStop = "expected a number with a comma as the decimal point, as the "
-                                    "\";\" between the fields says, and no full stop";
+constexpr const char* kOneDecimalSign =
+    "expected a number with one decimal sign (a comma or a full stop) and no grouping";
 
 Result<double, FieldProblem> csvAmount(std::string_view text, LineKind kind,
                                        const CsvLayout& layout) {
   const std::optional<std::string> plain = plainNumber(text, layout);
   if (!plain) {
-    return FieldProblem(kNoFullStop);
+    return FieldProblem(kOneDecimalSign);
   }
   return importAmount(*plain, kind);
 }
@@ -190,15 +304,12 @@ Result<float, FieldProblem> csvYield(std::string_view text, const CsvLayout& lay
   }
   const std::optional<std::string> plain = plainNumber(text, layout);
   if (!plain) {
-    return FieldProblem(kNoFullStop);
+    return FieldProblem(kOneDecimalSign);
   }
   return importYield(*plain);
 }
 
-// The average the export wrote must still be number x lineTotal: a spreadsheet that took the
-// decimal point for a thousands separator has made -1234.567 into -1234567 in both columns,
-// and only their ratio shows it. Rows the ratio cannot tell anything by (number 1, the
-// carry-over line, an empty average) pass.
+// The average the export wrote must still be lineTotal over number (averageMatches).
 std::optional<InputProblem> checkAverage(const CsvRecord& record, const ImportedLine& line,
                                          const CsvLayout& layout) {
   const CsvField& field = record.fields[kAverage];
@@ -209,7 +320,7 @@ std::optional<InputProblem> checkAverage(const CsvRecord& record, const Imported
   const std::optional<double> average = plain ? readDecimal(*plain) : std::optional<double>();
   if (!average) {
     return InputProblem{csvPlace(field, kAverage),
-                        found("expected the average as a number, or nothing", quoted(field.text))};
+                        found("expected the average as a number, or nothing", excerpt(field.text))};
   }
   if (averageMatches(*average, line)) {
     return std::nullopt;
@@ -251,112 +362,181 @@ bool headerMatches(CsvRecord header, std::size_t columns) {
   return true;
 }
 
-// The separator of the fields, told by the header row: the regional variant's starts with
-// "card;".
-char csvSeparator(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-    text.remove_prefix(3);
+// Reads the rows card by card: a card is handed to the collector when the next one starts.
+class CsvCardReader {
+public:
+  CsvCardReader(TextSource& source, InputEncoding encoding, CardCollector& collector)
+      : m_source(source), m_collector(collector) {
+    m_layout.separator = csvSeparatorOf(source);
+    m_layout.encoding = encoding;
   }
-  return text.substr(0, 5) == "card;" ? ';' : ',';
-}
 
-PendingCards readCsvCards(std::string_view text) {
-  CsvLayout layout;
-  layout.separator = csvSeparator(text);
-  layout.decimal = layout.separator == ';' ? ',' : '.';
-  Result<std::vector<CsvRecord>, CsvProblem> read = readCsv(text, layout.separator);
-  if (!read.ok()) {
-    return InputProblem{csvPlace(read.error().at), read.error().text};
-  }
-  std::vector<CsvRecord>& records = read.value();
-  std::string headerText;
-  for (const std::string_view name : kCsvHeader) {
-    headerText += (headerText.empty() ? "" : std::string(1, layout.separator)) + std::string(name);
-  }
-  if (records.empty()) {
-    return InputProblem{"line 1", "expected the header row " + headerText + ", found nothing"};
-  }
-  if (headerMatches(records.front(), kCsvHeader.size())) {
-    layout.columns = kCsvHeader.size();
-  } else if (headerMatches(records.front(), kCsvColumnsWithoutYield)) {
-    layout.columns = kCsvColumnsWithoutYield;
-  } else {
-    return InputProblem{"line 1", "expected the header row " + headerText};
-  }
-  std::vector<PendingCard> cards;
-  std::vector<std::string> cardKeys;
-  bool lastCardEmpty = false;
-  for (std::size_t r = 1; r < records.size(); ++r) {
-    CsvRecord& record = records[r];
-    if (isEmptyRecord(record)) {
-      continue;
+  std::optional<InputProblem> read() {
+    CsvReader reader(m_source, m_layout.separator);
+    CsvRecord record;
+    std::string headerText;
+    for (const std::string_view name : kCsvHeader) {
+      headerText +=
+          (headerText.empty() ? "" : std::string(1, m_layout.separator)) + std::string(name);
     }
-    if (std::optional<InputProblem> problem = checkWidth(record, layout.columns)) {
-      return *problem;
+    Result<bool, CsvProblem> got = reader.next(record);
+    if (!got.ok()) {
+      return InputProblem{csvPlace(got.error().at), got.error().text};
+    }
+    if (!got.value()) {
+      return InputProblem{"line 1", "expected the header row " + headerText + ", found nothing"};
+    }
+    if (headerMatches(record, kCsvHeader.size())) {
+      m_layout.columns = kCsvHeader.size();
+    } else if (headerMatches(record, kCsvColumnsWithoutYield)) {
+      m_layout.columns = kCsvColumnsWithoutYield;
+    } else {
+      return InputProblem{"line 1", "expected the header row " + headerText};
+    }
+    int emptyRows = 0;
+    while (true) {
+      got = reader.next(record);
+      if (!got.ok()) {
+        return InputProblem{csvPlace(got.error().at), got.error().text};
+      }
+      if (!got.value()) {
+        break;
+      }
+      if (isEmptyRecord(record)) {
+        if (++emptyRows > kMaxEmptyRowsInARow) {
+          return InputProblem{csvPlace(record.end),
+                              "expected a row with fields after at most 10000 empty rows"};
+        }
+        continue;
+      }
+      emptyRows = 0;
+      if (auto problem = row(record)) {
+        return problem;
+      }
+    }
+    if (auto problem = finishCard()) {
+      return problem;
+    }
+    return checkKeysOnce();
+  }
+
+private:
+  std::optional<InputProblem> finishCard() {
+    if (!m_inCard) {
+      return std::nullopt;
+    }
+    m_inCard = false;
+    return m_collector.add(m_pending);
+  }
+
+  // Every card's rows next to each other: the numbers of the cards are kept (8 bytes a card)
+  // and looked at once all are read.
+  std::optional<InputProblem> checkKeysOnce() {
+    std::sort(m_keys.begin(), m_keys.end());
+    std::optional<std::pair<int, TextPosition>> first;
+    for (std::size_t k = 1; k < m_keys.size(); ++k) {
+      if (m_keys[k].card == m_keys[k - 1].card &&
+          (!first || m_keys[k].at.line < first->second.line)) {
+        first = std::make_pair(m_keys[k].card, m_keys[k].at);
+      }
+    }
+    if (!first) {
+      return std::nullopt;
+    }
+    return InputProblem{csvPlace(first->second) + " (card)", "expected the rows of card " +
+                                                                 std::to_string(first->first) +
+                                                                 " next to each other"};
+  }
+
+  std::optional<InputProblem> row(CsvRecord& record) {
+    if (auto problem = checkWidth(record, m_layout.columns)) {
+      return problem;
+    }
+    if (m_layout.encoding == InputEncoding::Windows1252) {
+      record.fields[kTitle].text = windows1252ToUtf8(record.fields[kTitle].text);
     }
     const CsvField& card = record.fields[kCard];
-    if (!parseCardNumber(card.text)) {
+    const std::optional<int> number = parseCardNumber(card.text);
+    if (!number) {
       return InputProblem{csvPlace(card, kCard),
-                          found("expected a card number (1 or more)", quoted(card.text))};
+                          found("expected a card number (1 or more)", excerpt(card.text))};
     }
     float yield = 0.0f;
-    if (layout.withYield()) {
+    if (m_layout.withYield()) {
       if (auto problem =
-              takeField(record, kYield, csvYield(record.fields[kYield].text, layout), yield)) {
-        return *problem;
+              takeField(record, kYield, csvYield(record.fields[kYield].text, m_layout), yield)) {
+        return problem;
       }
     }
-    const std::string title =
-        layout.withYield() ? titleFromCsv(record.fields[kTitle].text) : record.fields[kTitle].text;
+    const std::string& titleField = record.fields[kTitle].text;
     const bool lineless = record.fields[kKind].text.empty();
-    if (cardKeys.empty() || cardKeys.back() != card.text) {
-      for (const std::string& key : cardKeys) {
-        if (key == card.text) {
-          return InputProblem{csvPlace(card, kCard),
-                              "expected the rows of card " + card.text + " next to each other"};
-        }
+    if (!m_inCard || *number != m_card) {
+      if (auto problem = finishCard()) {
+        return problem;
       }
-      cardKeys.push_back(card.text);
-      PendingCard pending;
-      pending.title = title;
-      pending.yieldPa = yield;
-      pending.titlePlace = csvPlace(record.fields[kTitle], kTitle);
-      cards.push_back(std::move(pending));
+      m_inCard = true;
+      m_card = *number;
+      m_keys.push_back(Key{*number, card.at});
+      m_pending.clear();
+      m_pending.title = m_layout.withYield() ? titleFromCsv(titleField) : titleField;
+      m_pending.yieldPa = yield;
+      m_pending.titlePlace = csvPlace(record.fields[kTitle], kTitle);
     } else {
-      if (lastCardEmpty || lineless) {
+      if (m_lastRowLineless || lineless) {
         return InputProblem{csvPlace(record.fields[kKind], kKind),
                             "expected a kind: only a card without lines has a row without one"};
       }
-      if (title != cards.back().title) {
+      const std::string title = m_layout.withYield() ? titleFromCsv(titleField) : titleField;
+      if (title != m_pending.title) {
         return InputProblem{csvPlace(record.fields[kTitle], kTitle),
                             "expected the same title on every row of card " + card.text};
       }
-      if (layout.withYield() && !sameSingle(yield, cards.back().yieldPa)) {
+      if (m_layout.withYield() && !sameSingle(yield, m_pending.yieldPa)) {
         return InputProblem{csvPlace(record.fields[kYield], kYield),
                             "expected the same yieldPa on every row of card " + card.text};
       }
+      if (m_pending.lines.size() == static_cast<std::size_t>(kMaxLines)) {
+        return InputProblem{csvPlace(record.fields[kKind], kKind), "a card holds at most 18 lines"};
+      }
     }
-    lastCardEmpty = lineless;
+    m_lastRowLineless = lineless;
     if (lineless) {
       for (const std::size_t column : {kNumber, kDate, kAverage, kLineTotal}) {
         const CsvField& field = record.fields[column];
         if (!field.text.empty()) {
           return InputProblem{
               csvPlace(field, column),
-              found("expected nothing on the row of a card without lines", quoted(field.text))};
+              found("expected nothing on the row of a card without lines", excerpt(field.text))};
         }
       }
-      continue;
+      return std::nullopt;
     }
     ImportedLine line;
-    if (std::optional<InputProblem> problem = readCsvLine(record, layout, line)) {
-      return *problem;
+    if (auto problem = readCsvLine(record, m_layout, line)) {
+      return problem;
     }
-    cards.back().lines.push_back(line);
-    cards.back().linePlaces.push_back(csvPlace(record.fields[kKind].at));
+    m_pending.lines.push_back(line);
+    m_pending.linePlaces.push_back(csvPlace(record.fields[kKind].at));
+    return std::nullopt;
   }
-  return cards;
-}
+
+  struct Key {
+    int card;
+    TextPosition at;
+    bool operator<(const Key& other) const {
+      return card != other.card ? card < other.card : at.line < other.at.line;
+    }
+  };
+
+  TextSource& m_source;
+  CardCollector& m_collector;
+  CsvLayout m_layout;
+  PendingCard m_pending;
+  bool m_inCard = false;
+  bool m_lastRowLineless = false;
+  int m_card = 0;
+  std::vector<Key> m_keys;
+};
 
 // JSON -----------------------------------------------------------------------------------
 
@@ -370,7 +550,7 @@ std::string jsonFound(const JsonValue& value) {
   case JsonType::String:
   case JsonType::Number:
   case JsonType::Boolean:
-    return value.type == JsonType::String ? quoted(value.text) : value.text;
+    return value.type == JsonType::String ? excerpt(value.text) : value.text;
   case JsonType::Null:
   case JsonType::Array:
   case JsonType::Object:
@@ -393,7 +573,7 @@ public:
       }
       if (!isKnown) {
         return InputProblem{jsonPlace(member(name), value),
-                            "expected no member " + quoted(name) + " here"};
+                            "expected no member " + excerpt(name) + " here"};
       }
     }
     return std::nullopt;
@@ -430,7 +610,7 @@ Result<const JsonValue*, InputProblem> required(const JsonObjectReader& object,
   const JsonValue* value = object.find(name);
   if (!value) {
     return InputProblem{jsonPlace(object.path(), object.object()),
-                        "expected a member " + quoted(std::string(name))};
+                        "expected a member \"" + std::string(name) + "\""};
   }
   if (auto problem = expectType(*value, object.member(name), type)) {
     return *problem;
@@ -514,120 +694,127 @@ std::optional<InputProblem> readJsonLine(const JsonValue& value, const std::stri
                            : found("expected the average as a number", average->text)};
 }
 
-PendingCards readJsonCards(std::string_view text) {
-  const Result<JsonValue, JsonProblem> read = readJson(text);
+std::optional<InputProblem> readJsonCard(const JsonValue& value, const std::string& path,
+                                         PendingCard& pending) {
+  if (auto problem = expectType(value, path, JsonType::Object)) {
+    return problem;
+  }
+  const JsonObjectReader card(value, path);
+  // The figures besides title, lines and the stored yield are made from the lines; they may
+  // stand.
+  if (auto problem = card.only({"card", "title", "zend", "lines", "sumCarry", "sumPurchases",
+                                "sumSales", "sumDividends", "cardTotal", "sumanz", "effAvgPrice",
+                                "yieldPa", "lastPurchaseDate"})) {
+    return problem;
+  }
+  const auto title = required(card, "title", JsonType::String);
+  if (!title.ok()) {
+    return title.error();
+  }
+  const auto lines = required(card, "lines", JsonType::Array);
+  if (!lines.ok()) {
+    return lines.error();
+  }
+  pending.clear();
+  if (const JsonValue* yield = card.find("yieldPa"); yield && yield->type != JsonType::Null) {
+    if (auto problem = expectType(*yield, card.member("yieldPa"), JsonType::Number)) {
+      return problem;
+    }
+    if (auto problem =
+            takeMember(*yield, card.member("yieldPa"), importYield(yield->text), pending.yieldPa)) {
+      return problem;
+    }
+  }
+  pending.title = title.value()->text;
+  pending.titlePlace = jsonPlace(card.member("title"), *title.value());
+  for (std::size_t k = 0; k < lines.value()->items.size(); ++k) {
+    const JsonValue& item = lines.value()->items[k];
+    const std::string linePath = card.member("lines") + "[" + std::to_string(k) + "]";
+    ImportedLine line;
+    if (auto problem = readJsonLine(item, linePath, line)) {
+      return problem;
+    }
+    pending.lines.push_back(line);
+    pending.linePlaces.push_back(jsonPlace(linePath, item));
+  }
+  return std::nullopt;
+}
+
+std::optional<InputProblem> readJsonCards(TextSource& source, CardCollector& collector) {
+  std::optional<InputProblem> problem;
+  PendingCard pending;
+  const Result<JsonValue, JsonProblem> read =
+      readJson(source, "cards", [&](std::size_t index, const JsonValue& item) {
+        problem = readJsonCard(item, "$.cards[" + std::to_string(index) + "]", pending);
+        if (!problem) {
+          problem = collector.add(pending);
+        }
+        return !problem;
+      });
+  if (problem) {
+    return problem;
+  }
   if (!read.ok()) {
     return InputProblem{csvPlace(read.error().at), read.error().text};
   }
   const JsonValue& root = read.value();
-  if (auto problem = expectType(root, "$", JsonType::Object)) {
-    return *problem;
+  if (auto wrong = expectType(root, "$", JsonType::Object)) {
+    return wrong;
   }
   const JsonObjectReader top(root, "$");
-  if (auto problem = top.only({"cards"})) {
-    return *problem;
+  if (auto unknown = top.only({"cards"})) {
+    return unknown;
   }
   const auto list = required(top, "cards", JsonType::Array);
   if (!list.ok()) {
     return list.error();
   }
-  std::vector<PendingCard> cards;
-  for (std::size_t c = 0; c < list.value()->items.size(); ++c) {
-    const JsonValue& value = list.value()->items[c];
-    const std::string path = "$.cards[" + std::to_string(c) + "]";
-    if (auto problem = expectType(value, path, JsonType::Object)) {
-      return *problem;
-    }
-    const JsonObjectReader card(value, path);
-    // The figures besides title and lines are made from the lines; they may stand.
-    if (auto problem = card.only({"card", "title", "zend", "lines", "sumCarry", "sumPurchases",
-                                  "sumSales", "sumDividends", "cardTotal", "sumanz", "effAvgPrice",
-                                  "yieldPa", "lastPurchaseDate"})) {
-      return *problem;
-    }
-    const auto title = required(card, "title", JsonType::String);
-    if (!title.ok()) {
-      return title.error();
-    }
-    const auto lines = required(card, "lines", JsonType::Array);
-    if (!lines.ok()) {
-      return lines.error();
-    }
-    PendingCard pending;
-    if (const JsonValue* yield = card.find("yieldPa"); yield && yield->type != JsonType::Null) {
-      if (auto problem = expectType(*yield, card.member("yieldPa"), JsonType::Number)) {
-        return *problem;
-      }
-      if (auto problem = takeMember(*yield, card.member("yieldPa"), importYield(yield->text),
-                                    pending.yieldPa)) {
-        return *problem;
-      }
-    }
-    pending.title = title.value()->text;
-    pending.titlePlace = jsonPlace(card.member("title"), *title.value());
-    for (std::size_t k = 0; k < lines.value()->items.size(); ++k) {
-      const JsonValue& item = lines.value()->items[k];
-      const std::string linePath = card.member("lines") + "[" + std::to_string(k) + "]";
-      ImportedLine line;
-      if (auto problem = readJsonLine(item, linePath, line)) {
-        return *problem;
-      }
-      pending.lines.push_back(line);
-      pending.linePlaces.push_back(jsonPlace(linePath, item));
-    }
-    cards.push_back(std::move(pending));
-  }
-  return cards;
+  return std::nullopt;
 }
 
 // ----------------------------------------------------------------------------------------
 
-Result<std::vector<Card>, InputProblem> buildCards(const std::vector<PendingCard>& pending,
-                                                   const RegionalSettings& settings) {
-  std::vector<Card> cards;
-  cards.reserve(pending.size());
-  for (const PendingCard& card : pending) {
-    Result<Card, CardProblem> built =
-        buildImportedCard(card.title, card.lines, settings, card.yieldPa);
-    if (!built.ok()) {
-      const CardProblem& problem = built.error();
-      const bool atLine = problem.line && *problem.line < card.linePlaces.size();
-      return InputProblem{atLine ? card.linePlaces[*problem.line] : card.titlePlace, problem.text};
-    }
-    cards.push_back(std::move(built.value()));
-  }
-  return cards;
-}
-
-std::optional<std::string> readData(Invocation& call, const ImportArgs& args) {
-  if (!args.data) {
-    return std::string{std::istreambuf_iterator<char>(call.in), std::istreambuf_iterator<char>()};
-  }
-  std::ifstream file(*args.data, std::ios::binary);
-  if (!file) {
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    return std::nullopt;
-  }
-  return text.str();
-}
-
 constexpr const char* kHelp =
-    "usage: zrvtool import FILE [DATA] [--format csv|json]\n"
+    "usage: zrvtool import FILE [DATA] [--format csv|json] [--encoding utf-8|windows-1252]\n"
     "\n"
     "Brings every card of an export (zrvtool export FILE [--format csv|json]) into the\n"
     "portfolio FILE as new cards, read from DATA or standard input. Create FILE with\n"
     "'zrvtool new' first, or import into an existing portfolio. CSV as a spreadsheet saves it\n"
-    "is read too (LF or CR LF, quoted fields, an empty column at the end, a byte order mark).\n"
-    "The card column only groups the rows: the cards get the numbers FILE gives them. The\n"
-    "average and the totals are made anew from the lines and not read.\n"
+    "is read too (LF, CR LF or CR, quoted fields, empty columns at the end, a byte order\n"
+    "mark), and the CSV of 'export --regional' (';' between the fields, decimal commas). The\n"
+    "card column only groups the rows: the cards get the numbers FILE gives them, after its\n"
+    "highest card. The totals are made anew from the lines; where the average stands, it\n"
+    "must still be lineTotal over number (a spreadsheet that read the decimal point as a\n"
+    "thousands separator is caught so). Text is UTF-8; --encoding windows-1252 reads a CSV\n"
+    "saved in that code page.\n"
     "\n"
-    "Every card is checked before the first is saved: on a problem the line and column (or\n"
-    "the JSON path) is shown with what was expected, exit status 1, and FILE is unchanged.\n"
-    "Prints the new card numbers, one per line.\n";
+    "All of the input is read and checked before FILE is written: on a problem the line and\n"
+    "column (or the JSON path) is shown with what was expected, exit status 1, and FILE is\n"
+    "unchanged. The cards then go in as one change: all of them or, if the run is stopped or\n"
+    "the change fails, none. Prints the new card numbers, one per line.\n";
+
+// The input as a stream: DATA, or standard input. A folder or anything else that gives no
+// bytes to read is named as such.
+struct DataStream {
+  std::ifstream file;
+  std::istream* in = nullptr;
+};
+bool openData(Invocation& call, const ImportArgs& args, DataStream& data) {
+  if (!args.data) {
+    data.in = &call.in;
+    return true;
+  }
+  std::error_code failure;
+  if (std::filesystem::is_directory(*args.data, failure)) {
+    return false;
+  }
+  data.file.open(*args.data, std::ios::binary);
+  if (!data.file) {
+    return false;
+  }
+  data.in = &data.file;
+  return true;
+}
 
 int importCommand(Invocation& call) {
   if (call.args.size() == 1 && call.args[0] == "--help") {
@@ -638,43 +825,75 @@ int importCommand(Invocation& call) {
   if (!args) {
     return commandUsage(call, std::string("import ") + kSynopsis);
   }
-  // The portfolio is opened (and locked) first, so that a missing or busy file is named
-  // before any problem of the input.
+  // The portfolio is looked at first, so that a missing file or one that is no portfolio is
+  // named before any problem of the input; no lock is held while the input comes.
   PortfolioState state;
-  if (!openPortfolio(call, state, args->file, Access::ReadWrite)) {
+  if (!openPortfolio(call, state, args->file, Access::ReadOnly)) {
     return kFailure;
   }
+  const std::int64_t room = freeCardPositions(state.lesatz);
+  state.file.reset();
+
   const std::string source = args->data ? *args->data : std::string("standard input");
-  const std::optional<std::string> text = readData(call, *args);
-  if (!text) {
+  DataStream data;
+  if (!openData(call, *args, data)) {
     call.err << "zrvtool: " << source << ": cannot be read\n";
     return kFailure;
   }
-  const PendingCards pending =
-      args->format == ImportFormat::Csv ? readCsvCards(*text) : readJsonCards(*text);
-  Result<std::vector<Card>, InputProblem> cards =
-      pending.ok() ? buildCards(pending.value(), call.settings) : pending.error();
-  if (!cards.ok()) {
-    call.err << "zrvtool: " << source << ": " << cards.error().place << ": " << cards.error().text
-             << "\n";
+  TextSource text(*data.in);
+  CardCollector collector(call.settings, room, args->file);
+  std::optional<InputProblem> problem;
+  switch (args->format) {
+  case ImportFormat::Csv:
+    problem = CsvCardReader(text, args->encoding, collector).read();
+    break;
+  case ImportFormat::Json:
+    problem = readJsonCards(text, collector);
+    break;
+  }
+  if (text.readFailed()) {
+    call.err << "zrvtool: " << source << ": cannot be read\n";
     return kFailure;
   }
-  const auto saved = saveImportedCards(state, call.fs, cards.value());
-  if (!saved.ok()) {
-    const ImportFailure& failure = saved.error();
-    reportFailure(call, failure.report);
-    if (failure.rollbackFailure) {
-      call.err << "zrvtool: the cards saved before the failure could not all be removed "
-                  "again:\n";
-      reportFailure(call, *failure.rollbackFailure);
-    } else {
-      call.err << "zrvtool: nothing imported\n";
+  if (problem) {
+    call.err << "zrvtool: " << source << ": " << problem->place << ": " << problem->text << "\n";
+    return kFailure;
+  }
+  if (collector.cards().count() == 0) {
+    return kSuccess;
+  }
+  if (!openPortfolio(call, state, args->file, Access::ReadWrite)) {
+    call.err << "zrvtool: nothing imported\n";
+    return kFailure;
+  }
+  const AppendResult appended = appendCards(state, collector.cards());
+  switch (appended.outcome) {
+  case AppendOutcome::NotAppended:
+  case AppendOutcome::NotPutBack:
+    reportFailure(call, *appended.report);
+    call.err << (appended.outcome == AppendOutcome::NotAppended
+                     ? "zrvtool: nothing imported\n"
+                     : "zrvtool: nothing imported, but the file could not be put back as it "
+                       "was: run zrvtool check\n");
+    return kFailure;
+  case AppendOutcome::MovedAway:
+    reportFailure(call, *appended.report);
+    call.err << "zrvtool: the cards were imported into the file that was moved away, not into "
+             << args->file << "\n";
+    return kFailure;
+  case AppendOutcome::Appended:
+    break;
+  }
+  std::string numbers;
+  for (std::size_t k = 0; k < collector.cards().count(); ++k) {
+    numbers += std::to_string(appended.firstCard + static_cast<std::int64_t>(k));
+    numbers += '\n';
+    if (numbers.size() >= 64 * 1024) {
+      call.out << numbers;
+      numbers.clear();
     }
-    return kFailure;
   }
-  for (const std::int32_t number : saved.value()) {
-    call.out << number << "\n";
-  }
+  call.out << numbers;
   return kSuccess;
 }
 

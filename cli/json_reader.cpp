@@ -4,13 +4,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <sstream>
 
 namespace zarvo::cli {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Deeper nesting than any export has is refused rather than followed down the stack.
+// Deeper nesting than any export has is refused rather than followed down the stack, and so
+// are values larger than any export holds.
 constexpr int kMaxDepth = 64;
+constexpr std::size_t kMaxString = 1024;
+constexpr std::size_t kMaxNumber = 64;
+constexpr std::size_t kMaxEntries = 64; // items of an array, members of an object
+constexpr std::size_t kMaxBlanks = 1024 * 1024;
+
+std::string hexByte(char c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return std::string("0x") + kHex[byte >> 4] + kHex[byte & 0x0F];
+}
 
 bool isContinuationByte(unsigned char c) {
   return (c & 0xC0) == 0x80;
@@ -19,6 +31,9 @@ bool isContinuationByte(unsigned char c) {
 // The length of the well-formed UTF-8 sequence at the start of text (shortest form, no
 // surrogates, at most U+10FFFF), 0 when none starts there.
 std::size_t utf8SequenceLength(std::string_view text) {
+  if (text.empty()) {
+    return 0;
+  }
   const auto lead = static_cast<unsigned char>(text[0]);
   std::size_t length = 0;
   std::uint32_t code = 0;
@@ -56,51 +71,55 @@ std::size_t utf8SequenceLength(std::string_view text) {
 
 class Parser {
 public:
-  explicit Parser(std::string_view text) : m_text(text) {}
+  Parser(TextSource& source, std::string_view streamed, const JsonItemVisitor* onItem)
+      : m_source(source), m_streamed(streamed), m_onItem(onItem) {}
 
   Result<JsonValue, JsonProblem> document() {
-    skipBlanks();
+    if (m_source.lookAhead(kByteOrderMark.size()) == kByteOrderMark) {
+      advance(kByteOrderMark.size());
+    }
     JsonValue root;
-    if (!value(root, 0)) {
+    if (!skipBlanks() || !value(root, 0) || !skipBlanks()) {
       return *m_problem;
     }
-    skipBlanks();
     if (!atEnd()) {
-      return JsonProblem{m_at, "expected the end of the text after the value"};
+      return JsonProblem{here(), "expected the end of the text after the value"};
     }
     return root;
   }
 
 private:
-  bool atEnd() const { return m_pos >= m_text.size(); }
-  char peek() const { return m_text[m_pos]; }
-  bool peekIs(char c) const { return !atEnd() && peek() == c; }
+  bool atEnd() { return m_source.atEnd(); }
+  char peek() const { return m_source.peek(); }
+  bool peekIs(char c) { return m_source.peekIs(c); }
+  TextPosition here() const { return m_source.position(); }
 
   void advance(std::size_t bytes) {
-    for (std::size_t k = 0; k < bytes; ++k) {
-      const char c = m_text[m_pos++];
-      if (c == '\n') {
-        ++m_at.line;
-        m_at.column = 1;
-      } else if (!isContinuationByte(static_cast<unsigned char>(c))) {
-        ++m_at.column;
-      }
+    for (std::size_t k = 0; k < bytes && !atEnd(); ++k) {
+      m_source.take();
     }
   }
 
   bool fail(TextPosition at, std::string text) {
-    m_problem = JsonProblem{at, std::move(text)};
+    if (!m_problem) {
+      m_problem = JsonProblem{at, std::move(text)};
+    }
     return false;
   }
 
-  void skipBlanks() {
+  bool skipBlanks() {
+    std::size_t count = 0;
     while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) {
+      if (++count > kMaxBlanks) {
+        return fail(here(), "expected a value after at most 1 MiB of blanks");
+      }
       advance(1);
     }
+    return true;
   }
 
   bool literal(std::string_view word) {
-    if (m_text.substr(m_pos, word.size()) != word) {
+    if (m_source.lookAhead(word.size()) != word) {
       return false;
     }
     advance(word.size());
@@ -108,19 +127,22 @@ private:
   }
 
   bool value(JsonValue& out, int depth) {
-    out.at = m_at;
+    out.at = here();
+    out.text.clear();
+    out.items.clear();
+    out.members.clear();
     if (atEnd()) {
-      return fail(m_at, "expected a value, found the end of the text");
+      return fail(here(), "expected a value, found the end of the text");
     }
     if (depth > kMaxDepth) {
-      return fail(m_at, "expected at most 64 levels of nesting");
+      return fail(here(), "expected at most 64 levels of nesting");
     }
     const char c = peek();
     if (c == '{') {
       return object(out, depth);
     }
     if (c == '[') {
-      return array(out, depth);
+      return array(out, depth, false);
     }
     if (c == '"') {
       out.type = JsonType::String;
@@ -139,38 +161,67 @@ private:
       out.type = JsonType::Null;
       return true;
     }
-    return fail(m_at, "expected a value (object, array, string, number, true, false or null)");
+    return fail(here(), "expected a value (object, array, string, number, true, false or null)");
   }
 
   bool object(JsonValue& out, int depth) {
     out.type = JsonType::Object;
     advance(1);
-    skipBlanks();
+    if (!skipBlanks()) {
+      return false;
+    }
     if (peekIs('}')) {
       advance(1);
       return true;
     }
     while (true) {
-      skipBlanks();
-      if (!peekIs('"')) {
-        return fail(m_at, "expected a member name in double quotes");
+      if (!skipBlanks()) {
+        return false;
       }
+      if (!peekIs('"')) {
+        return fail(here(), "expected a member name in double quotes");
+      }
+      const TextPosition nameAt = here();
       std::string name;
       if (!string(name)) {
         return false;
       }
-      skipBlanks();
-      if (!peekIs(':')) {
-        return fail(m_at, "expected \":\" after the member name");
+      for (const JsonMember& member : out.members) {
+        if (member.name == name) {
+          return fail(nameAt, "expected each member name once in an object, found " + m_path + "." +
+                                  name + " a second time");
+        }
       }
-      advance(1);
-      skipBlanks();
-      JsonValue member;
-      if (!value(member, depth + 1)) {
+      if (out.members.size() == kMaxEntries) {
+        return fail(nameAt, "expected at most 64 members in an object");
+      }
+      if (!skipBlanks()) {
         return false;
       }
-      out.members.push_back(JsonMember{std::move(name), std::move(member)});
-      skipBlanks();
+      if (!peekIs(':')) {
+        return fail(here(), "expected \":\" after the member name");
+      }
+      advance(1);
+      if (!skipBlanks()) {
+        return false;
+      }
+      const std::size_t pathLength = m_path.size();
+      m_path += "." + name;
+      const bool streamed = depth == 0 && m_onItem != nullptr && name == m_streamed && peekIs('[');
+      out.members.push_back(JsonMember{std::move(name), JsonValue{}});
+      JsonValue& member = out.members.back().value;
+      if (streamed) {
+        member.at = here();
+        if (!array(member, depth + 1, true)) {
+          return false;
+        }
+      } else if (!value(member, depth + 1)) {
+        return false;
+      }
+      m_path.resize(pathLength);
+      if (!skipBlanks()) {
+        return false;
+      }
       if (peekIs(',')) {
         advance(1);
         continue;
@@ -179,26 +230,47 @@ private:
         advance(1);
         return true;
       }
-      return fail(m_at, "expected \",\" or \"}\" after a member");
+      return fail(here(), "expected \",\" or \"}\" after a member");
     }
   }
 
-  bool array(JsonValue& out, int depth) {
+  // streamed: each item goes to the visitor instead of into out.items.
+  bool array(JsonValue& out, int depth, bool streamed) {
     out.type = JsonType::Array;
     advance(1);
-    skipBlanks();
+    if (!skipBlanks()) {
+      return false;
+    }
     if (peekIs(']')) {
       advance(1);
       return true;
     }
-    while (true) {
-      skipBlanks();
-      JsonValue item;
+    JsonValue item;
+    for (std::size_t index = 0;; ++index) {
+      if (!skipBlanks()) {
+        return false;
+      }
+      if (!streamed && index == kMaxEntries) {
+        return fail(here(), "expected at most 64 items in an array");
+      }
+      const std::size_t pathLength = m_path.size();
+      m_path += "[" + std::to_string(index) + "]";
       if (!value(item, depth + 1)) {
         return false;
       }
-      out.items.push_back(std::move(item));
-      skipBlanks();
+      m_path.resize(pathLength);
+      if (streamed) {
+        if (!(*m_onItem)(index, item)) {
+          m_problem = JsonProblem{item.at, "", true};
+          return false;
+        }
+      } else {
+        out.items.push_back(std::move(item));
+        item = JsonValue{};
+      }
+      if (!skipBlanks()) {
+        return false;
+      }
       if (peekIs(',')) {
         advance(1);
         continue;
@@ -207,17 +279,17 @@ private:
         advance(1);
         return true;
       }
-      return fail(m_at, "expected \",\" or \"]\" after an array item");
+      return fail(here(), "expected \",\" or \"]\" after an array item");
     }
   }
 
   std::optional<std::uint32_t> hex4() {
-    if (m_text.size() - m_pos < 4) {
+    const std::string_view digits = m_source.lookAhead(4);
+    if (digits.size() < 4) {
       return std::nullopt;
     }
     std::uint32_t code = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      const char c = m_text[m_pos + k];
+    for (const char c : digits) {
       code <<= 4;
       if (c >= '0' && c <= '9') {
         code |= static_cast<std::uint32_t>(c - '0');
@@ -234,7 +306,7 @@ private:
   }
 
   bool escape(std::string& out) {
-    const TextPosition at = m_at;
+    const TextPosition at = here();
     advance(1); // the backslash
     if (atEnd()) {
       return fail(at, "expected an escape after the backslash");
@@ -273,11 +345,14 @@ private:
   }
 
   bool string(std::string& out) {
-    const TextPosition start = m_at;
+    const TextPosition start = here();
     advance(1);
     while (true) {
       if (atEnd()) {
         return fail(start, "expected a closing quote for the string starting here");
+      }
+      if (out.size() > kMaxString) {
+        return fail(start, "expected a string of at most 1024 bytes (no card field is longer)");
       }
       const char c = peek();
       if (c == '"') {
@@ -291,68 +366,75 @@ private:
         continue;
       }
       if (static_cast<unsigned char>(c) < 0x20) {
-        return fail(m_at, "expected no control character in a string (escape it)");
+        return fail(here(), "expected no control character in a string (escape it)");
       }
-      const std::size_t length = utf8SequenceLength(m_text.substr(m_pos));
+      const std::string_view next = m_source.lookAhead(4);
+      const std::size_t length = utf8SequenceLength(next);
       if (length == 0) {
-        return fail(m_at, "expected UTF-8 text");
+        return fail(here(), "expected UTF-8 text, found the byte " + hexByte(next.front()));
       }
-      out += m_text.substr(m_pos, length);
+      out += next.substr(0, length);
       advance(length);
     }
   }
 
   bool number(std::string& out) {
-    const std::size_t start = m_pos;
-    const TextPosition at = m_at;
-    const auto digits = [this] {
+    const TextPosition at = here();
+    const auto digits = [this, &out] {
       std::size_t count = 0;
-      while (!atEnd() && peek() >= '0' && peek() <= '9') {
-        advance(1);
+      while (!atEnd() && peek() >= '0' && peek() <= '9' && out.size() <= kMaxNumber) {
+        out += m_source.take();
         ++count;
       }
       return count;
     };
     if (peekIs('-')) {
-      advance(1);
+      out += m_source.take();
     }
     if (peekIs('0')) {
-      advance(1);
+      out += m_source.take();
     } else if (digits() == 0) {
       return fail(at, "expected a digit in the number");
     }
     if (peekIs('.')) {
-      advance(1);
+      out += m_source.take();
       if (digits() == 0) {
         return fail(at, "expected a digit after the decimal point");
       }
     }
     if (peekIs('e') || peekIs('E')) {
-      advance(1);
+      out += m_source.take();
       if (peekIs('+') || peekIs('-')) {
-        advance(1);
+        out += m_source.take();
       }
       if (digits() == 0) {
         return fail(at, "expected a digit in the exponent");
       }
     }
-    out = std::string(m_text.substr(start, m_pos - start));
+    if (out.size() > kMaxNumber) {
+      return fail(at, "expected a number of at most 64 characters");
+    }
     return true;
   }
 
-  std::string_view m_text;
-  std::size_t m_pos = 0;
-  TextPosition m_at;
+  TextSource& m_source;
+  std::string_view m_streamed;
+  const JsonItemVisitor* m_onItem;
+  std::string m_path = "$";
   std::optional<JsonProblem> m_problem;
 };
 
 } // namespace
 
+Result<JsonValue, JsonProblem> readJson(TextSource& source, std::string_view streamed,
+                                        const JsonItemVisitor& onItem) {
+  return Parser(source, streamed, &onItem).document();
+}
+
 Result<JsonValue, JsonProblem> readJson(std::string_view text) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
-  return Parser(text).document();
+  std::istringstream in{std::string(text)};
+  TextSource source(in);
+  return Parser(source, {}, nullptr).document();
 }
 
 std::string_view jsonTypeName(JsonType type) {

@@ -1,16 +1,24 @@
 // Reading JSON text, as export writes it, into a tree that knows where each value stood.
 //
 // Strict JSON (RFC 8259): no comments, no trailing commas, strings of valid UTF-8 with their
-// escapes decoded; a UTF-8 byte order mark at the start is skipped. Numbers keep their text,
-// so that the reader of a field decides what it accepts. A problem is reported at the line and
-// column (in characters, from 1) where the text stops being JSON, with what was expected.
+// escapes decoded, each member name at most once in an object (with two "cards", what is
+// imported would depend on which one a reader takes); a UTF-8 byte order mark at the start is
+// skipped. Numbers keep their text, so that the reader of a field decides what it accepts. A
+// problem is reported at the line and column (in characters, from 1; CR LF, LF and CR end a
+// line alike) where the text stops being JSON, with what was expected.
+//
+// An export of a million cards is some 300 MB of JSON, so the one array that holds the cards
+// is not kept: each of its items is handed on as soon as it is read. Everything else is
+// bounded by what an export can hold (strings, numbers, items and members of a value,
+// nesting, blanks in a row), so that an endless or hostile text is refused as it is read.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/csv_reader.h"
+#include "cli/text_source.h"
 #include "core/result.h"
 
 namespace zarvo::cli {
@@ -38,8 +46,16 @@ struct JsonMember {
 struct JsonProblem {
   TextPosition at;
   std::string text;
+  bool stopped = false; // the visitor ended the reading
 };
 
+// The text from source. The items of the array that the top-level object holds as its member
+// `streamed` go to onItem (index and value) one by one and are not kept in the tree; onItem
+// returns false to end the reading, which then fails with `stopped` set.
+using JsonItemVisitor = std::function<bool(std::size_t index, const JsonValue& item)>;
+Result<JsonValue, JsonProblem> readJson(TextSource& source, std::string_view streamed,
+                                        const JsonItemVisitor& onItem);
+// A text held in memory, as one tree.
 Result<JsonValue, JsonProblem> readJson(std::string_view text);
 
 // "null", "a number", "a string", ...: how a problem names what it found.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/appended_cards.h"
 #include "core/card.h"
 #include "core/date.h"
 #include "core/file_format.h"
@@ -217,6 +218,15 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
       countProblem = highest + " (card " + std::to_string(lesatz / kRecordsPerCard) +
                      ") lies beyond the end of the file: " + std::to_string(expected) +
                      " bytes needed, " + std::to_string(length) + " found";
+    } else if (const std::optional<AppendMark> mark = readAppendMark(record1);
+               expected < length && mark && mark->from == lesatz) {
+      // Record 1 marks an import that did not finish: what lies after the highest card is its
+      // cards, which no reader sees and the next change cuts off.
+      wholeRecordsNeeded = false;
+      report.notes.push_back("note: " + std::to_string(length - expected) +
+                             " bytes after the highest card hold the cards of an import that "
+                             "did not finish; no reader sees them, and the next change cuts "
+                             "them off");
     } else if (expected < length) {
       // Removed cards after the highest one are what a removal or an append that did not
       // finish leaves (see Sub_speichern, Sub_markdeleted): no reader sees them, and the next
@@ -254,7 +264,10 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
 
   const std::int64_t lastHead = length / static_cast<std::int64_t>(kRecordSize);
   std::array<std::uint8_t, kCardSize> bytes{};
-  for (std::int64_t satz = kRecordsPerCard; satz <= lastCard && satz <= lastHead;
+  // A torn count beyond the cards the next change counts still shows the readers every card
+  // up to it: those are checked and counted too.
+  const std::int64_t lastChecked = std::max<std::int64_t>(lastCard, lesatz);
+  for (std::int64_t satz = kRecordsPerCard; satz <= lastChecked && satz <= lastHead;
        satz += kRecordsPerCard) {
     bytes.fill(0);
     got = file.readAt(recordOffset(static_cast<std::int32_t>(satz)), bytes);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "core/appended_cards.h"
 #include "core/card.h"
 #include "core/error_report.h"
 #include "core/number_reading.h"
@@ -96,29 +97,6 @@ Error movedAway(PortfolioState& state, std::string_view what) {
   state.file.reset();
   state.CurrentFile.clear();
   return error;
-}
-
-CardBytes encodeCard(const Card& card) {
-  CardBytes bytes{};
-  const Record head = encodeCardHeadRecord(
-      makeCardHeadRecord(card.title, card.sumanz, card.effAvgPrice, card.cardTotal, card.yieldPa));
-  std::copy(head.begin(), head.end(), bytes.begin());
-  for (int g = 0; g < kLineGroupsPerCard; ++g) {
-    LineGroupRecord group;
-    for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
-      const CardLine& line = card.line(3 * g + static_cast<int>(s) + 1);
-      // An empty place is written as a blank code and zeros, whatever numbers a load that
-      // left a line out may still have kept there.
-      if (line.used()) {
-        group.lineSlots[s] = LineSlot{fileCode(line.kind), line.number, line.day,
-                                      line.month,          line.year,   toSingle(line.lineTotal)};
-      }
-    }
-    const Record record = encodeLineGroupRecord(group);
-    std::copy(record.begin(), record.end(),
-              bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize) * (g + 1));
-  }
-  return bytes;
 }
 
 // What a save overwrites, so that a failed save can put it back.
@@ -572,6 +550,12 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
     return fail(locked.error());
   }
   ChangeGuard change(file);
+  // An import stopped half-way left its cards after the highest one: they go first, so that
+  // a new card appended there is not followed by cards the count does not know.
+  Status leftovers = dropAppendLeftovers(file);
+  if (!leftovers.ok()) {
+    return fail(leftovers.error());
+  }
   Status counted = readCountForChange(state, file);
   if (!counted.ok()) {
     return fail(counted.error());
@@ -596,7 +580,8 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
     saved.yieldPa = 0.0f;
   }
   SavedBytes before;
-  Status written = writeCard(file, slot, slot.satz, encodeCard(saved), intoDeletedPlace, before);
+  Status written =
+      writeCard(file, slot, slot.satz, encodeCardRecords(saved), intoDeletedPlace, before);
   if (!written.ok()) {
     putBack(file, slot.satz, before);
     return fail(written.error());
@@ -642,6 +627,10 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
     return notRemoved(locked.error());
   }
   ChangeGuard change(file);
+  Status leftovers = dropAppendLeftovers(file);
+  if (!leftovers.ok()) {
+    return notRemoved(leftovers.error());
+  }
   Status counted = readCountForChange(state, file);
   if (!counted.ok()) {
     return notRemoved(counted.error());

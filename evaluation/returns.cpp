@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <unordered_map>
 
 #include "core/error_report.h"
 #include "core/number_reading.h"
@@ -29,11 +29,14 @@ struct Term {
   double amount = 0.0;
 };
 
-std::vector<Term> termsOf(std::span<const CashFlow> flows) {
-  std::vector<CashFlow> sorted(flows.begin(), flows.end());
+// Into terms, which is cleared first: a walk solves a rate for every card, and fresh vectors
+// for each cost more than the solving.
+void termsOf(std::span<const CashFlow> flows, std::vector<CashFlow>& sorted,
+             std::vector<Term>& terms) {
+  sorted.assign(flows.begin(), flows.end());
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
-  std::vector<Term> terms;
+  terms.clear();
   for (std::size_t k = 0; k < sorted.size();) {
     double sum = 0.0;
     const Date date = sorted[k].date;
@@ -50,7 +53,6 @@ std::vector<Term> termsOf(std::span<const CashFlow> flows) {
       term.years = (term.years - first) / kDaysPerYear;
     }
   }
-  return terms;
 }
 
 int signOf(double value) {
@@ -67,7 +69,8 @@ struct Look {
 
 class Solver {
 public:
-  explicit Solver(std::vector<Term> terms) : m_terms(std::move(terms)) {
+  Solver(const std::vector<Term>& terms, std::vector<double>& discounted)
+      : m_terms(terms), m_discounted(discounted) {
     m_span = m_terms.empty() ? 0.0 : m_terms.back().years;
   }
 
@@ -241,9 +244,9 @@ private:
     return changes;
   }
 
-  std::vector<Term> m_terms;
+  const std::vector<Term>& m_terms;
+  std::vector<double>& m_discounted;
   double m_span = 0.0;
-  mutable std::vector<double> m_discounted;
 };
 
 std::optional<Date> lineDate(const CardLine& line, const DateMaker& dates) {
@@ -256,7 +259,11 @@ std::optional<Date> lineDate(const CardLine& line, const DateMaker& dates) {
 } // namespace
 
 std::optional<double> rateOfReturn(std::span<const CashFlow> flows) {
-  return Solver(termsOf(flows)).rate();
+  thread_local std::vector<CashFlow> sorted;
+  thread_local std::vector<Term> terms;
+  thread_local std::vector<double> discounted;
+  termsOf(flows, sorted, terms);
+  return Solver(terms, discounted).rate();
 }
 
 PresentValue presentValue(std::span<const CashFlow> flows, double ratePercent) {
@@ -306,7 +313,8 @@ Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSet
                                         std::span<const ValuedStock> held) {
   PortfolioReturns returns;
   returns.until = state.EvalUntil;
-  std::map<Date, double> byDate;
+  // Summed by date in a hash table: a walk adds some ten flows a card to a few thousand dates.
+  std::unordered_map<std::int32_t, double> byDate;
   std::size_t nextHeld = 0;
   EvaluationWalk walk(state, settings);
   for (;;) {
@@ -332,14 +340,16 @@ Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSet
     one.flows = cardFlows(card, walk.dates(), state.EvalUntil, heldValue);
     one.rate = rateOfReturn(one.flows);
     for (const CashFlow& flow : one.flows) {
-      byDate[flow.date] += flow.amount;
+      byDate[flow.date.serial()] += flow.amount;
     }
     returns.cards.push_back(std::move(one));
   }
   returns.flows.reserve(byDate.size());
-  for (const auto& [date, amount] : byDate) {
-    returns.flows.push_back({date, amount});
+  for (const auto& [day, amount] : byDate) {
+    returns.flows.push_back({Date::fromSerial(day), amount});
   }
+  std::sort(returns.flows.begin(), returns.flows.end(),
+            [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
   returns.rate = rateOfReturn(returns.flows);
   return returns;
 }

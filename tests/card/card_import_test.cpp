@@ -146,50 +146,5 @@ TEST(CardImport, RefusesWhatTheCardCannotHold) {
   }
 }
 
-// A save that fails part-way through an import takes the cards saved before it out again:
-// whichever write fails, the file is byte for byte as before.
-TEST(CardImport, AFailedSaveLeavesTheFileAsItWas) {
-  const FixedRegionalSettings settings = FixedRegionalSettings::usStyle();
-  std::vector<Card> cards;
-  for (const char* title : {"One", "Two", "Three"}) {
-    cards.push_back(
-        buildImportedCard(title, {line(LineKind::Purchase, 3, 2001, 1, 1, -30)}, settings).value());
-  }
-  TempFolder folder;
-  const std::string path = folder.file("DEPOT.ZRV");
-  PosixFileSystem real;
-  {
-    PortfolioState state;
-    state.CurrentFile = path;
-    ASSERT_TRUE(Sub_valdatei(state, real, CreateFlag::Create).ok());
-    state.card = cards[0];
-    ASSERT_TRUE(Sub_speichern(state, real).ok());
-  }
-  const std::optional<Bytes> before = readWholeFile(path);
-  ASSERT_TRUE(before);
-
-  bool everyWriteTried = false;
-  for (int nth = 1; nth < 100 && !everyWriteTried; ++nth) {
-    SCOPED_TRACE("write " + std::to_string(nth) + " fails");
-    writeWholeFile(path, *before);
-    FaultyFileSystem fs{real};
-    PortfolioState state;
-    state.CurrentFile = path;
-    ASSERT_TRUE(Sub_valdatei(state, fs, CreateFlag::Open).ok());
-    fs.clearLog();
-    fs.failNth(FsCall::Write, nth);
-    const auto saved = saveImportedCards(state, fs, cards);
-    if (saved.ok()) {
-      everyWriteTried = true;
-      EXPECT_EQ(saved.value(), (std::vector<std::int32_t>{2, 3, 4}));
-      continue;
-    }
-    EXPECT_FALSE(saved.error().rollbackFailure);
-    closePortfolio(state);
-    EXPECT_EQ(readWholeFile(path), before);
-  }
-  EXPECT_TRUE(everyWriteTried);
-}
-
 } // namespace
 } // namespace zarvo

@@ -339,6 +339,14 @@ ChildEnd runKilledAt(const std::string& strace, const std::string& call, int nth
   return runChild(run);
 }
 
+// Three cards as export writes them, for the import scenarios.
+const std::string kImportedCards =
+    R"({"cards":[{"title":"Imported one","lines":[{"kind":"Purchase","number":3,)"
+    R"("date":"2001-02-01","lineTotal":-30}]},{"title":"Imported two","lines":[]},)"
+    R"({"title":"Imported three","yieldPa":5.5,"lines":[{"kind":"Purchase","number":2,)"
+    R"("date":"2002-01-01","lineTotal":-20},{"kind":"Sale","number":2,"date":"2003-01-01",)"
+    R"("lineTotal":25}]}]})";
+
 TEST(CrashConsistency, KilledAtEachWriteSyncAndRenameTheFileIsTheOldOrTheNew) {
   const std::optional<std::string> strace = stracePath();
   if (!strace) {
@@ -378,6 +386,11 @@ TEST(CrashConsistency, KilledAtEachWriteSyncAndRenameTheFileIsTheOldOrTheNew) {
       {"a card in the middle removed", base, {"delete", "FILE", "2"}, {}},
       {"the highest card removed: trim and shrink", base, {"delete", "FILE", "3"}, {}},
       {"the highest card above a hole removed: trim twice", holed, {"delete", "FILE", "3"}, {}},
+      {"an import after the highest card, the hole left",
+       holed,
+       {"import", "FILE", "--format", "json"},
+       kImportedCards},
+      {"an import into a new file", empty, {"import", "FILE", "--format", "json"}, kImportedCards},
   };
   const char* calls[] = {"write",  "pwrite64", "fsync",     "fdatasync", "ftruncate",
                          "rename", "renameat", "renameat2", "unlink",    "unlinkat"};
@@ -412,6 +425,14 @@ TEST(CrashConsistency, KilledAtEachWriteSyncAndRenameTheFileIsTheOldOrTheNew) {
         ASSERT_TRUE(cards) << "the killed run left a file the check does not pass";
         EXPECT_TRUE(cards == before || cards == after)
             << "the killed run left the file neither as it was nor as it would have become";
+        if (args.front() == "import" && cards == before) {
+          // What the stopped import left after the highest card is no card: the next save
+          // cuts it off and its card follows the old ones.
+          ASSERT_EQ(runZrvtool({"--locale", "en_US", "paste", work}, cardText(14)).status, 0);
+          const std::optional<std::map<int, std::string>> saved = cardsOf(work);
+          ASSERT_TRUE(saved);
+          EXPECT_EQ(saved->size(), before->size() + 1);
+        }
       }
     }
   }
