@@ -16,6 +16,8 @@ namespace zarvo::bench {
 inline constexpr int kSmallFile = 1000;
 inline constexpr int kMediumFile = 10000;
 inline constexpr int kLargeFile = 100000;
+// The size the whole commands are also measured at: ten times the large file, 280 MB.
+inline constexpr int kHugeFile = 1000000;
 
 // The evaluation date of every benchmark: the last day the generated cards have lines on.
 inline Date benchEvalUntil() {

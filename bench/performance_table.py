@@ -8,7 +8,8 @@ its counters "operation" and "against" are the times of one operation and one ba
 "ratio" their quotient, all as medians over the repetitions. A row gives the operation, the number of cards,
 its median, what it ran against and that median, the ratio and the target where there is one.
 A "Memory.CMD/N" row gives the median of the command's peak resident memory (counter
-"peak_mib"). A window's row also carries the time it must stay under, on 100,000 cards. The
+"peak_mib"). A window's row also carries the time it must stay under, on 100,000 cards (the
+summary window also on 1,000,000). The
 last column quotes the figures measured earlier on the same portfolios, exported and converted
 to journals, against the two plain-text accounting tools a user might pick instead: how many
 times zrvtool was faster (before the changes measured here) and hledger's memory.
@@ -28,11 +29,13 @@ TARGETS = {
     ("YearDevelopment", "reads"): 1.5,
     ("YearDevelopment", "SumStatistics"): 2.0,
     ("Process.zrvtool-stats", "reads"): 1.5,
-    ("Process.zrvtool-stats", "floor"): 3.0,
-    ("Process.zrvtool-pie", "floor"): 3.0,
+    ("Process.zrvtool-stats", "floor"): 2.0,
+    ("Process.zrvtool-pie", "floor"): 2.0,
+    ("Process.zrvtool-yeardev", "floor"): 2.0,
     ("Process.zrvtool-list", "floor"): 3.0,
     ("Process.zrvtool-value", "floor"): 5.0,
     ("Process.zrvtool-export-json", "floor"): 10.0,
+    ("Process.zrvtool-export-csv", "floor"): 10.0,
     ("Process.zrvtool-yeardev", "zrvtool-stats"): 2.0,
     ("Process.zrvtool-returns", "zrvtool-stats"): 10.0,
     ("Process.zrvtool-start", "qtcore"): 2.0,
@@ -58,6 +61,11 @@ WINDOW_LIMITS = {
     "TotalValue.window": 0.3,
 }
 WINDOW_LIMIT_CARDS = "100000"
+# The summary window at a million cards: the list complete within a second.
+HUGE_WINDOW_LIMITS = {"Summary.window": 1.0}
+HUGE_CARDS = "1000000"
+# The peak memory a command may take on 100,000 cards; at a million the figures are shown
+# beside it (export and value keep the same, the summary holds every card's line).
 PEAK_MEMORY_LIMIT_MIB = 40.0
 # Commands that hold what they bring in: the import keeps its cards in their stored form.
 PEAK_MEMORY_LIMITS = {"Memory.zrvtool-import-csv": 100.0}
@@ -106,7 +114,9 @@ def base_row(operation, against, cards, run):
     if "peak_mib" in run:
         peak = run["peak_mib"]
         limit = PEAK_MEMORY_LIMITS.get(operation, PEAK_MEMORY_LIMIT_MIB)
-        verdict = f"< {limit:g} MiB: {'met' if peak < limit else 'missed'}"
+        verdict = ""
+        if cards == WINDOW_LIMIT_CARDS:
+            verdict = f"< {limit:g} MiB: {'met' if peak < limit else 'missed'}"
         return [operation, cards, f"{peak:.1f} MiB", "", "", "", verdict]
     if "operation" in run:
         median = run["operation"]
@@ -114,6 +124,8 @@ def base_row(operation, against, cards, run):
         median = run["real_time"] * UNIT_SECONDS[run["time_unit"]]
     cells = [operation, cards, shown(median)]
     limit = WINDOW_LIMITS.get(operation) if cards == WINDOW_LIMIT_CARDS else None
+    if cards == HUGE_CARDS:
+        limit = HUGE_WINDOW_LIMITS.get(operation)
     within = ""
     if limit is not None:
         within = f"< {shown(limit)}: {'met' if median < limit else 'missed'}"

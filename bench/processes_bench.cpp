@@ -1,4 +1,5 @@
-// zrvtool as a user runs it: a whole process from start to exit on the file of 100,000 cards,
+// zrvtool as a user runs it: a whole process from start to exit on the files of 100,000 and
+// 1,000,000 cards (the argument of each benchmark),
 // against a small process that makes the same positioned reads and nothing else
 // (zarvo_plain_reads), against cat of the same file to /dev/null, and against the floor: the
 // file read once in 64 KiB blocks with every byte touched (zarvo_read_floor). The start-up is
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,8 +45,11 @@ void runProcesses(benchmark::State& state, const std::vector<std::string>& comma
   }
 }
 
+// The file of the benchmark's size; the first call of a size generates it.
+int g_cards = kLargeFile;
+
 std::string largeFile() {
-  return portfolioOf(kLargeFile).path;
+  return portfolioOf(g_cards).path;
 }
 
 std::vector<std::string> zrvtool(const std::string& command, bool until) {
@@ -69,8 +74,12 @@ std::vector<std::string> readFloor() {
 }
 
 // The prices of value: one line per card that holds shares, each at a price of its own.
-const std::string& pricesFile() {
-  static const std::string path = [] {
+std::string pricesFile() {
+  static std::map<int, std::string> made;
+  if (const auto found = made.find(g_cards); found != made.end()) {
+    return found->second;
+  }
+  const std::string path = [] {
     const std::string prices = largeFile() + ".prices";
     std::ifstream in(largeFile(), std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -88,6 +97,7 @@ const std::string& pricesFile() {
     }
     return prices;
   }();
+  made[g_cards] = path;
   return path;
 }
 
@@ -108,43 +118,61 @@ const std::string& emptyFile() {
 }
 
 void BM_ZrvtoolList(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("list", false), plainReads("summary"));
 }
 void BM_ZrvtoolStats(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("stats", true), plainReads("walk"));
 }
 void BM_ZrvtoolStatsAgainstCat(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("stats", true), cat());
 }
 void BM_ZrvtoolYeardev(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("yeardev", true), plainReads("yeardev"));
 }
 void BM_ZrvtoolStatsAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("stats", true), readFloor());
 }
 void BM_ZrvtoolPieAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   std::vector<std::string> pie = zrvtool("pie", true);
   pie.insert(pie.begin() + 5, "investment");
   runProcesses(state, pie, readFloor());
 }
 void BM_ZrvtoolListAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("list", false), readFloor());
 }
 void BM_ZrvtoolValueAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   std::vector<std::string> value = zrvtool("value", true);
   value.insert(value.begin() + 5, pricesFile());
   runProcesses(state, value, readFloor());
 }
 void BM_ZrvtoolExportJsonAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   std::vector<std::string> exported = zrvtool("export", false);
   exported.insert(exported.end(), {"--format", "json"});
   runProcesses(state, exported, readFloor());
 }
 // Three readings of the file, the last one card by card in date order.
 void BM_ZrvtoolExportJournalAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   std::vector<std::string> exported = zrvtool("export", false);
   exported.insert(exported.end(), {"--format", "journal"});
   runProcesses(state, exported, readFloor());
+}
+void BM_ZrvtoolExportCsvAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
+  runProcesses(state, zrvtool("export", false), readFloor());
+}
+void BM_ZrvtoolYeardevAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
+  runProcesses(state, zrvtool("yeardev", true), readFloor());
 }
 // The CSV export of the large file, written once beside it, for the import to read.
 std::string largeCsv() {
@@ -169,6 +197,7 @@ std::vector<std::string> importIntoNewFile() {
 // The import against the export written to a file on the same disk: both pass the same text
 // and the same cards once.
 void BM_ZrvtoolImportAgainstExport(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, importIntoNewFile(),
                {"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$1.out.csv\"",
                 builtProgram(ZARVO_ZRVTOOL), largeFile()});
@@ -176,14 +205,17 @@ void BM_ZrvtoolImportAgainstExport(benchmark::State& state) {
 // The rates of return: the total value's walk with its proposals, a walk for the flows and a
 // rate solved for every card, against the sum statistics' one walk.
 void BM_ZrvtoolReturnsAgainstStats(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("returns", true), zrvtool("stats", true));
 }
 // One walk that evaluates every card at thirteen dates, against one walk at one date.
 void BM_ZrvtoolYeardevAgainstStats(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("yeardev", true), zrvtool("stats", true));
 }
 // The start-up: list of an empty file against a program that only starts with QtCore.
 void BM_ZrvtoolStartAgainstQtCore(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, {builtProgram(ZARVO_ZRVTOOL), "--locale", "en_US", "list", emptyFile()},
                {builtProgram(ZARVO_QTCORE_NOOP)});
 }
@@ -235,6 +267,7 @@ const bool kPeakMemoryRegistered = [] {
     const bool until = one.until;
     benchmark::RegisterBenchmark(("Memory.zrvtool-" + std::string(one.name)).c_str(),
                                  [command, arguments, until](benchmark::State& state) {
+                                   g_cards = static_cast<int>(state.range(0));
                                    std::vector<std::string> words = zrvtool(command, until);
                                    const auto at = words.begin() + 5;
                                    if (command == "value") {
@@ -250,12 +283,15 @@ const bool kPeakMemoryRegistered = [] {
                                    runForPeakMemory(state, words);
                                  })
         ->Arg(kLargeFile)
+        ->Arg(kHugeFile)
         ->UseManualTime()
         ->Iterations(3);
   }
-  benchmark::RegisterBenchmark(
-      "Memory.zrvtool-import-csv",
-      [](benchmark::State& state) { runForPeakMemory(state, importIntoNewFile()); })
+  benchmark::RegisterBenchmark("Memory.zrvtool-import-csv",
+                               [](benchmark::State& state) {
+                                 g_cards = static_cast<int>(state.range(0));
+                                 runForPeakMemory(state, importIntoNewFile());
+                               })
       ->Arg(kLargeFile)
       ->UseManualTime()
       ->Iterations(3);
@@ -264,11 +300,16 @@ const bool kPeakMemoryRegistered = [] {
 
 // What every process pays before its work, against the bandwidth limit.
 void BM_OpenAgainstCat(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
   runProcesses(state, plainReads("open"), cat());
 }
 
 void process(benchmark::internal::Benchmark* b) {
   b->Arg(kLargeFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+// The commands measured against the floor at a million cards too.
+void processAtBothSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(kLargeFile)->Arg(kHugeFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_ZrvtoolStats)->Name("Process.zrvtool-stats:reads")->Apply(process);
@@ -276,13 +317,25 @@ BENCHMARK(BM_ZrvtoolStatsAgainstCat)->Name("Process.zrvtool-stats:cat")->Apply(p
 BENCHMARK(BM_ZrvtoolList)->Name("Process.zrvtool-list:reads")->Apply(process);
 BENCHMARK(BM_ZrvtoolYeardev)->Name("Process.zrvtool-yeardev:reads")->Apply(process);
 BENCHMARK(BM_OpenAgainstCat)->Name("Process.open:cat")->Apply(process);
-BENCHMARK(BM_ZrvtoolStatsAgainstFloor)->Name("Process.zrvtool-stats:floor")->Apply(process);
-BENCHMARK(BM_ZrvtoolPieAgainstFloor)->Name("Process.zrvtool-pie:floor")->Apply(process);
-BENCHMARK(BM_ZrvtoolListAgainstFloor)->Name("Process.zrvtool-list:floor")->Apply(process);
-BENCHMARK(BM_ZrvtoolValueAgainstFloor)->Name("Process.zrvtool-value:floor")->Apply(process);
+BENCHMARK(BM_ZrvtoolStatsAgainstFloor)
+    ->Name("Process.zrvtool-stats:floor")
+    ->Apply(processAtBothSizes);
+BENCHMARK(BM_ZrvtoolPieAgainstFloor)->Name("Process.zrvtool-pie:floor")->Apply(processAtBothSizes);
+BENCHMARK(BM_ZrvtoolListAgainstFloor)
+    ->Name("Process.zrvtool-list:floor")
+    ->Apply(processAtBothSizes);
+BENCHMARK(BM_ZrvtoolValueAgainstFloor)
+    ->Name("Process.zrvtool-value:floor")
+    ->Apply(processAtBothSizes);
 BENCHMARK(BM_ZrvtoolExportJsonAgainstFloor)
     ->Name("Process.zrvtool-export-json:floor")
-    ->Apply(process);
+    ->Apply(processAtBothSizes);
+BENCHMARK(BM_ZrvtoolExportCsvAgainstFloor)
+    ->Name("Process.zrvtool-export-csv:floor")
+    ->Apply(processAtBothSizes);
+BENCHMARK(BM_ZrvtoolYeardevAgainstFloor)
+    ->Name("Process.zrvtool-yeardev:floor")
+    ->Apply(processAtBothSizes);
 BENCHMARK(BM_ZrvtoolReturnsAgainstStats)
     ->Name("Process.zrvtool-returns:zrvtool-stats")
     ->Apply(process);

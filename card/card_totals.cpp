@@ -27,10 +27,9 @@ double lineAverage(const CardLine& line) {
   return 0.0;
 }
 
-// One addition to a 32-bit sum field: added in double, rounded when stored.
-void addToSum(float& sum, double amount) {
-  sum = toSingle(static_cast<double>(sum) + amount);
-}
+} // namespace
+
+namespace totals_detail {
 
 std::int16_t clampToShareCount(std::int32_t shares, bool& clamped) {
   constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min();
@@ -46,7 +45,19 @@ std::int16_t clampToShareCount(std::int32_t shares, bool& clamped) {
   return static_cast<std::int16_t>(shares);
 }
 
-} // namespace
+void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings) {
+  card.cardTotal = toSingle(static_cast<double>(card.sumCarry) + card.sumPurchases + card.sumSales +
+                            card.sumDividends);
+  card.sumanz = clampToShareCount(shares, findings.sharesClamped);
+  if (shares == 0) {
+    card.effAvgPrice = 0.0f;
+  } else {
+    const double perShare = 1000.0 * static_cast<double>(card.cardTotal) / shares;
+    card.effAvgPrice = toSingle(std::floor(perShare + 0.5) / 1000.0);
+  }
+}
+
+} // namespace totals_detail
 
 std::optional<std::string_view> Sub_countlines(Card& card) {
   std::int16_t count = 0;
@@ -61,52 +72,18 @@ std::optional<std::string_view> Sub_countlines(Card& card) {
 }
 
 TotalsFindings Sub_totals(Card& card) {
-  TotalsFindings findings;
-  findings.consistencyError = Sub_countlines(card);
-
+  const std::optional<std::string_view> consistencyError = Sub_countlines(card);
   for (int k = 1; k <= kMaxLines; ++k) {
     card.line(k).average = lineAverage(card.line(k));
   }
-
-  card.sumCarry = 0.0f;
-  card.sumPurchases = 0.0f;
-  card.sumSales = 0.0f;
-  card.sumDividends = 0.0f;
-  // Only line 1 can be the carry-over line; a carry-over kind further down is not counted.
-  if (card.line(1).kind == LineKind::CarryOver) {
-    card.sumCarry = toSingle(card.line(1).lineTotal);
-  }
-
-  std::int32_t shares = 0;
-  for (int k = 1; k <= card.zend; ++k) {
-    const CardLine& line = card.line(k);
-    switch (line.kind) {
-    case LineKind::Purchase:
-      addToSum(card.sumPurchases, line.lineTotal);
-      shares += line.number;
-      break;
-    case LineKind::Sale:
-      addToSum(card.sumSales, line.lineTotal);
-      shares -= line.number;
-      break;
-    case LineKind::DividendFee:
-      addToSum(card.sumDividends, line.lineTotal);
-      break;
-    case LineKind::CarryOver:
-    case LineKind::None:
-      break;
-    }
-  }
-
-  card.cardTotal = toSingle(static_cast<double>(card.sumCarry) + card.sumPurchases + card.sumSales +
-                            card.sumDividends);
-  card.sumanz = clampToShareCount(shares, findings.sharesClamped);
-  if (shares == 0) {
-    card.effAvgPrice = 0.0f;
-  } else {
-    const double perShare = 1000.0 * static_cast<double>(card.cardTotal) / shares;
-    card.effAvgPrice = toSingle(std::floor(perShare + 0.5) / 1000.0);
-  }
+  TotalsFindings findings = sumLines(
+      card.zend,
+      [&card](int k) {
+        const CardLine& line = card.line(k);
+        return LineFigures{line.kind, line.number, line.lineTotal};
+      },
+      card);
+  findings.consistencyError = consistencyError;
   return findings;
 }
 

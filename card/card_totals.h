@@ -23,10 +23,12 @@
 //   infinite or undefined quotient, so that combining or showing such a line stays finite.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "core/card.h"
+#include "core/number_reading.h"
 
 namespace zarvo {
 
@@ -51,5 +53,62 @@ struct TotalsFindings {
 // Counts the lines, then recomputes the average of every line 1 to 18, the four sums,
 // cardTotal, sumanz and effAvgPrice. Leaves the lines' numbers, dates and amounts alone.
 TotalsFindings Sub_totals(Card& card);
+
+// What Sub_totals sums of one line: its kind, its number of shares and its amount.
+struct LineFigures {
+  LineKind kind = LineKind::None;
+  std::int16_t number = 0;
+  double lineTotal = 0.0;
+};
+
+// The four sums, cardTotal, sumanz and effAvgPrice of lines 1 to zend, into card, as Sub_totals
+// makes them; line(k) gives the figures of line k. Sub_totals sums the loaded card through
+// this, and the evaluations' walk sums a card's slots through it without loading its lines.
+template <class LineAt> TotalsFindings sumLines(int zend, LineAt line, Card& card);
+
+namespace totals_detail {
+// One addition to a 32-bit sum field: added in double, rounded when stored.
+inline void addToSum(float& sum, double amount) {
+  sum = toSingle(static_cast<double>(sum) + amount);
+}
+std::int16_t clampToShareCount(std::int32_t shares, bool& clamped);
+void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings);
+} // namespace totals_detail
+
+template <class LineAt> TotalsFindings sumLines(int zend, LineAt line, Card& card) {
+  TotalsFindings findings;
+  card.sumCarry = 0.0f;
+  card.sumPurchases = 0.0f;
+  card.sumSales = 0.0f;
+  card.sumDividends = 0.0f;
+  // Only line 1 can be the carry-over line; a carry-over kind further down is not counted.
+  if (zend >= 1) {
+    if (const LineFigures first = line(1); first.kind == LineKind::CarryOver) {
+      card.sumCarry = toSingle(first.lineTotal);
+    }
+  }
+  std::int32_t shares = 0;
+  for (int k = 1; k <= zend; ++k) {
+    const LineFigures figures = line(k);
+    switch (figures.kind) {
+    case LineKind::Purchase:
+      totals_detail::addToSum(card.sumPurchases, figures.lineTotal);
+      shares += figures.number;
+      break;
+    case LineKind::Sale:
+      totals_detail::addToSum(card.sumSales, figures.lineTotal);
+      shares -= figures.number;
+      break;
+    case LineKind::DividendFee:
+      totals_detail::addToSum(card.sumDividends, figures.lineTotal);
+      break;
+    case LineKind::CarryOver:
+    case LineKind::None:
+      break;
+    }
+  }
+  totals_detail::finishTotals(shares, card, findings);
+  return findings;
+}
 
 } // namespace zarvo

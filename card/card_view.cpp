@@ -206,4 +206,42 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, SlotSet within, Car
   return Sub_totals(card);
 }
 
+TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Card& card) {
+  const SlotPlaces places = placeSlots(stored, within, CarryOverRule::AsStored);
+  card.title = stored.head.title;
+  card.changed = 0;
+  card.yieldPa = stored.head.yieldPa;
+  card.saleDay = card.yieldPa != 0.0f ? -1 : 0;
+  card.lastPurchaseDate.reset();
+  int lastPurchase = 0;
+  int zend = 0;
+  bool counting = true;
+  for (int p = 1; p <= places.top; ++p) {
+    const LineKind kind = kindFromFileCode(places.codes[static_cast<std::size_t>(p)]);
+    // The lines are counted from place 1 up to the first place without a kind word.
+    counting = counting && kind != LineKind::None;
+    zend += counting ? 1 : 0;
+    if (kind == LineKind::Purchase) {
+      lastPurchase = p;
+    }
+  }
+  if (lastPurchase > 0) {
+    const std::int32_t dayCount =
+        stored.dayCounts[places.slotOf[static_cast<std::size_t>(lastPurchase)]];
+    if (dayCount != Date::kNoDayCount) {
+      card.lastPurchaseDate = Date::fromSerial(dayCount);
+    }
+  }
+  card.zend = static_cast<std::int16_t>(zend);
+  return sumLines(
+      zend,
+      [&](int k) {
+        const auto at = static_cast<std::size_t>(k);
+        // Places 1 to zend hold kept slots, never the zeros of a blank one.
+        const LineSlot& slot = stored.slots[places.slotOf[at]];
+        return LineFigures{kindFromFileCode(places.codes[at]), slot.number, slot.lineTotal};
+      },
+      card);
+}
+
 } // namespace zarvo

@@ -116,6 +116,12 @@ Result<TotalsFindings> loadCardAsEvaluated(PortfolioState& state, const Regional
 // The same for a card read once and loaded within several periods (the one-year development's
 // sample dates): within is the SlotSet of the slots the period keeps (slotsWithin).
 TotalsFindings loadCardAsEvaluated(const StoredCard& stored, std::uint32_t within, Card& card);
+// The figures of that load without the lines: the title, the yield, the last purchase date,
+// zend (the number of lines the period keeps), the four sums, cardTotal, sumanz and
+// effAvgPrice, bit for bit what loadCardAsEvaluated leaves, summed straight from the slots
+// kept. card.lines and card.satz are left alone, and no line's average is made. The walks over
+// every card load this way: the evaluations read the totals of a card, never its lines.
+TotalsFindings totalCardAsEvaluated(const StoredCard& stored, std::uint32_t within, Card& card);
 
 // The title as a label shows it literally: every "&" doubled, so none is taken as an access
 // key. The edited title is shown through this too.

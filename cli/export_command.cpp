@@ -35,9 +35,11 @@
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/csv_layout.h"
+#include "cli/export_text.h"
 #include "cli/invocation.h"
 #include "cli/journal_export.h"
 #include "cli/json.h"
+#include "cli/output_piece.h"
 #include "cli/zrvtool.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
@@ -85,13 +87,7 @@ std::optional<ExportArgs> parseArgs(const std::vector<std::string>& args) {
 // spreadsheet of the regional settings reads without being told: where the decimal sign is a
 // comma, fields are separated by ";" and amounts have the comma.
 // A spreadsheet reads a title such as "1E5" or "0815" as a number unless it is told that a
-// quoted field is text, so the regional variant quotes every title.
-struct CsvStyle {
-  char separator = ',';
-  char decimal = '.';
-  bool quoteTitles = false;
-};
-
+// quoted field is text, so the regional variant quotes every title (CsvStyle::quoteTitles).
 CsvStyle csvStyle(bool regional, const RegionalSettings& settings) {
   if (regional && settings.decimalSeparator() == ",") {
     return CsvStyle{';', ',', true};
@@ -114,21 +110,6 @@ std::string csvField(const std::string& text, char separator, bool quote = false
   return quoted + "\"";
 }
 
-std::string withDecimal(std::string number, char decimal) {
-  if (decimal != '.') {
-    if (const std::size_t point = number.find('.'); point != std::string::npos) {
-      number[point] = decimal;
-    }
-  }
-  return number;
-}
-std::string csvSingle(float value, char decimal) {
-  return std::isfinite(value) ? withDecimal(shortestSingle(value), decimal) : std::string();
-}
-std::string csvDouble(double value, char decimal) {
-  return std::isfinite(value) ? withDecimal(shortestDouble(value), decimal) : std::string();
-}
-
 void appendCsvRow(std::string& csv, const std::vector<std::string>& fields, CsvStyle style) {
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k != 0) {
@@ -137,30 +118,6 @@ void appendCsvRow(std::string& csv, const std::vector<std::string>& fields, CsvS
     csv += csvField(fields[k], style.separator, style.quoteTitles && k == 1);
   }
   csv += "\r\n";
-}
-
-void appendCsvCard(std::string& csv, const Card& card, const DateMaker& dates, CsvStyle style) {
-  const std::string number = std::to_string(card.cardNumber());
-  const std::string title = csvTitleText(windows1252ToUtf8(card.title));
-  // The stored yield goes on every row, so that any one row of the card carries all of it.
-  const std::string yield = csvSingle(card.yieldPa, style.decimal);
-  if (card.zend == 0) {
-    appendCsvRow(csv, {number, title, "", "", "", "", "", yield}, style);
-  }
-  for (int i = 1; i <= card.zend; ++i) {
-    const CardLine& line = card.line(i);
-    appendCsvRow(csv,
-                 {number, title, std::string(kindWord(line.kind)), std::to_string(line.number),
-                  lineDate(line, dates).value_or(""), csvDouble(line.average, style.decimal),
-                  csvSingle(toSingle(line.lineTotal), style.decimal), yield},
-                 style);
-  }
-}
-
-void appendJsonCard(JsonWriter& json, const Card& card, const DateMaker& dates) {
-  json.beginObject();
-  writeCardFields(json, card, dates);
-  json.endObject();
 }
 
 constexpr const char* kHelp =
@@ -179,18 +136,6 @@ constexpr const char* kHelp =
     "           decimal sign is a comma, fields are separated by ';' and amounts have a\n"
     "           comma\n"
     "CSV and JSON are read back by 'zrvtool import'.\n";
-// The piece of output that goes out at once.
-constexpr std::size_t kOutputPiece = 64 * 1024;
-
-void flushFull(std::ostream& out, std::string& csv, JsonWriter& json) {
-  if (csv.size() >= kOutputPiece) {
-    out << csv;
-    csv.clear();
-  }
-  if (json.text().size() >= kOutputPiece) {
-    json.flushTo(out);
-  }
-}
 
 int exportCommand(Invocation& call) {
   if (call.args.size() == 1 && call.args[0] == "--help") {
@@ -216,13 +161,19 @@ int exportCommand(Invocation& call) {
     return written.ok() ? kSuccess : reportFailure(call, written.error());
   }
   const CsvStyle style = csvStyle(args->regional, call.settings);
-  std::string csv;
-  CsvStyle headerStyle = style;
-  headerStyle.quoteTitles = false;
-  appendCsvRow(csv, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()), headerStyle);
-  JsonWriter json;
-  json.beginObject();
-  json.key("cards").beginArray();
+  OutputPiece piece(call.out);
+  if (*format == ExportFormat::Csv) {
+    std::string header;
+    CsvStyle headerStyle = style;
+    headerStyle.quoteTitles = false;
+    appendCsvRow(header, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()),
+                 headerStyle);
+    piece.append(header);
+  }
+  if (*format == ExportFormat::Json) {
+    piece.append("{\"cards\":[");
+  }
+  bool firstCard = true;
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
     state.card.satz = satz;
@@ -235,33 +186,42 @@ int exportCommand(Invocation& call) {
       call.err << "card " << state.card.cardNumber() << ": " << *error << "\n";
     }
     switch (*format) {
-    case ExportFormat::Csv:
-      appendCsvCard(csv, state.card, dates, style);
+    case ExportFormat::Csv: {
+      const std::string title = csvField(csvTitleText(windows1252ToUtf8(state.card.title)),
+                                         style.separator, style.quoteTitles);
+      // The title field is written on every row, at most 18: a field of 26 characters, quoted
+      // and escaped, stays far below what the piece gives room for.
+      char* at = piece.room(title.size() * kMaxLines + kMostCardText);
+      piece.done(writeCsvCard(at, state.card, title, dates, style));
       break;
-    case ExportFormat::Json:
-      appendJsonCard(json, state.card, dates);
+    }
+    case ExportFormat::Json: {
+      char* at = piece.room(kMostCardText + 1);
+      if (!firstCard) {
+        *at++ = ',';
+      }
+      piece.done(writeJsonCard(at, state.card, dates));
       break;
+    }
     case ExportFormat::Journal:
       break;
     }
-    flushFull(call.out, csv, json);
+    firstCard = false;
     return WalkStep::Continue;
   });
+  piece.flush();
   if (!walked.ok()) {
     return reportFailure(call, walked.error());
   }
   if (failure) {
     return reportFailure(call, *failure);
   }
-  json.endArray();
-  json.endObject();
   switch (*format) {
   case ExportFormat::Csv:
-    call.out << csv;
     break;
   case ExportFormat::Json:
-    json.flushTo(call.out);
-    call.out << "\n";
+    piece.append("]}\n");
+    piece.flush();
     break;
   case ExportFormat::Journal:
     break;

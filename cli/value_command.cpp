@@ -1,18 +1,25 @@
 // zrvtool value: the total value at specified prices. The prices come from a file instead of
 // the window's two boxes, and are handed to the same run as the window's answers: a held card
 // without a line gets the window's proposals, as if Enter had been pressed twice.
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "cli/command_registry.h"
 #include "cli/evaluation_options.h"
+#include "cli/export_text.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
+#include "cli/output_piece.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
+#include "core/shortest_decimal.h"
 #include "core/value_format.h"
 #include "core/windows1252.h"
 #include "evaluation/total_value.h"
@@ -22,10 +29,63 @@ namespace {
 
 constexpr const char* kValueSynopsis = "value FILE PRICES [--until DATE] [--json]";
 
-// The answers for one card, as typed into the boxes.
-struct PriceLine {
-  std::string price;
-  std::optional<std::string> rate; // nothing: the proposal 1
+// The answers of the PRICES lines, sorted by card number and met in card order while the run
+// walks the file: the list is as long as the file of prices, never as the portfolio's count
+// (which a damaged file can make huge), and no entry is a node or a string of its own.
+class Prices {
+public:
+  struct Entry {
+    std::int32_t card = 0;
+    std::int32_t line = 0; // where it was given, for the message about a card given twice
+    std::size_t price = 0; // where the answers lie in the held text, the rate after the price
+    std::uint32_t priceLength = 0;
+    std::uint32_t rateLength = 0; // 0: left out, the proposal 1
+  };
+
+  void add(std::int32_t card, std::int32_t line, std::string_view price, std::string_view rate) {
+    m_entries.push_back(Entry{card, line, m_text.size(), static_cast<std::uint32_t>(price.size()),
+                              static_cast<std::uint32_t>(rate.size())});
+    m_text += price;
+    m_text += rate;
+  }
+
+  // Sorts the lines; gives the first line (in the file's order) that names a card given on an
+  // earlier line, if there is one.
+  std::optional<const Entry*> sortAndFindRepeat() {
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+      return a.card != b.card ? a.card < b.card : a.line < b.line;
+    });
+    const Entry* repeat = nullptr;
+    for (std::size_t i = 1; i < m_entries.size(); ++i) {
+      if (m_entries[i].card == m_entries[i - 1].card &&
+          (repeat == nullptr || m_entries[i].line < repeat->line)) {
+        repeat = &m_entries[i];
+      }
+    }
+    return repeat ? std::optional<const Entry*>(repeat) : std::nullopt;
+  }
+
+  // The line of card, or nullptr. The cards asked for must come in ascending order, as the walk
+  // meets them.
+  const Entry* at(std::int32_t card) {
+    while (m_next < m_entries.size() && m_entries[m_next].card < card) {
+      ++m_next;
+    }
+    return m_next < m_entries.size() && m_entries[m_next].card == card ? &m_entries[m_next]
+                                                                       : nullptr;
+  }
+
+  std::string_view price(const Entry& entry) const {
+    return std::string_view(m_text).substr(entry.price, entry.priceLength);
+  }
+  std::string_view rate(const Entry& entry) const {
+    return std::string_view(m_text).substr(entry.price + entry.priceLength, entry.rateLength);
+  }
+
+private:
+  std::string m_text;
+  std::vector<Entry> m_entries;
+  std::size_t m_next = 0;
 };
 
 // The line's fields between its TABs, at most four: a fourth means the line has too many.
@@ -43,17 +103,19 @@ std::size_t splitAtTabs(std::string_view text, std::array<std::string_view, 4>& 
 
 // CARD<TAB>PRICE[<TAB>RATE] per line. Blank lines are skipped and a CR before the line feed is
 // dropped. An empty PRICE is refused: the window would go on waiting for an answer. An empty
-// RATE counts as left out.
-std::optional<std::unordered_map<int, PriceLine>> readPrices(Invocation& call,
-                                                             const std::string& path) {
+// RATE counts as left out. The first line at fault is named, a card given twice on the line
+// that gives it again.
+std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     call.err << "zrvtool: cannot read " << path << "\n";
     return std::nullopt;
   }
-  std::unordered_map<int, PriceLine> prices;
+  Prices prices;
   std::array<std::string_view, 4> fields;
   std::string text;
+  std::string cardText;
+  std::optional<std::pair<int, std::string>> fault; // line and why
   for (int lineNumber = 1; std::getline(file, text); ++lineNumber) {
     if (!text.empty() && text.back() == '\r') {
       text.pop_back();
@@ -61,88 +123,180 @@ std::optional<std::unordered_map<int, PriceLine>> readPrices(Invocation& call,
     if (text.find_first_not_of(" \t") == std::string::npos) {
       continue;
     }
-    const auto refuse = [&](const std::string& why) {
-      call.err << "zrvtool: " << path << " line " << lineNumber << ": " << why << "\n";
-      return std::nullopt;
-    };
     const std::size_t count = splitAtTabs(text, fields);
-    if (count < 2 || count > 3) {
-      return refuse("expected CARD<TAB>PRICE[<TAB>RATE]");
+    // The held answers keep their lengths in 32 bits; no price line comes near that.
+    if (count < 2 || count > 3 || text.size() > std::numeric_limits<std::uint32_t>::max()) {
+      fault = {lineNumber, "expected CARD<TAB>PRICE[<TAB>RATE]"};
+      break;
     }
-    const std::string cardText(fields[0]);
+    cardText.assign(fields[0]);
     const std::optional<int> card = parseCardNumber(cardText);
     if (!card) {
-      return refuse("'" + cardText + "' is no card number");
+      fault = {lineNumber, "'" + cardText + "' is no card number"};
+      break;
     }
     if (fields[1].empty()) {
-      return refuse("no price");
+      fault = {lineNumber, "no price"};
+      break;
     }
-    PriceLine line{std::string(fields[1]), std::nullopt};
-    if (count == 3 && !fields[2].empty()) {
-      line.rate = std::string(fields[2]);
-    }
-    if (!prices.emplace(*card, std::move(line)).second) {
-      return refuse("card " + std::to_string(*card) + " is given twice");
+    prices.add(*card, lineNumber, fields[1], count == 3 ? fields[2] : std::string_view());
+  }
+  if (!fault && file.bad()) {
+    call.err << "zrvtool: cannot read " << path << "\n";
+    return std::nullopt;
+  }
+  // A card given twice before the first line at fault is the first fault.
+  if (const std::optional<const Prices::Entry*> repeat = prices.sortAndFindRepeat()) {
+    if (!fault || (*repeat)->line < fault->first) {
+      fault = {(*repeat)->line, "card " + std::to_string((*repeat)->card) + " is given twice"};
     }
   }
-  if (file.bad()) {
-    call.err << "zrvtool: cannot read " << path << "\n";
+  if (fault) {
+    call.err << "zrvtool: " << path << " line " << fault->first << ": " << fault->second << "\n";
     return std::nullopt;
   }
   return prices;
 }
 
-std::string decimalText(float value) {
-  return decimalForm(value).substr(value < 0.0f ? 0 : 1);
+// The most a row of the text takes: a title of 26 characters of up to three bytes, and
+// numbers whose plain form is long.
+constexpr std::size_t kMostRowText = 512;
+
+template <class Integer> char* putWhole(char* at, Integer value, int width) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const auto length = static_cast<int>(end - digits);
+  for (int i = length; i < width; ++i) {
+    *at++ = ' ';
+  }
+  return put(at, std::string_view(digits, static_cast<std::size_t>(length)));
 }
 
-// The rows go out in pieces of about 64 KiB: a large portfolio has a row for every card.
-constexpr std::size_t kOutputPiece = 64 * 1024;
+char* putRight(char* at, std::string_view text, std::size_t width) {
+  if (!isPlainAscii(text)) {
+    return put(at, alignRight(std::string(text), width));
+  }
+  for (std::size_t i = text.size(); i < width; ++i) {
+    *at++ = ' ';
+  }
+  return put(at, text);
+}
 
-void printValueText(std::ostream& out, const TotalValueRun& run, const RegionalSettings& settings) {
-  const TotalValueView& view = run.view();
-  out << view.caption << "\n" << view.lbl1 << "\n\n";
-  out << alignRight(view.lbl4, 9) << "  " << alignLeft(view.lbl5, 26) << alignRight(view.lbl6, 8)
-      << alignRight("Selling price", 16) << alignRight("x Rate", 10) << alignRight("Value", 14)
-      << "\n";
-  std::string rows;
-  for (const ValuedStock& stock : run.stocks()) {
-    rows += alignRight(std::to_string(stock.card), 9);
-    rows += "  ";
-    rows += alignLeft(withoutTrailingBlanks(windows1252ToUtf8(stock.title)), 26);
-    rows += alignRight(std::to_string(stock.sumanz), 8);
-    rows += alignRight(decimalText(stock.price), 16);
-    rows += alignRight(decimalText(stock.rate), 10);
-    rows += alignRight(FormatValue(static_cast<double>(stock.value), Pattern::Fixed, settings), 14);
-    rows += '\n';
-    if (rows.size() >= kOutputPiece) {
-      out << rows;
-      rows.clear();
+// The price and the rate as the price box shows them, without the blank before a positive
+// value: "0", "12.5".
+char* putDecimal(char* at, float value, std::size_t width) {
+  char text[kShortestFixedRoom];
+  const char* end = value == 0.0f ? text + 1 : writeShortestFixed(text, value);
+  if (value == 0.0f) {
+    text[0] = '0';
+  }
+  return putRight(at, std::string_view(text, static_cast<std::size_t>(end - text)), width);
+}
+
+// The title without its trailing blanks, left-aligned in 26 characters. A title of printable
+// ASCII is its own text, one character a byte; any other goes the general way.
+char* putTitle(char* at, const std::string& title) {
+  std::size_t length = title.find_last_not_of(' ') + 1;
+  const bool printable =
+      std::all_of(title.begin(), title.begin() + static_cast<std::ptrdiff_t>(length),
+                  [](char c) { return c >= 0x20 && c < 0x7F; });
+  if (!printable) {
+    return put(at, alignLeft(withoutTrailingBlanks(windows1252ToUtf8(title)), 26));
+  }
+  at = put(at, std::string_view(title).substr(0, length));
+  for (; length < 26; ++length) {
+    *at++ = ' ';
+  }
+  return at;
+}
+
+void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSettings& settings) {
+  char* at = out.room(kMostRowText);
+  at = putWhole(at, stock.card, 9);
+  at = put(at, "  ");
+  at = putTitle(at, stock.title);
+  at = putWhole(at, stock.sumanz, 8);
+  at = putDecimal(at, stock.price, 16);
+  at = putDecimal(at, stock.rate, 10);
+  at = putRight(at, FormatValue(static_cast<double>(stock.value), Pattern::Fixed, settings), 14);
+  *at++ = '\n';
+  out.done(at);
+}
+
+char* putSingle(char* at, float value) {
+  if (!std::isfinite(value)) {
+    return put(at, "null");
+  }
+  return writeShortest(at, value);
+}
+
+void putValueJsonRow(OutputPiece& out, const ValuedStock& stock, bool first) {
+  char* at = out.room(kMostRowText);
+  at = put(at, first ? "{\"card\":" : ",{\"card\":");
+  at = std::to_chars(at, at + 24, stock.card).ptr;
+  at = put(at, ",\"title\":");
+  at = writeJsonTitle(at, stock.title);
+  at = put(at, ",\"sumanz\":");
+  at = std::to_chars(at, at + 24, stock.sumanz).ptr;
+  at = put(at, ",\"price\":");
+  at = putSingle(at, stock.price);
+  at = put(at, ",\"rate\":");
+  at = putSingle(at, stock.rate);
+  at = put(at, ",\"value\":");
+  at = putSingle(at, stock.value);
+  *at++ = '}';
+  out.done(at);
+}
+
+// The heading before the rows, the rows as the stocks are valued, the total after them.
+class ValueOutput {
+public:
+  ValueOutput(std::ostream& out, const RegionalSettings& settings, bool json)
+      : m_piece(out), m_settings(settings), m_json(json) {}
+
+  void begin(const TotalValueView& view, Date until) {
+    if (m_json) {
+      m_piece.append("{\"until\":");
+      JsonWriter date;
+      date.string(isoDate(until));
+      m_piece.append(date.text());
+      m_piece.append(",\"stocks\":[");
+      return;
     }
+    m_piece.append(view.caption + "\n" + view.lbl1 + "\n\n");
+    m_piece.append(alignRight(view.lbl4, 9) + "  " + alignLeft(view.lbl5, 26) +
+                   alignRight(view.lbl6, 8) + alignRight("Selling price", 16) +
+                   alignRight("x Rate", 10) + alignRight("Value", 14) + "\n");
   }
-  out << rows << "\n" << view.lbl14 << "  " << view.lbl15 << "\n";
-}
 
-void printValueJson(std::ostream& out, Date until, const TotalValueRun& run) {
-  JsonWriter json;
-  json.beginObject();
-  json.key("until").string(isoDate(until));
-  json.key("stocks").beginArray();
-  for (const ValuedStock& stock : run.stocks()) {
-    json.beginObject();
-    json.key("card").integer(stock.card);
-    json.key("title").string(windows1252ToUtf8(stock.title));
-    json.key("sumanz").integer(stock.sumanz);
-    json.key("price").single(stock.price);
-    json.key("rate").single(stock.rate);
-    json.key("value").single(stock.value);
-    json.endObject();
+  void row(const ValuedStock& stock) {
+    if (m_json) {
+      putValueJsonRow(m_piece, stock, m_rows == 0);
+    } else {
+      putValueRow(m_piece, stock, m_settings);
+    }
+    ++m_rows;
   }
-  json.endArray();
-  json.key("total").single(run.runningTotal());
-  json.endObject();
-  out << json.text() << "\n";
-}
+
+  void end(const TotalValueRun& run) {
+    if (m_json) {
+      m_piece.append("],\"total\":");
+      char* at = m_piece.room(kMostRowText);
+      at = putSingle(at, run.runningTotal());
+      m_piece.done(put(at, "}\n"));
+    } else {
+      const TotalValueView& view = run.view();
+      m_piece.append("\n" + view.lbl14 + "  " + view.lbl15 + "\n");
+    }
+    m_piece.flush();
+  }
+
+private:
+  OutputPiece m_piece;
+  const RegionalSettings& m_settings;
+  bool m_json;
+  std::size_t m_rows = 0;
+};
 
 int valueCommand(Invocation& call) {
   if (call.args.size() < 2) {
@@ -152,7 +306,7 @@ int valueCommand(Invocation& call) {
   if (!options) {
     return commandUsage(call, kValueSynopsis);
   }
-  const std::optional<std::unordered_map<int, PriceLine>> prices = readPrices(call, call.args[1]);
+  std::optional<Prices> prices = readPrices(call, call.args[1]);
   if (!prices) {
     return kFailure;
   }
@@ -163,7 +317,11 @@ int valueCommand(Invocation& call) {
   }
   setEvaluationPeriod(state, *options, SystemClock());
 
-  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt);
+  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt,
+                    TotalValueStocks::LastOnly);
+  // The rows go out while the file is read; a read that fails half-way leaves them cut short.
+  ValueOutput output(call.out, call.settings, options->json);
+  output.begin(run.view(), state.EvalUntil);
   Result<TotalValuePhase> phase = run.start();
   for (;;) {
     if (!phase.ok()) {
@@ -172,14 +330,16 @@ int valueCommand(Invocation& call) {
     for (const std::string_view error : run.takeConsistencyErrors()) {
       call.err << error << "\n";
     }
-    const auto given = prices->find(state.card.cardNumber());
-    const PriceLine* line = given == prices->end() ? nullptr : &given->second;
+    const Prices::Entry* line = prices->at(state.card.cardNumber());
     switch (phase.value()) {
     case TotalValuePhase::AskingPrice:
-      phase = run.answer(line ? std::string_view(line->price) : run.proposal());
+      phase = run.answer(line ? prices->price(*line) : run.proposal());
       continue;
     case TotalValuePhase::AskingRate:
-      phase = run.answer(line && line->rate ? std::string_view(*line->rate) : run.proposal());
+      phase = run.answer(line && line->rateLength > 0 ? prices->rate(*line) : run.proposal());
+      if (phase.ok() && phase.value() != TotalValuePhase::AskingRate) {
+        output.row(run.stocks().back());
+      }
       continue;
     case TotalValuePhase::Ending:
       run.endPause();
@@ -192,11 +352,7 @@ int valueCommand(Invocation& call) {
     }
     break;
   }
-  if (options->json) {
-    printValueJson(call.out, state.EvalUntil, run);
-  } else {
-    printValueText(call.out, run, call.settings);
-  }
+  output.end(run);
   return kSuccess;
 }
 

@@ -21,14 +21,12 @@ constexpr std::size_t kHeadAmountOffset = 28;
 constexpr std::size_t kHeadReservedOffset = 32;
 constexpr std::size_t kYieldPaOffset = 36;
 
-// Field offsets inside a line slot.
-constexpr std::size_t kCodeOffset = 0;
-constexpr std::size_t kNumberOffset = 1;
-constexpr std::size_t kDayOffset = 3;
-constexpr std::size_t kMonthOffset = 5;
-constexpr std::size_t kYearOffset = 7;
-constexpr std::size_t kLineTotalOffset = 9;
-static_assert(kLineTotalOffset + 4 == kLineSlotSize);
+using file_format_detail::kCodeOffset;
+using file_format_detail::kDayOffset;
+using file_format_detail::kLineTotalOffset;
+using file_format_detail::kMonthOffset;
+using file_format_detail::kNumberOffset;
+using file_format_detail::kYearOffset;
 
 constexpr std::size_t kLineGroupReservedOffset = kLineSlotsPerRecord * kLineSlotSize;
 
@@ -67,33 +65,6 @@ void storeSlot(Record& record, std::size_t slotOffset, const LineSlot& slot) {
   storeInt16(record, slotOffset + kMonthOffset, slot.month);
   storeInt16(record, slotOffset + kYearOffset, slot.year);
   storeFloat32(record, slotOffset + kLineTotalOffset, slot.lineTotal);
-}
-
-// The loads of a line slot, whose offsets are known here: the bytes put together with shifts
-// of a fixed width, which the compiler makes one load each. Loading a card decodes eighteen
-// slots, and a walk does that for every card of the file.
-std::int16_t slotInt16(const std::uint8_t* bytes, std::size_t offset) {
-  const auto value = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
-  return std::bit_cast<std::int16_t>(value);
-}
-
-float slotFloat32(const std::uint8_t* bytes, std::size_t offset) {
-  const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
-                              (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
-                              (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
-                              (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
-  return std::bit_cast<float>(value);
-}
-
-LineSlot loadSlot(const std::uint8_t* bytes) {
-  LineSlot slot;
-  slot.code = static_cast<char>(bytes[kCodeOffset]);
-  slot.number = slotInt16(bytes, kNumberOffset);
-  slot.day = slotInt16(bytes, kDayOffset);
-  slot.month = slotInt16(bytes, kMonthOffset);
-  slot.year = slotInt16(bytes, kYearOffset);
-  slot.lineTotal = slotFloat32(bytes, kLineTotalOffset);
-  return slot;
 }
 
 } // namespace
@@ -225,14 +196,10 @@ Record encodeLineGroupRecord(const LineGroupRecord& group) {
   return record;
 }
 
-LineSlot decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize> bytes) {
-  return loadSlot(bytes.data());
-}
-
 LineGroupRecord decodeLineGroupRecord(const Record& record) {
   LineGroupRecord group;
   for (std::size_t i = 0; i < kLineSlotsPerRecord; ++i) {
-    group.lineSlots[i] = loadSlot(record.data() + i * kLineSlotSize);
+    group.lineSlots[i] = file_format_detail::loadSlot(record.data() + i * kLineSlotSize);
   }
   group.reserved = record[kLineGroupReservedOffset];
   return group;

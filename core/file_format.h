@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -144,8 +145,51 @@ struct LineGroupRecord {
 
 Record encodeLineGroupRecord(const LineGroupRecord& group);
 LineGroupRecord decodeLineGroupRecord(const Record& record);
-// One slot of a line group record, from its own bytes.
-LineSlot decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize> bytes);
+
+namespace file_format_detail {
+
+// Field offsets inside a line slot.
+inline constexpr std::size_t kCodeOffset = 0;
+inline constexpr std::size_t kNumberOffset = 1;
+inline constexpr std::size_t kDayOffset = 3;
+inline constexpr std::size_t kMonthOffset = 5;
+inline constexpr std::size_t kYearOffset = 7;
+inline constexpr std::size_t kLineTotalOffset = 9;
+static_assert(kLineTotalOffset + 4 == kLineSlotSize);
+
+// The loads of a line slot: the bytes put together with shifts of a fixed width, which the
+// compiler makes one load each.
+inline std::int16_t slotInt16(const std::uint8_t* bytes, std::size_t offset) {
+  const auto value = static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+  return std::bit_cast<std::int16_t>(value);
+}
+
+inline float slotFloat32(const std::uint8_t* bytes, std::size_t offset) {
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
+                              (static_cast<std::uint32_t>(bytes[offset + 1]) << 8) |
+                              (static_cast<std::uint32_t>(bytes[offset + 2]) << 16) |
+                              (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+  return std::bit_cast<float>(value);
+}
+
+inline LineSlot loadSlot(const std::uint8_t* bytes) {
+  LineSlot slot;
+  slot.code = static_cast<char>(bytes[kCodeOffset]);
+  slot.number = slotInt16(bytes, kNumberOffset);
+  slot.day = slotInt16(bytes, kDayOffset);
+  slot.month = slotInt16(bytes, kMonthOffset);
+  slot.year = slotInt16(bytes, kYearOffset);
+  slot.lineTotal = slotFloat32(bytes, kLineTotalOffset);
+  return slot;
+}
+
+} // namespace file_format_detail
+
+// One slot of a line group record, from its own bytes. Inline: a walk decodes the slots of
+// every card of the file.
+inline LineSlot decodeLineSlot(std::span<const std::uint8_t, kLineSlotSize> bytes) {
+  return file_format_detail::loadSlot(bytes.data());
+}
 // Whether the slot's number, date and amount are all zero, as in a slot never written: it
 // decodes to LineSlot{} with its code byte as the code. Loading a card asks this of all
 // eighteen slots, so it is two loads here rather than a decode.

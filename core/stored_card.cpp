@@ -51,38 +51,59 @@ void loadStoredLines(const StoredCard& stored, SlotSet within, CarryOverRule rul
   for (CardLine& line : card.lines) {
     line = CardLine{};
   }
+  const SlotPlaces places = placeSlots(stored, within, rule);
+  int lastPurchase = 0;
+  for (int p = 1; p <= places.top; ++p) {
+    const auto at = static_cast<std::size_t>(p);
+    CardLine& line = card.line(p);
+    if (const std::uint8_t from = places.slotOf[at]; from != kBlankSlot) {
+      const LineSlot& slot = stored.slots[from];
+      line.number = slot.number;
+      line.day = slot.day;
+      line.month = slot.month;
+      line.year = slot.year;
+      line.lineTotal = slot.lineTotal;
+    }
+    line.kind = kindFromFileCode(places.codes[at]);
+    if (line.kind == LineKind::Purchase) {
+      lastPurchase = p;
+    }
+  }
+  if (lastPurchase > 0) {
+    const std::int32_t dayCount =
+        stored.dayCounts[places.slotOf[static_cast<std::size_t>(lastPurchase)]];
+    if (dayCount != Date::kNoDayCount) {
+      card.lastPurchaseDate = Date::fromSerial(dayCount);
+    }
+  }
+}
+
+} // namespace
+
+SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule rule) {
   const bool keepCarryOver =
       rule == CarryOverRule::KeepSoleCarryOver && onlyCarryOver(stored.slots);
-
   // Each slot is copied into place k and kept (k moves on) or dropped (the next slot
   // overwrites the place); codes holds the stored codes of the kept places.
-  std::array<char, kMaxLines + 1> codes{};
-  codes.fill(' ');
-  std::array<std::int32_t, kMaxLines + 1> placeDayCounts{};
+  SlotPlaces places;
+  places.codes.fill(' ');
   int k = 1;
-  int top = 0; // the highest place written; the ones above stay empty
   for (std::size_t i = 0; i < stored.busySlots; ++i) {
     const std::size_t position = i % kLineSlotsPerRecord;
-    const LineSlot& slot = stored.slots[i];
+    const char code = stored.slots[i].code;
     const auto at = static_cast<std::size_t>(k);
-    top = std::max(top, k);
-    CardLine& place = card.lines[at];
-    place.number = slot.number;
-    place.day = slot.day;
-    place.month = slot.month;
-    place.year = slot.year;
-    place.lineTotal = slot.lineTotal;
-    codes[at] = slot.code;
-    placeDayCounts[at] = stored.dayCounts[i];
+    places.top = std::max(places.top, k);
+    places.slotOf[at] = static_cast<std::uint8_t>(i);
+    places.codes[at] = code;
     const bool inside = (within >> i & 1U) != 0;
-    if (inside || (position == 0 && slot.code == 'U')) {
+    if (inside || (position == 0 && code == 'U')) {
       ++k; // a carry-over line in a first slot does not depend on the period
     } else {
-      codes[at] = ' ';
+      places.codes[at] = ' ';
     }
     // A carry-over line followed by nothing kept inside the period is dropped as well.
-    if (position == 1 && k == 2 && codes[1] == 'U' && !keepCarryOver) {
-      codes[1] = ' ';
+    if (position == 1 && k == 2 && places.codes[1] == 'U' && !keepCarryOver) {
+      places.codes[1] = ' ';
       k = 1;
     }
   }
@@ -91,32 +112,16 @@ void loadStoredLines(const StoredCard& stored, SlotSet within, CarryOverRule rul
     // them still drops a carry-over line left alone in place 1, and the slot after it, which
     // every second slot has, copies its zeros there.
     const auto at = static_cast<std::size_t>(k);
-    top = std::max(top, k);
-    card.lines[at] = CardLine{};
-    codes[at] = ' ';
-    if (stored.busySlots + 2 <= kMaxLines && k == 2 && codes[1] == 'U' && !keepCarryOver) {
-      codes[1] = ' ';
-      card.lines[1] = CardLine{};
+    places.top = std::max(places.top, k);
+    places.slotOf[at] = kBlankSlot;
+    places.codes[at] = ' ';
+    if (stored.busySlots + 2 <= kMaxLines && k == 2 && places.codes[1] == 'U' && !keepCarryOver) {
+      places.codes[1] = ' ';
+      places.slotOf[1] = kBlankSlot;
     }
   }
-
-  int lastPurchase = 0;
-  for (int p = 1; p <= top; ++p) {
-    CardLine& line = card.line(p);
-    line.kind = kindFromFileCode(codes[static_cast<std::size_t>(p)]);
-    if (line.kind == LineKind::Purchase) {
-      lastPurchase = p;
-    }
-  }
-  if (lastPurchase > 0) {
-    const std::int32_t dayCount = placeDayCounts[static_cast<std::size_t>(lastPurchase)];
-    if (dayCount != Date::kNoDayCount) {
-      card.lastPurchaseDate = Date::fromSerial(dayCount);
-    }
-  }
+  return places;
 }
-
-} // namespace
 
 void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
                       const DateMaker& dates, StoredCard& card) {

@@ -67,6 +67,19 @@ void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std:
 // The slots dated from..until, both inclusive.
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until);
 
+// Where a period puts the slots of a stored card, as Sub_readcard places them: place p (1 to
+// top) holds the numbers and the amount of slot slotOf[p], or the zeros of a blank slot where
+// that is kBlankSlot, and the kind code codes[p], a blank where the slot was dropped. The
+// places above top stay empty. Loading the card's lines and totalling it without its lines
+// (the evaluations' walk) both place the slots through this.
+inline constexpr std::uint8_t kBlankSlot = 0xFF;
+struct SlotPlaces {
+  std::array<char, kMaxLines + 1> codes{};
+  std::array<std::uint8_t, kMaxLines + 1> slotOf{};
+  int top = 0;
+};
+SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule rule);
+
 // Loads the stored card into card as Sub_readcard loads it within a period that keeps the
 // slots of within. card.satz is left alone.
 void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card);

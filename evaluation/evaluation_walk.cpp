@@ -7,12 +7,16 @@
 #include "core/error_report.h"
 #include "core/file_format.h"
 #include "core/portfolio_file.h"
+#include "core/stored_card.h"
 #include "core/value_format.h"
 
 namespace zarvo {
 
 EvaluationWalk::EvaluationWalk(PortfolioState& state, const RegionalSettings& settings)
-    : m_state(state), m_settings(settings), m_dates(settings) {}
+    : m_state(state), m_settings(settings), m_dates(settings),
+      m_stored(std::make_unique<StoredCard>()) {}
+
+EvaluationWalk::~EvaluationWalk() = default;
 
 Result<WalkOutcome> EvaluationWalk::next() {
   switch (m_stage) {
@@ -23,6 +27,8 @@ Result<WalkOutcome> EvaluationWalk::next() {
     return m_finalOutcome;
   case Stage::NotStarted: {
     m_state.card.satz = kRecordsPerCard;
+    // The walk loads the totals of its cards, not their lines.
+    m_state.card.lines = {};
     if (!m_state.file) {
       return fail(noPortfolioOpen());
     }
@@ -77,21 +83,16 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
   for (; position <= m_lastPosition; position += kRecordsPerCard) {
     const auto satz = static_cast<std::int32_t>(position);
     m_state.card.satz = satz;
-    // What Sub_peekcard finds, without decoding a head record that Sub_readcard decodes next.
-    Record head{};
-    const Result<std::size_t> got = m_state.file->readAt(recordOffset(satz), head);
-    if (!got.ok()) {
-      return fail(got.error());
+    // What Sub_peekcard finds, and the card's records with the same read.
+    const Result<bool> read = readStoredCard(*m_state.file, satz, m_dates, *m_stored);
+    if (!read.ok()) {
+      return fail(read.error());
     }
-    if (got.value() < kRecordSize || isDeletedCard(head)) {
+    if (!read.value()) {
       continue;
     }
-    const Result<TotalsFindings> loaded =
-        loadCardAsEvaluated(m_state, m_dates, m_state.EvalFrom, m_state.EvalUntil);
-    if (!loaded.ok()) {
-      return fail(loaded.error());
-    }
-    m_findings = loaded.value();
+    m_findings = totalCardAsEvaluated(
+        *m_stored, slotsWithin(*m_stored, m_state.EvalFrom, m_state.EvalUntil), m_state.card);
     m_position = position;
     m_stage = Stage::AtCard;
     return WalkOutcome::CardLoaded;

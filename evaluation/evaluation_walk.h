@@ -27,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,8 +41,13 @@
 
 namespace zarvo {
 
+struct StoredCard;
+
 enum class WalkOutcome {
-  CardLoaded, // state.card holds the next card of the file, with its totals
+  // state.card holds the next card of the file: its title, zend and totals
+  // (totalCardAsEvaluated). Its lines are not loaded: the walk empties the line table once,
+  // when it starts.
+  CardLoaded,
   EndReached, // no card is left: the evaluation's end step follows
   Cancelled,  // satz was -1: stop at once, no end step, nothing more is touched
 };
@@ -52,6 +58,9 @@ public:
   // into state.card; both objects must outlive it. The settings are asked for the walk's dates
   // here; the file is not read before the first next().
   EvaluationWalk(PortfolioState& state, const RegionalSettings& settings);
+  ~EvaluationWalk();
+  EvaluationWalk(const EvaluationWalk&) = delete;
+  EvaluationWalk& operator=(const EvaluationWalk&) = delete;
 
   // One step: the first call starts at satz 7, every later one checks for cancellation and
   // moves on from the card before. Deleted positions are passed over within the step. After
@@ -92,6 +101,8 @@ private:
   // The last position whose head record lies wholly in the file, or lesatz if that is lower.
   std::int64_t m_lastPosition = 0;
   TotalsFindings m_findings;
+  // The card just read, decoded once; reused from card to card.
+  std::unique_ptr<StoredCard> m_stored;
 };
 
 // The progress bar of the evaluation windows: the fraction of the file read, filled from the

@@ -256,26 +256,20 @@ void sortListLines(std::vector<SummaryEntry>& entries) {
     }
     return tiedLeadBefore(lineA, lineB);
   });
-  // The entries go to their places along the cycles of the order, without a second list of
-  // them: place p takes the entry items[p] names. A second list of 100,000 entries would be
-  // megabytes more of fresh memory, which costs more than the waits of following the cycles.
-  for (std::size_t start = 0; start < count; ++start) {
-    if (items[start].index == start) {
-      continue;
+  // The entries are gathered into a list in the new order. Each read is one the memory cannot
+  // have ready, but the reads do not wait for each other, and the next few are asked for ahead;
+  // moving the entries in place along the cycles of the order made every read wait for the one
+  // before it, which at a million cards cost more than the sort.
+  constexpr std::size_t kAhead = 16;
+  std::vector<SummaryEntry> sorted;
+  sorted.reserve(count);
+  for (std::size_t place = 0; place < count; ++place) {
+    if (place + kAhead < count) {
+      __builtin_prefetch(&entries[items[place + kAhead].index]);
     }
-    const SummaryEntry moving = entries[start];
-    std::size_t place = start;
-    for (;;) {
-      const std::size_t from = items[place].index;
-      items[place].index = static_cast<std::uint32_t>(place);
-      if (from == start) {
-        entries[place] = moving;
-        break;
-      }
-      entries[place] = entries[from];
-      place = from;
-    }
+    sorted.push_back(entries[items[place].index]);
   }
+  entries.swap(sorted);
 }
 
 } // namespace

@@ -58,8 +58,9 @@ std::string decimalForm(float value) {
 }
 
 TotalValueRun::TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
-                             TotalValueTexts texts)
-    : m_state(state), m_settings(settings), m_walk(state, settings), m_texts(texts) {
+                             TotalValueTexts texts, TotalValueStocks stocks)
+    : m_state(state), m_settings(settings), m_walk(state, settings), m_texts(texts),
+      m_keptStocks(stocks) {
   m_view.caption = totalValueCaption(state.CurrentFile);
   m_view.lbl14 = runningTotalCaption(evalUntilText(), state.CurrencyUnit);
 }
@@ -278,8 +279,19 @@ void TotalValueRun::valueStock() {
   const float value = toSingle(static_cast<double>(card.sumanz) * static_cast<double>(m_price) *
                                static_cast<double>(m_rate));
   m_runningTotal = toSingle(static_cast<double>(m_runningTotal) + static_cast<double>(value));
-  m_stocks.push_back(
-      ValuedStock{card.cardNumber(), card.title, card.sumanz, m_price, m_rate, value});
+  if (m_keptStocks == TotalValueStocks::LastOnly && !m_stocks.empty()) {
+    // Assigned in place, so that the title's buffer is used again.
+    ValuedStock& stock = m_stocks.front();
+    stock.card = card.cardNumber();
+    stock.title = card.title;
+    stock.sumanz = card.sumanz;
+    stock.price = m_price;
+    stock.rate = m_rate;
+    stock.value = value;
+  } else {
+    m_stocks.push_back(
+        ValuedStock{card.cardNumber(), card.title, card.sumanz, m_price, m_rate, value});
+  }
 
   m_valuedPending = true;
   m_totalCaptionPending = TotalCaption::Running;

@@ -121,13 +121,19 @@ struct ValuedStock {
 // would otherwise format a dozen texts per card that nobody reads). Both show the same texts.
 enum class TotalValueTexts { EveryStep, WhenLookedAt };
 
+// Whether the run keeps every stock it valued, for a caller that lists them at the end, or only
+// the last one, for a caller that writes each as it is valued: zrvtool's value holds no list
+// that grows with the file.
+enum class TotalValueStocks { Kept, LastOnly };
+
 class TotalValueRun {
 public:
   // Reads state.file, lesatz, EvalFrom, EvalUntil, CurrentFile and CurrencyUnit and loads into
   // state.card; the caller has set EvalFrom to 1 January 100. Both must outlive the run. The
   // view is the window as it opens: the headings, "Cancel" and the running-total caption.
   TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
-                TotalValueTexts texts = TotalValueTexts::EveryStep);
+                TotalValueTexts texts = TotalValueTexts::EveryStep,
+                TotalValueStocks stocks = TotalValueStocks::Kept);
 
   // Walks to the first held stock and asks for its price, or runs the end step when there is
   // none. Only from NotStarted; otherwise the phase is given back unchanged.
@@ -151,7 +157,7 @@ public:
   // The text of the open box as the window proposes it, what Enter on the untouched box
   // answers: txt1 while the price is asked, txt2 while the rate is; empty otherwise.
   std::string_view proposal() const;
-  // The stocks valued so far, in file order.
+  // The stocks valued so far, in file order; with TotalValueStocks::LastOnly the last one.
   const std::vector<ValuedStock>& stocks() const { return m_stocks; }
   float runningTotal() const { return m_runningTotal; }
   // The consistency errors Sub_totals met in the cards read since the last call (a damaged
@@ -179,6 +185,7 @@ private:
   // are written from them after the step or when the view is looked at; either way the view
   // shows what it would have shown had every text been written at once.
   TotalValueTexts m_texts;
+  TotalValueStocks m_keptStocks;
   mutable TotalValueView m_view;
   struct AskedStock {
     std::int32_t card = 0;

@@ -378,6 +378,8 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
     const std::int64_t lastPosition = last.value();
     const DateMaker dates(settings);
     const Date from = kFirstDate;
+    // The walk loads the totals of its cards, not their lines.
+    state.card.lines = {};
     StoredCard stored;
     for (std::int64_t position = kRecordsPerCard; position <= lastPosition;
          position += kRecordsPerCard) {
@@ -399,7 +401,7 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
         }
         const SlotSet within = slotsWithin(stored, from, *untils[k]);
         if (within != loadedWithin) {
-          static_cast<void>(loadCardAsEvaluated(stored, within, state.card));
+          static_cast<void>(totalCardAsEvaluated(stored, within, state.card));
           loadedWithin = within;
         }
         addCard(result.samples[k], state.card);

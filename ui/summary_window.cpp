@@ -6,6 +6,7 @@
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
 #include "ui/path_text.h"
+#include "ui/progress_bar.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
@@ -15,12 +16,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace zarvo::ui {
 
@@ -33,6 +40,16 @@ constexpr double kListPointSize = 13.5;
 constexpr double kPanelPointSize = 9.75;
 constexpr double kSmallPointSize = 8.25;
 constexpr double kRowHeight = 255;
+
+// From this many card positions on, the list is built with a progress bar over it, and the
+// entries go into the list in steps with the bar drawn between them.
+constexpr std::int32_t kProgressCards = 20000;
+constexpr std::size_t kItemsPerStep = 50000;
+// The bar is as wide as the evaluation windows' bar, in the middle of the list.
+constexpr double kProgressWidth = 4455;
+constexpr double kProgressHeight = 255;
+// How long the window waits, once, for the system to show it before it builds its list.
+constexpr int kExposeWaitMs = 500;
 
 constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
@@ -123,6 +140,12 @@ void SummaryWindow::createList() {
   palette.setColor(QPalette::Text, Qt::black);
   m_list->setPalette(palette);
   placeChild(*m_list, 360, 840, 7575, 3180);
+
+  m_progress = new ProgressBox(this);
+  m_progress->setObjectName(QStringLiteral("picbar"));
+  placeChild(*m_progress, 360 + (7575 - kProgressWidth) / 2, 840 + (3180 - kProgressHeight) / 2,
+             kProgressWidth, kProgressHeight);
+  m_progress->hide();
 
   m_list->installEventFilter(this);
   m_list->viewport()->installEventFilter(this);
@@ -233,8 +256,13 @@ void SummaryWindow::buildSummary() {
   m_timestamp->setText(fromUtf8(summaryTimestamp(m_services.clock, m_services.regional)));
   clearList();
 
+  const bool withProgress = isVisible() && state.lesatz / kRecordsPerCard >= kProgressCards;
+  if (withProgress) {
+    showBuildProgress(0.0);
+  }
   Result<Summary> built = Sub_buildsummary(state, m_services.regional);
   if (!built.ok()) {
+    m_progress->hide();
     m_totalCards->setText(QStringLiteral("0"));
     m_highestCard->setText(QString::number(state.lesatz / kRecordsPerCard));
     reportError(m_services.messages, kBuildsummaryPrefix, built.error());
@@ -246,12 +274,31 @@ void SummaryWindow::buildSummary() {
   // Filled in list order with the view's updates held back: one layout at the end instead
   // of one per line.
   m_list->setUpdatesEnabled(false);
-  for (const SummaryEntry& entry : m_entries) {
-    auto* item = new QListWidgetItem(fromWindows1252(entry.line()));
-    item->setData(Qt::UserRole, entry.cardNumber);
-    m_list->addItem(item);
+  // The texts go in a step at a time as one insertion each, and the card numbers after them
+  // without telling the view, which shows no item data: inserting a million items one by one
+  // cost the view a notice for each.
+  const std::size_t count = m_entries.size();
+  for (std::size_t first = 0; first < count; first += kItemsPerStep) {
+    const std::size_t end = std::min(count, first + kItemsPerStep);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(end - first));
+    for (std::size_t i = first; i < end; ++i) {
+      lines.push_back(fromWindows1252(m_entries[i].line()));
+    }
+    m_list->addItems(lines);
+    {
+      const QSignalBlocker quiet(m_list->model());
+      for (std::size_t i = first; i < end; ++i) {
+        m_list->item(static_cast<int>(i))->setData(Qt::UserRole, m_entries[i].cardNumber);
+      }
+    }
+    if (withProgress && end < count) {
+      // Reading and sorting the head records is the first half of the bar.
+      showBuildProgress(0.5 + 0.5 * static_cast<double>(end) / static_cast<double>(count));
+    }
   }
   m_list->setUpdatesEnabled(true);
+  m_progress->hide();
 
   m_totalCards->setText(QString::number(m_entries.size()));
   m_highestCard->setText(QString::number(summary.highestCardNumber()));
@@ -261,6 +308,26 @@ void SummaryWindow::buildSummary() {
     m_list->scrollToItem(m_list->item(row));
     m_presentCard->setText(QString::number(m_entries[*summary.selected].cardNumber));
   }
+}
+
+// Draws the bar at once. The first time, the window waits for the system to show it, so that
+// it is painted before the list is built rather than after. Only paint and system events run
+// meanwhile: a click or a key waits until the list is complete.
+void SummaryWindow::showBuildProgress(double fraction) {
+  m_progress->setBar(Sub_progress(fraction, m_services.regional));
+  if (m_progress->isVisible()) {
+    m_progress->repaint();
+    return;
+  }
+  m_progress->show();
+  m_progress->raise();
+  QElapsedTimer waited;
+  waited.start();
+  while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kExposeWaitMs);
+  }
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  repaint();
 }
 
 void SummaryWindow::applyInfoPanel() {

@@ -7,6 +7,9 @@
 // into calls. The list widget is never sorted: the summary arrives sorted, and a sorted widget
 // would sort again on every insertion, which a file of thousands of cards cannot afford.
 //
+// A large file's list takes a while to build (a million cards, most of a second): the window is
+// painted first, and a progress bar stands over the empty list until the list is filled.
+//
 // The window does not know the windows around it. Opening a card and closing the summary are
 // told by signals; the owner shows the card window or the main window. Coming back to the
 // summary is open() again, which builds the list anew from the file.
@@ -31,6 +34,7 @@ class PrintingSurface;
 
 namespace zarvo::ui {
 
+class ProgressBox;
 class SunkenPanel;
 
 // Makes the printer for one print job: the default printer in the program, a PDF file in a
@@ -101,6 +105,7 @@ private:
   void clearList();
   void clearCardInfo();
   void leaveWith(void (SummaryWindow::*signal)());
+  void showBuildProgress(double fraction);
   const SummaryEntry* selectedEntry() const;
 
   Services m_services;
@@ -122,6 +127,7 @@ private:
   QPushButton* m_copy = nullptr;
   QPushButton* m_close = nullptr;
   SunkenPanel* m_panelFrame = nullptr;
+  ProgressBox* m_progress = nullptr; // over the list while a large list is built
   std::vector<QWidget*> m_panelElements;
 };
 

@@ -250,6 +250,13 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_SummaryWindow)->Name("Summary.window:core")->Apply(sizes);
+// A million cards: the list complete within a second, a few runs of it.
+BENCHMARK(BM_SummaryWindow)
+    ->Name("Summary.window:core")
+    ->Arg(kHugeFile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_SumStatisticsWindow)->Name("SumStatistics.window:core")->Apply(sizes);
 BENCHMARK(BM_PieInvestmentWindow)->Name("PieInvestment.window:core")->Apply(sizes);
 BENCHMARK(BM_PieEarningsWindow)->Name("PieEarnings.window:core")->Apply(sizes);

@@ -1,0 +1,242 @@
+#include "cli/export_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "cli/output_piece.h"
+#include "core/number_reading.h"
+#include "core/shortest_decimal.h"
+#include "core/windows1252.h"
+
+namespace zarvo::cli {
+namespace {
+
+char* putDigits(char* at, int value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    at[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return at + width;
+}
+
+char* putIso(char* at, int year, int month, int day) {
+  at = putDigits(at, year, 4);
+  *at++ = '-';
+  at = putDigits(at, month, 2);
+  *at++ = '-';
+  return putDigits(at, day, 2);
+}
+
+char* putIso(char* at, Date date) {
+  return putIso(at, date.year(), date.month(), date.day());
+}
+
+template <class Integer> char* putInteger(char* at, Integer value) {
+  return std::to_chars(at, at + 24, value).ptr;
+}
+
+// A number the program keeps in a 32-bit field, or null where JSON has no number for it.
+char* putSingle(char* at, float value) {
+  if (!std::isfinite(value)) {
+    return put(at, "null");
+  }
+  return writeShortest(at, value);
+}
+
+char* putReal(char* at, double value) {
+  if (!std::isfinite(value)) {
+    return put(at, "null");
+  }
+  return writeShortest(at, value);
+}
+
+char* putUtf8(char* at, char32_t c) {
+  if (c < 0x800) {
+    *at++ = static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    *at++ = static_cast<char>(0xE0 | (c >> 12));
+    *at++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  *at++ = static_cast<char>(0x80 | (c & 0x3F));
+  return at;
+}
+
+} // namespace
+
+char* writeJsonTitle(char* at, std::string_view title) {
+  constexpr char kHex[] = "0123456789abcdef";
+  *at++ = '"';
+  for (const char byte : title) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code >= 0x80) {
+      at = putUtf8(at, windows1252Character(code));
+      continue;
+    }
+    if (code >= 0x20 && code != '"' && code != '\\') {
+      *at++ = byte;
+      continue;
+    }
+    *at++ = '\\';
+    switch (code) {
+    case '"':
+    case '\\':
+      *at++ = byte;
+      break;
+    case '\n':
+      *at++ = 'n';
+      break;
+    case '\r':
+      *at++ = 'r';
+      break;
+    case '\t':
+      *at++ = 't';
+      break;
+    default:
+      at = put(at, "u00");
+      *at++ = kHex[code >> 4];
+      *at++ = kHex[code & 0xF];
+    }
+  }
+  *at++ = '"';
+  return at;
+}
+
+char* writeLineDate(char* at, const CardLine& line, const DateMaker& dates) {
+  if (line.kind == LineKind::CarryOver) {
+    return nullptr;
+  }
+  const std::int32_t count = dates.dayCount(line.day, line.month, line.year);
+  if (count == Date::kNoDayCount) {
+    return nullptr;
+  }
+  // Nearly always the date is the line's own three numbers; a two-digit year read through
+  // the century window, or a date pattern read through its text, gives the date's own.
+  if (count == Date::dayCountOf(line.year, line.month, line.day)) {
+    return putIso(at, line.year, line.month, line.day);
+  }
+  return putIso(at, Date::fromSerial(count));
+}
+
+char* writeJsonCard(char* at, const Card& card, const DateMaker& dates) {
+  at = put(at, "{\"card\":");
+  at = putInteger(at, card.cardNumber());
+  at = put(at, ",\"title\":");
+  at = writeJsonTitle(at, card.title);
+  at = put(at, ",\"zend\":");
+  at = putInteger(at, card.zend);
+  at = put(at, ",\"lines\":[");
+  for (int i = 1; i <= card.zend; ++i) {
+    const CardLine& line = card.line(i);
+    at = put(at, i == 1 ? "{\"kind\":\"" : ",{\"kind\":\"");
+    at = put(at, kindWord(line.kind));
+    at = put(at, "\",\"number\":");
+    at = putInteger(at, line.number);
+    at = put(at, ",\"date\":");
+    if (char* end = writeLineDate(at + 1, line, dates)) {
+      *at = '"';
+      at = end;
+      *at++ = '"';
+    } else {
+      at = put(at, "null");
+    }
+    at = put(at, ",\"lineTotal\":");
+    at = putSingle(at, toSingle(line.lineTotal));
+    at = put(at, ",\"average\":");
+    at = putReal(at, line.average);
+    *at++ = '}';
+  }
+  at = put(at, "],\"sumCarry\":");
+  at = putSingle(at, card.sumCarry);
+  at = put(at, ",\"sumPurchases\":");
+  at = putSingle(at, card.sumPurchases);
+  at = put(at, ",\"sumSales\":");
+  at = putSingle(at, card.sumSales);
+  at = put(at, ",\"sumDividends\":");
+  at = putSingle(at, card.sumDividends);
+  at = put(at, ",\"cardTotal\":");
+  at = putSingle(at, card.cardTotal);
+  at = put(at, ",\"sumanz\":");
+  at = putInteger(at, card.sumanz);
+  at = put(at, ",\"effAvgPrice\":");
+  at = putSingle(at, card.effAvgPrice);
+  at = put(at, ",\"yieldPa\":");
+  at = putSingle(at, card.yieldPa);
+  at = put(at, ",\"lastPurchaseDate\":");
+  if (card.lastPurchaseDate) {
+    *at++ = '"';
+    at = putIso(at, *card.lastPurchaseDate);
+    *at++ = '"';
+  } else {
+    at = put(at, "null");
+  }
+  *at++ = '}';
+  return at;
+}
+
+namespace {
+
+// A number of a CSV field: the shortest decimal, the point written as the style's decimal
+// sign, and nothing where the value is no number.
+template <class Number> char* putCsvNumber(char* at, Number value, char decimal) {
+  if (!std::isfinite(value)) {
+    return at;
+  }
+  char* end = writeShortest(at, value);
+  if (decimal != '.') {
+    for (char* c = at; c != end; ++c) {
+      if (*c == '.') {
+        *c = decimal;
+        break;
+      }
+    }
+  }
+  return end;
+}
+
+} // namespace
+
+char* writeCsvCard(char* at, const Card& card, std::string_view titleField, const DateMaker& dates,
+                   CsvStyle style) {
+  // The fields before the kind and the one after lineTotal are the same on every row.
+  char lead[32];
+  char* leadEnd = putInteger(lead, card.cardNumber());
+  *leadEnd++ = style.separator;
+  char yield[kShortestDecimalRoom + 3];
+  char* yieldEnd = yield;
+  *yieldEnd++ = style.separator;
+  yieldEnd = putCsvNumber(yieldEnd, card.yieldPa, style.decimal);
+  *yieldEnd++ = '\r';
+  *yieldEnd++ = '\n';
+  const std::string_view leadText(lead, static_cast<std::size_t>(leadEnd - lead));
+  const std::string_view yieldText(yield, static_cast<std::size_t>(yieldEnd - yield));
+  if (card.zend == 0) {
+    at = put(at, leadText);
+    at = put(at, titleField);
+    for (int i = 0; i < 5; ++i) {
+      *at++ = style.separator;
+    }
+    return put(at, yieldText);
+  }
+  for (int i = 1; i <= card.zend; ++i) {
+    const CardLine& line = card.line(i);
+    at = put(at, leadText);
+    at = put(at, titleField);
+    *at++ = style.separator;
+    at = put(at, kindWord(line.kind));
+    *at++ = style.separator;
+    at = putInteger(at, line.number);
+    *at++ = style.separator;
+    if (char* end = writeLineDate(at, line, dates)) {
+      at = end;
+    }
+    *at++ = style.separator;
+    at = putCsvNumber(at, line.average, style.decimal);
+    *at++ = style.separator;
+    at = putCsvNumber(at, toSingle(line.lineTotal), style.decimal);
+    at = put(at, yieldText);
+  }
+  return at;
+}
+
+} // namespace zarvo::cli
