@@ -5,9 +5,10 @@
 #include <limits>
 #include <unordered_map>
 
+#include "card/card_view.h"
 #include "core/error_report.h"
 #include "core/number_reading.h"
-#include "evaluation/evaluation_walk.h"
+#include "core/portfolio_file.h"
 
 namespace zarvo {
 namespace {
@@ -316,33 +317,44 @@ Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSet
   // Summed by date in a hash table: a walk adds some ten flows a card to a few thousand dates.
   std::unordered_map<std::int32_t, double> byDate;
   std::size_t nextHeld = 0;
-  EvaluationWalk walk(state, settings);
-  for (;;) {
-    const Result<WalkOutcome> outcome = walk.next();
-    if (!outcome.ok()) {
-      return outcome.error();
-    }
-    if (outcome.value() != WalkOutcome::CardLoaded) {
-      break;
+  // Every card as the evaluations load it, lines included (the evaluation walk totals the
+  // cards without loading their lines).
+  const DateMaker dates(settings);
+  std::optional<Error> failure;
+  const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
+    state.card.satz = satz;
+    const Result<TotalsFindings> loaded =
+        loadCardAsEvaluated(state, dates, state.EvalFrom, state.EvalUntil);
+    if (!loaded.ok()) {
+      failure = loaded.error();
+      return WalkStep::Stop;
     }
     const Card& card = state.card;
     std::optional<double> heldValue;
     if (card.sumanz != 0) {
       // The total value run met the same cards in the same order and valued every held one.
       if (nextHeld >= held.size() || held[nextHeld].card != card.cardNumber()) {
-        return Error{kErrorDamagedFile, "the cards changed while the rates were computed"};
+        failure = Error{kErrorDamagedFile, "the cards changed while the rates were computed"};
+        return WalkStep::Stop;
       }
       heldValue = static_cast<double>(held[nextHeld++].value);
     }
     CardReturn one;
     one.card = card.cardNumber();
     one.title = card.title;
-    one.flows = cardFlows(card, walk.dates(), state.EvalUntil, heldValue);
+    one.flows = cardFlows(card, dates, state.EvalUntil, heldValue);
     one.rate = rateOfReturn(one.flows);
     for (const CashFlow& flow : one.flows) {
       byDate[flow.date.serial()] += flow.amount;
     }
     returns.cards.push_back(std::move(one));
+    return WalkStep::Continue;
+  });
+  if (!walked.ok()) {
+    return walked.error();
+  }
+  if (failure) {
+    return *failure;
   }
   returns.flows.reserve(byDate.size());
   for (const auto& [day, amount] : byDate) {

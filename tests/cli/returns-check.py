@@ -43,6 +43,8 @@ def days(text):
 def present_value(flows, rate):
     first = min(days(f["date"]) for f in flows)
     base = 1.0 + rate / 100.0
+    if base <= 0.0:
+        return math.nan, math.inf
     value = magnitude = 0.0
     for f in flows:
         years = (days(f["date"]) - first) / 365.0
