@@ -97,8 +97,35 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 bool isDecimalDigit(char32_t c) {
+  return decimalDigitValue(c) >= 0;
+}
+
+int decimalDigitValue(char32_t c) {
   const auto it = std::upper_bound(kDigitZeros.begin(), kDigitZeros.end(), c);
-  return it != kDigitZeros.begin() && c - *std::prev(it) < 10;
+  if (it == kDigitZeros.begin() || c - *std::prev(it) >= 10) {
+    return -1;
+  }
+  return static_cast<int>(c - *std::prev(it));
+}
+
+bool isRightToLeft(char32_t c) {
+  constexpr CodePointRange kRightToLeft[] = {
+      {0x0590, 0x08FF}, {0x200F, 0x200F}, {0x202B, 0x202B},   {0x202E, 0x202E},   {0x2067, 0x2067},
+      {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}, {0x10800, 0x10FFF}, {0x1E800, 0x1EFFF},
+  };
+  // U+061C, the Arabic letter mark, lies inside the Arabic block.
+  return inRanges(c, kRightToLeft);
+}
+
+bool holdsRightToLeft(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const CodePoint c = decodeUtf8(text, pos);
+    if (isRightToLeft(c.value)) {
+      return true;
+    }
+    pos += c.length;
+  }
+  return false;
 }
 
 bool isBlank(char32_t c) {

@@ -35,6 +35,15 @@ bool inRanges(char32_t c, std::span<const CodePointRange> sortedRanges);
 
 // A decimal digit of any script: ASCII, Arabic-Indic, Devanagari, Bengali, Myanmar, fullwidth...
 bool isDecimalDigit(char32_t c);
+// The value 0 to 9 of such a digit ("٣" and "۳" are 3), -1 for any other character.
+int decimalDigitValue(char32_t c);
+// A character that sets text right to left: a Hebrew, Arabic, Syriac, Thaana, N'Ko letter or
+// sign, or one of the marks and controls that say right to left (U+200F, U+061C, U+202B,
+// U+202E, U+2067).
+bool isRightToLeft(char32_t c);
+// Whether the text holds such a character.
+bool holdsRightToLeft(std::string_view text);
+
 // A space character of any width: the blank, the no-break spaces, the typographic spaces.
 bool isBlank(char32_t c);
 // An invisible character that steers how text is shown: direction marks (U+200E, U+200F,

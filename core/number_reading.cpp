@@ -1,5 +1,8 @@
 #include "core/number_reading.h"
 
+#include "core/code_points.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -61,9 +64,8 @@ void takeDigits(Cursor& cursor, std::string& out) {
   }
 }
 
-} // namespace
-
-double readLeadingNumber(std::string_view text, std::string_view localeDecimal) {
+// The leading number of a text whose digits are ASCII.
+double readAsciiDigits(std::string_view text, std::string_view localeDecimal) {
   Cursor cursor(text, localeDecimal);
   std::string number;
   bool negative = false;
@@ -104,6 +106,39 @@ double readLeadingNumber(std::string_view text, std::string_view localeDecimal) 
     value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
   }
   return negative ? -value : value;
+}
+
+// The text with every decimal digit of another script ("٣", "۳", "３") as its ASCII digit, so
+// that a number typed on an Arabic or Persian keyboard reads as it is shown. Everything else,
+// the locale's own decimal sign included, stays as it is.
+std::string withAsciiDigits(std::string_view text) {
+  std::string ascii;
+  ascii.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const CodePoint c = decodeUtf8(text, pos);
+    const int digit = c.value < 0x80 ? -1 : decimalDigitValue(c.value);
+    if (digit >= 0) {
+      ascii += static_cast<char>('0' + digit);
+    } else {
+      ascii.append(text.substr(pos, c.length));
+    }
+    pos += c.length;
+  }
+  return ascii;
+}
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+double readLeadingNumber(std::string_view text, std::string_view localeDecimal) {
+  if (isAscii(text)) {
+    return readAsciiDigits(text, localeDecimal);
+  }
+  return readAsciiDigits(withAsciiDigits(text), localeDecimal);
 }
 
 std::string strForm(std::int64_t value) {

@@ -6,7 +6,9 @@
 // cannot continue the number, and a text without a number reads as 0. Besides the full stop,
 // the locale's own decimal separator counts as the decimal point, because the program
 // proposes numbers in the locale's form: accepting a proposal like "12,5" must not cut it to
-// 12. The first decimal point met stands; a second one ends the number.
+// 12. The first decimal point met stands; a second one ends the number. A digit of any script
+// counts as its digit: under an Arabic or Persian locale the keyboard types "١٢٫٥", which is
+// 12.5 as the window shows it.
 //
 // Amounts are kept in double while they are worked on and become 32-bit floats whenever they
 // are stored into a single field (the file, the card totals, the evaluation sums), rounded at

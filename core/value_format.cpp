@@ -66,6 +66,20 @@ private:
   std::vector<char32_t> m_separators;
 };
 
+// The text without its blanks and invisible marks: the locale's currency symbol as it stands
+// beside the number, every letter and mark of it kept ("ج.م.", "S/", "B/.", "лв.").
+std::string withoutBlanksAndMarks(std::string_view text) {
+  std::string kept;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const CodePoint c = decodeUtf8(text, pos);
+    if (!isBlank(c.value) && !isFormatCharacter(c.value)) {
+      kept.append(text.substr(pos, c.length));
+    }
+    pos += c.length;
+  }
+  return kept;
+}
+
 } // namespace
 
 std::string formatShortDate(Date date, const RegionalSettings& settings) {
@@ -95,6 +109,16 @@ std::string formatShortDate(Date date, const RegionalSettings& settings) {
 
 std::string formatShortDate(const std::optional<Date>& date, const RegionalSettings& settings) {
   return date ? formatShortDate(*date, settings) : "?";
+}
+
+std::string isolatedForLine(std::string_view text) {
+  if (!holdsRightToLeft(text)) {
+    return std::string(text);
+  }
+  std::string isolated(kFirstStrongIsolate);
+  isolated += text;
+  isolated += kPopDirectionalIsolate;
+  return isolated;
 }
 
 std::string widestShortDate(const RegionalSettings& settings) {
@@ -173,15 +197,23 @@ CurrencyDetection detectCurrencyUnit(const RegionalSettings& settings) {
   } catch (const std::exception&) {
     return {std::string(kFallbackCurrencyUnit), true};
   }
+  // The symbol the format writes beside the number is the unit, with the full stops and
+  // slashes that belong to it: the filter below would make "ج.م." another word, "جم".
+  const std::string symbol = withoutBlanksAndMarks(settings.currencySymbol());
+  if (!symbol.empty() && withoutBlanksAndMarks(formatted).find(symbol) != std::string::npos) {
+    return {symbol, false};
+  }
   const UnitFilter filter(settings);
+  if (std::string unit = filter.unitCharacters(formatted); !unit.empty()) {
+    return {std::move(unit), false};
+  }
   // A format that writes no unit of its own beside the zero leaves the locale's symbol, and
   // where that is only an invisible placeholder, the currency's code ("CVE").
-  for (const std::string& text :
-       {formatted, settings.currencySymbol(), settings.currencyIsoCode()}) {
-    std::string unit = filter.unitCharacters(text);
-    if (!unit.empty()) {
-      return {std::move(unit), false};
-    }
+  if (!symbol.empty()) {
+    return {symbol, false};
+  }
+  if (std::string unit = filter.unitCharacters(settings.currencyIsoCode()); !unit.empty()) {
+    return {std::move(unit), false};
   }
   return {std::string(kFallbackCurrencyUnit), true};
 }

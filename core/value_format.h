@@ -43,6 +43,15 @@ std::string widestShortDate(const RegionalSettings& settings);
 // measured for it.
 inline constexpr std::size_t kWidestShortDateColumns = 13;
 
+// A text that stands in a line beside texts of its own (a date beside a time, a currency unit
+// before "/Share"), wrapped in the Unicode isolates FSI and PDI where it holds right-to-left
+// characters or marks, so that a right-to-left line lays it out whole and in its place: an
+// Arabic date and time otherwise mix into one run, the time inside the date. Other texts are
+// left as they are; the isolates take no column.
+std::string isolatedForLine(std::string_view text);
+inline constexpr std::string_view kFirstStrongIsolate = "\u2068";
+inline constexpr std::string_view kPopDirectionalIsolate = "\u2069";
+
 // The five named number patterns.
 enum class Pattern {
   Fixed,        // "Fixed": two decimals, no grouping
@@ -67,9 +76,12 @@ std::string FormatValue(double value, Pattern pattern, const RegionalSettings& s
 // with the locale's decimal separator and a minus only when negative.
 std::string formatGeneral(double value, const RegionalSettings& settings);
 
-// The currency unit: the characters of 0 in the currency format that are neither digits (of
-// any script), nor the locale's separators, blanks, direction marks or the punctuation around
-// them. Where none is left, the locale's currency symbol or code, cleared the same way.
+// The currency unit: the locale's currency symbol where the currency format writes it beside
+// the number, whole with its full stops and slashes ("ج.م.", "S/", "лв."), without blanks and
+// direction marks. Otherwise the characters of 0 in the currency format that are neither
+// digits (of any script), nor the locale's separators, blanks, direction marks or the
+// punctuation around them ("SFr. 0.00" gives "SFr"); where none is left, the symbol, else the
+// locale's currency code cleared that way.
 // fellBack is set, and the unit is "$", when even they leave nothing or the format fails; the
 // caller then shows kCurrencyFallbackMessage.
 struct CurrencyDetection {

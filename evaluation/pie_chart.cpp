@@ -250,7 +250,42 @@ LegendLayout layOutLegend(const std::vector<PieSlice>& slices, const Font& font)
   }
   layout.font.pointSize = points;
   layout.textLeft = textLeftAt(points);
+  layout.textEms =
+      (kChartAreaWidth - kLegendRightMargin - layout.textLeft) / (points * kTwipsPerPoint);
   return layout;
+}
+
+std::string fittedLegendText(std::string_view text, double maxEms) {
+  if (legendEms(text) <= maxEms) {
+    return std::string(text);
+  }
+  // Whole characters are taken off the end: a UTF-8 sequence is never cut.
+  std::size_t end = text.size();
+  while (end > 0) {
+    do {
+      --end;
+    } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0u) == 0x80u);
+    std::string cut(text.substr(0, end));
+    while (!cut.empty() && cut.back() == ' ') {
+      cut.pop_back();
+    }
+    cut += kLegendEllipsis;
+    if (legendEms(cut) <= maxEms) {
+      return cut;
+    }
+  }
+  return std::string(kLegendEllipsis);
+}
+
+Font headingFont(std::string_view heading, const Font& font) {
+  constexpr double kTwipsPerPoint = 20.0;
+  const double room = kChartAreaWidth - kLegendRightMargin - kHeadingPosition.x;
+  Font fitted = font;
+  while (fitted.pointSize > kSmallestLegendPoints &&
+         legendEms(heading) * fitted.pointSize * kTwipsPerPoint > room) {
+    fitted.pointSize -= 0.25;
+  }
+  return fitted;
 }
 
 PieChart composePieChart(PieKind kind, const RankedTable& table, Date from, Date until,
@@ -268,7 +303,7 @@ PieChart composePieChart(PieKind kind, const RankedTable& table, Date from, Date
 
   Drawing& drawing = chart.drawing;
   drawing.push_back(Text{kDatePosition, chart.dateText, font});
-  drawing.push_back(Text{kHeadingPosition, chart.heading, font});
+  drawing.push_back(Text{kHeadingPosition, chart.heading, headingFont(chart.heading, font)});
   const Pen outline{kBlack, 1.0};
   const LegendLayout legend = layOutLegend(chart.slices, font);
   for (const PieSlice& slice : chart.slices) {
@@ -284,7 +319,8 @@ PieChart composePieChart(PieKind kind, const RankedTable& table, Date from, Date
                                   outline,
                                   fill});
       drawing.push_back(Text{{kLegendPercentLeft, top}, slice.percent, legend.font});
-      drawing.push_back(Text{{legend.textLeft, top}, slice.text, legend.font});
+      drawing.push_back(
+          Text{{legend.textLeft, top}, fittedLegendText(slice.text, legend.textEms), legend.font});
     }
   }
   return chart;

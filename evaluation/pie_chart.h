@@ -68,10 +68,13 @@ inline constexpr double kLegendPercentLeft = 5000;
 inline constexpr double kLegendTextLeft = 5700;
 // The legend's names keep this gap after the widest percentage, and this much room before the
 // drawing's right edge; the legend's type gets smaller, to this size at the least, where the
-// longest name would not fit at the chart's size.
+// longest name would not fit at the chart's size, and a name that does not fit even then is
+// cut and ends in "..." (its row still stands for the whole slice). The heading gets smaller
+// the same way, so that a large total keeps its last digit and its unit.
 inline constexpr double kLegendGap = 120;
 inline constexpr double kLegendRightMargin = 60;
-inline constexpr double kSmallestLegendPoints = 5;
+inline constexpr double kSmallestLegendPoints = 7;
+inline constexpr std::string_view kLegendEllipsis = "...";
 inline constexpr double kLegendRowHeight = 230;
 inline constexpr int kRestLegendRow = 16;
 inline constexpr int kRestColour = 15;
@@ -132,12 +135,22 @@ struct PieChart {
 // The estimated width of a legend text in ems of its font, for a face with Arial's widths.
 double legendEms(std::string_view text);
 
-// Where the legend's names stand and the font of its percentages and names.
+// Where the legend's names stand, the font of its percentages and names, and the widest a
+// name may be at that font, in ems.
 struct LegendLayout {
   Font font;
   double textLeft = 0.0;
+  double textEms = 0.0;
 };
 LegendLayout layOutLegend(const std::vector<PieSlice>& slices, const Font& font);
+
+// The text as a legend row shows it: whole where it takes at most maxEms, else the longest
+// beginning (whole characters) that fits with "..." after it.
+std::string fittedLegendText(std::string_view text, double maxEms);
+
+// The font of the heading at the heading's place: the chart's, or smaller where the heading
+// would run past the drawing's right edge, to the legend's smallest size at the least.
+Font headingFont(std::string_view heading, const Font& font);
 
 // The slices of a table, with the angles, colours and legend texts; nothing for a chart
 // total of 0.

@@ -2,6 +2,7 @@
 #include "evaluation/summary_sort.h"
 
 #include "card/card_view.h"
+#include "core/display_columns.h"
 #include "core/error_report.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
@@ -22,13 +23,6 @@ constexpr std::size_t kAmountWidth = 12;
 constexpr std::size_t kCardNumberWidth = 6;
 // A complete card's total takes the blank between price and card number into its field.
 constexpr std::size_t kCompleteGap = 7;
-
-std::string rightInField(std::string_view text, std::size_t width) {
-  if (text.size() >= width) {
-    return std::string(text.substr(0, width));
-  }
-  return std::string(width - text.size(), ' ') + std::string(text);
-}
 
 // A list line is written field by field into its columns, in place: building the list makes
 // a line for every card of the file, and a string per field would cost more than reading the
@@ -259,8 +253,10 @@ Result<std::string> summaryCopyLine(PortfolioState& state, const RegionalSetting
     if (!date.ok()) {
       return date.error();
     }
-    // Dates are written in ASCII digits and separators, so bytes count as columns here.
-    text += rightInField(date.value(), kLastPurchaseFieldWidth);
+    // By columns, not bytes: a Bulgarian date ends in a Cyrillic letter, an Arabic one holds
+    // direction marks, and it is isolated so that a right-to-left date stays whole beside the
+    // figures.
+    text += fitToColumns(isolatedForLine(date.value()), kLastPurchaseFieldWidth, Alignment::Right);
   }
   return text;
 }
@@ -292,7 +288,7 @@ std::string summaryTimestamp(const Clock& clock, const RegionalSettings& setting
   std::array<char, 16> time{};
   std::snprintf(time.data(), time.size(), "%02d:%02d:%02d", whole / 3600, whole / 60 % 60,
                 whole % 60);
-  return formatShortDate(clock.today(), settings) + " " + time.data();
+  return isolatedForLine(formatShortDate(clock.today(), settings)) + " " + time.data();
 }
 
 } // namespace zarvo

@@ -5,13 +5,66 @@
 #include <string>
 #include <utility>
 
+#include "core/code_points.h"
 #include "core/display_columns.h"
+#include "core/value_format.h"
 
 namespace zarvo {
 namespace {
 
 constexpr double kCaptionPointSize = 8.25;
 constexpr double kListPointSize = 13;
+
+constexpr std::string_view kLeftOut = "\u2026";
+
+// The longest end of the text that takes at most width columns.
+std::string_view lastColumns(std::string_view text, std::size_t width) {
+  std::size_t start = 0;
+  while (start < text.size() && displayColumns(text.substr(start)) > width) {
+    start += decodeUtf8(text, start).length;
+  }
+  return text.substr(start);
+}
+
+// The path in count columns, blank-padded: whole where it fits; otherwise the middle of its
+// folders is left out, "…" in its place, so that the file name is still read on paper; a file
+// name that alone takes the field loses the middle of the whole path instead.
+std::string pathInField(std::string_view path, std::size_t count) {
+  if (displayColumns(path) <= count) {
+    return padToColumns(path, count, Alignment::Left);
+  }
+  const std::size_t slash = path.rfind('/');
+  std::string_view tail = slash == std::string_view::npos ? std::string_view() : path.substr(slash);
+  // The name with its slash, after "…" and at least one column of the folders.
+  if (tail.empty() || displayColumns(tail) + 2 > count) {
+    tail = lastColumns(path, (count - 1) / 2);
+  }
+  std::string field(cutToColumns(path, count - 1 - displayColumns(tail)));
+  field += kLeftOut;
+  field += tail;
+  return fitToColumns(field, count, Alignment::Left);
+}
+
+// The caption as it fits in the band: whole, or with the middle of its path left out, so that
+// it stays inside its box and still names the file.
+std::string captionInBand(const std::string& caption, const PrintingSurface& surface,
+                          const Font& font) {
+  constexpr double kMargin = 60;
+  const double room = kSummaryWindowWidth - 2 * kMargin;
+  if (surface.measureText(caption, font).width <= room) {
+    return caption;
+  }
+  for (std::size_t columns = displayColumns(caption); columns > 10; --columns) {
+    std::string fitted = pathInField(caption, columns - 1);
+    while (!fitted.empty() && fitted.back() == ' ') {
+      fitted.pop_back();
+    }
+    if (surface.measureText(fitted, font).width <= room) {
+      return fitted;
+    }
+  }
+  return caption;
+}
 
 // Where the next printed line goes, as the printer's current position moves: each line moves
 // it down by the line's height, and the left edge is the band's.
@@ -117,9 +170,10 @@ Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSett
       Rectangle{{cursor.left(), cursor.top()},
                 {cursor.left() + kSummaryWindowWidth, cursor.top() + kSummaryCaptionBandHeight},
                 Pen{kBlack, 2.0}});
-  const Extent caption = surface.measureText(state.MainCaption, cursor.font());
+  const std::string captionText = captionInBand(state.MainCaption, surface, cursor.font());
+  const Extent caption = surface.measureText(captionText, cursor.font());
   cursor.printAt((kSummaryWindowWidth - caption.width) / 2.0,
-                 (kSummaryCaptionBandHeight - caption.height) / 2.0, state.MainCaption);
+                 (kSummaryCaptionBandHeight - caption.height) / 2.0, captionText);
   cursor.printEmptyLine();
 
   cursor.font().pointSize = kListPointSize;
@@ -128,8 +182,8 @@ Result<Drawing> composeSummaryPrintout(PortfolioState& state, const RegionalSett
 
   cursor.font().bold = true;
   cursor.font().underline = true;
-  std::string heading = fitToColumns(state.CurrentFile, kTitleSize, Alignment::Left) + " Shares  " +
-                        state.CurrencyUnit + "/Share ";
+  std::string heading = pathInField(state.CurrentFile, kTitleSize) + " Shares  " +
+                        isolatedForLine(state.CurrencyUnit) + "/Share ";
   if (state.infoPanelShown) {
     heading += " Last purchase";
   }

@@ -7,7 +7,8 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config git
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libopengl-dev
-  # a second start brings the running window forward with the X start-up token
+  # the window manager hints are set on the X window itself, and a second start brings the
+  # running window forward with the X start-up token
   libxcb1-dev
   # tests, benchmarks, fuzzing, formatting
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
@@ -17,6 +18,8 @@ packages=(
   hledger
   # a display and fonts for the windows under test, and tools to look at what they draw
   xvfb xauth fonts-dejavu-core fonts-liberation poppler-utils
+  # Hangul, kana and Chinese characters, so that a ko_KR, ja_JP or zh_CN window shows its texts
+  fonts-wqy-microhei
   # the icon's renderings, the manual pages, the Debian package (dpkg-shlibdeps), and the
   # desktop's validators the installed files are checked with
   librsvg2-bin gzip groff-base dpkg-dev desktop-file-utils appstream libxml2-utils

@@ -33,6 +33,7 @@ void CardFlow::openLoadedCard() {
     m_card = new CardWindow(m_services);
     m_card->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_card.data(), &CardWindow::closed, this, &CardFlow::leaveCard);
+    connect(m_card.data(), &CardWindow::closedWithoutFile, this, &CardFlow::leaveLostFile);
   }
   m_card->show();
   m_card->raise();
@@ -61,6 +62,16 @@ void CardFlow::leaveCard() {
   Q_EMIT cardClosed();
   // Rebuilt from the file, at the position the card was opened from.
   m_summary->open();
+}
+
+void CardFlow::leaveLostFile(const QString& path) {
+  m_card = nullptr;
+  Q_EMIT cardClosed();
+  // The name stands for another file now, or for none: the summary would list what is there
+  // under the old name. The portfolio is closed as by Close Portfolio.
+  m_main.closePortfolio();
+  m_main.returnTo(MainCommand::Summary);
+  showRefusal(m_services.messages, path + QString::fromLatin1(kFileLostNotice));
 }
 
 void CardFlow::leaveSummary() {

@@ -6,6 +6,10 @@
 // at. The flow owns the card window while it is open and connects the commands that lead to
 // it: "Create &New Card ..." of the main window and the summary's choice of a card.
 //
+// A card whose file was replaced or moved away under it (the save said so) leads to no
+// summary: the name no longer stands for the file the card came from. The portfolio is closed
+// as by "&Close Portfolio", and the main window says why.
+//
 // The flow also owns the summary window and lays its way to and from the main window:
 // "Portfolio &Summary ..." opens it at its first entry, and closing it brings the main window
 // back with its file state refreshed. The summary window itself knows none of the windows
@@ -24,6 +28,11 @@ namespace zarvo::ui {
 
 class MainWindow;
 class SummaryWindow;
+
+// After the path: the main window's message when a card's file was lost under it.
+inline constexpr char kFileLostNotice[] =
+    " was replaced or moved away by another program while its card was open. The portfolio "
+    "has been closed, and nothing more was written to it; open it again to see what it holds now.";
 
 class CardFlow final : public QObject {
   Q_OBJECT
@@ -50,6 +59,7 @@ Q_SIGNALS:
 
 private:
   void leaveCard();
+  void leaveLostFile(const QString& path);
   void leaveSummary();
 
   Services m_services;

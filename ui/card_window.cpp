@@ -4,6 +4,7 @@
 #include "card/card_title.h"
 #include "card/card_totals.h"
 #include "card/clipboard_text.h"
+#include "core/error_report.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "ui/card_input.h"
@@ -20,6 +21,7 @@
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
+#include "ui/waiting.h"
 #include "ui/window_style.h"
 #include "ui/windows1252.h"
 
@@ -94,8 +96,7 @@ ClipboardContent systemClipboardContent() {
 
 CardWindow::CardWindow(Services services) : m_services(services) {
   setObjectName(QStringLiteral("frmKarte"));
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setWindowIcon(programIcon());
 
   auto* client = new QWidget(this);
@@ -273,6 +274,22 @@ void CardWindow::applyAvailability() {
   // After the submenu, whose own change of state would set its item again.
   m_deleteCardMenu->menuAction()->setEnabled(idle && m_commands.deleteCardEnabled);
   m_paste->setEnabled(idle && m_commands.pasteEnabled);
+  if (m_fileLost) {
+    // The card is kept only to copy its key data, and to be closed.
+    for (QAction* item : m_cardMenu->actions()) {
+      item->setEnabled(false);
+    }
+    for (QAction* item : {m_addLine, m_yield, m_paste}) {
+      item->setEnabled(false);
+    }
+    for (QAction* item : m_editLine) {
+      item->setEnabled(false);
+    }
+    for (QAction* item : m_deleteLine) {
+      item->setEnabled(false);
+    }
+    m_closeCard->setEnabled(idle);
+  }
 }
 
 void CardWindow::rebuildCombineItems(const std::vector<CombineItem>& items) {
@@ -513,6 +530,15 @@ void CardWindow::closeCard() {
   if (!beginCommand(Running::SaveQuestion)) {
     return;
   }
+  if (m_fileLost) {
+    // Nothing can be saved any more; the changes were the user's to copy.
+    letGoOfCard(m_services.state.card);
+    rebuildCombineItems({});
+    m_leaving = true;
+    Q_EMIT closedWithoutFile(pathText(m_lostFile));
+    close();
+    return;
+  }
   followCloseStep(Sub_closecard(m_services.state.card));
 }
 
@@ -523,13 +549,14 @@ void CardWindow::followCloseStep(CloseStep step) {
     connect(m_savePrompt.data(), &SavePrompt::answered, this, &CardWindow::takeSaveAnswer);
     return;
   case CloseStep::Save: {
+    // The file layer lets go of a file it finds replaced; the report and the close name it.
+    const std::string path = m_services.state.CurrentFile;
     std::optional<FileStatus> saved;
-    {
-      const WaitCursor hourglass;
-      saved.emplace(Sub_speichern(m_services.state, m_services.fileSystem));
-    }
+    runShowingTheWait(
+        [this, &saved] { saved.emplace(Sub_speichern(m_services.state, m_services.fileSystem)); });
     if (!saved->ok()) {
       showFileReport(m_services.messages, saved->error());
+      noteLostFile(saved->error(), path);
     }
     followCloseStep(closeAfterSave(m_services.state.card, *saved));
     return;
@@ -540,6 +567,16 @@ void CardWindow::followCloseStep(CloseStep step) {
   case CloseStep::StayOpen:
     endCommand();
     return;
+  }
+}
+
+void CardWindow::noteLostFile(const FileReport& report, const std::string& path) {
+  const int number = report.error.number;
+  if (report.kind == FileReportKind::ErrorReport &&
+      (number == kErrorFileReplaced || number == kErrorFileMovedAway)) {
+    m_fileLost = true;
+    m_lostFile = path;
+    applyAvailability();
   }
 }
 
@@ -558,13 +595,13 @@ void CardWindow::deleteCard() {
 void CardWindow::followDeleteStep(DeleteStep step) {
   switch (step) {
   case DeleteStep::Remove: {
+    const std::string path = m_services.state.CurrentFile;
     RemovalOutcome outcome;
-    {
-      const WaitCursor hourglass;
-      outcome = Sub_markdeleted(m_services.state, m_services.fileSystem);
-    }
+    runShowingTheWait(
+        [this, &outcome] { outcome = Sub_markdeleted(m_services.state, m_services.fileSystem); });
     if (outcome.report) {
       showFileReport(m_services.messages, *outcome.report);
+      noteLostFile(*outcome.report, path);
     }
     followDeleteStep(deleteAfterRemoval(m_services.state.card, outcome));
     return;

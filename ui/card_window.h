@@ -102,9 +102,16 @@ public:
   QLineEdit& lineInput() { return *m_form.txtIn; }
   QLineEdit& titleInput() { return *m_form.txtT; }
 
+  // Whether the file was replaced or moved away under the window: the card can no longer be
+  // saved, and is only kept to copy its key data.
+  bool fileLost() const { return m_fileLost; }
+
 Q_SIGNALS:
   // The card has been closed or deleted; the portfolio summary takes over.
   void closed();
+  // The card has been closed after its file was replaced or moved away: the portfolio is
+  // closed, and the main window takes over. path is the file the card came from.
+  void closedWithoutFile(const QString& path);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -148,10 +155,16 @@ private:
   void followCloseStep(CloseStep step);
   void takeSaveAnswer(SaveAnswer answer);
   void followDeleteStep(DeleteStep step);
+  // After a save or removal that found the file replaced or moved away: nothing more is
+  // written, the card stays to copy its key data.
+  void noteLostFile(const FileReport& report, const std::string& path);
   void reportFindings(const TotalsFindings& findings);
 
   Services m_services;
   bool m_leaving = false;
+  bool m_fileLost = false;
+  // The portfolio's path as it was when the card was last written to or removed from it.
+  std::string m_lostFile;
   Running m_running = Running::Nothing;
   // The availability the last display computed; a running command overrides it.
   CardCommands m_commands;

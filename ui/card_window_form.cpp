@@ -96,7 +96,9 @@ QLineEdit* addInputBox(QWidget* parent, const char* objectName, const FormBox& p
 void createHeadRow(QWidget* client, const QString& unit, CardFormControls& controls) {
   controls.lblT = addLabel(client, QStringLiteral("lblT"), QString(), 120, 0, 4575, 375,
                            programFont(kTitleFontSize, FontWeight::Bold), kLeft);
-  controls.lblsz = addLabel(client, QStringLiteral("lblsz"), QString(), 8520, 0, 735, kRowHeight,
+  // The number keeps its right edge; the label reaches further left than the layout's 735
+  // twips, so that "* " and a six-digit card number (and any up to the file's last) fit.
+  controls.lblsz = addLabel(client, QStringLiteral("lblsz"), QString(), 7800, 0, 1455, kRowHeight,
                             FontWeight::Regular, kRight);
   // The path is in the caption already; the label keeps it for the display without taking
   // room in the head row.

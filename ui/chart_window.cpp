@@ -9,6 +9,7 @@
 #include "evaluation/year_development.h"
 #include "ui/chart_area.h"
 #include "ui/message_box.h"
+#include "ui/path_elision.h"
 #include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/shapes.h"
@@ -134,8 +135,7 @@ ChartWindow::ChartWindow(Services services, PrinterFactory printer)
     : m_services(services), m_printer(std::move(printer)) {
   setObjectName(QStringLiteral("frmGraph"));
   // A fixed border with a caption only: the window is left by its own Cancel or Close button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
   setFont(programFont(kPointSize, FontWeight::Bold));
 
@@ -368,7 +368,10 @@ void ChartWindow::layOutForPrinting(double pageWidth) {
   placeChild(*m_titleBox, left, kTitleBoxTop, kChartAreaWidth, kTitleBoxHeight);
   m_titleBox->show();
 
-  m_title->setText(windowTitle());
+  // The caption ends in the path: a long one loses the middle of its folders, not the file name,
+  // and stays inside its box on paper.
+  m_title->setText(elidedPath(windowTitle(), m_title->fontMetrics(),
+                              twipsToPixels(kChartAreaWidth - 2 * kRightMargin)));
   m_title->adjustSize();
   const double titleWidth = pixelsToTwips(m_title->width());
   placeChild(*m_title, left + (kChartAreaWidth - titleWidth) / 2, kTitleTop, titleWidth,

@@ -8,11 +8,11 @@ namespace {
 
 // Each entry is one line of the page; the empty entries are the page's blank lines.
 constexpr std::array<std::string_view, 24> kIntroductionLines = {
-    "                    HELP for  Zarvo for Windows  -  INTRODUCTION",
-    "                    ==========================================",
+    "                    HELP for  Zarvo for Linux  -  INTRODUCTION",
+    "                    ========================================",
     "",
     "",
-    "The portfolio manager  *** Zarvo for Windows ***  is a multi-purpose management und "
+    "The portfolio manager  *** Zarvo for Linux ***  is a multi-purpose management und "
     "statistics utility for private shareholders and investors.",
     "",
     "Like in a card-index cabinet, a 'card' is created for each company of which shares are held. "
@@ -42,8 +42,8 @@ constexpr std::array<std::string_view, 24> kIntroductionLines = {
 };
 
 constexpr std::array<std::string_view, 82> kCommandsAndMenusLines = {
-    "          HELP for  Zarvo for Windows  -  COMMANDS AND MENUS",
-    "          ===================================================",
+    "          HELP for  Zarvo for Linux  -  COMMANDS AND MENUS",
+    "          =================================================",
     "",
     "",
     "In an Zarvo portfolio data file (default extension .ZRV), which can be created using the "
@@ -53,7 +53,8 @@ constexpr std::array<std::string_view, 82> kCommandsAndMenusLines = {
     "     - Sales (s)",
     "     - Dividends/Fees (d)  and",
     "     - Carry-over (c).",
-    "Zarvo tries to auto-detect the currency unit and date format specified in your Windows setup.",
+    "Zarvo tries to auto-detect the currency unit and date format specified in your desktop's "
+    "regional settings.",
     "",
     "",
     "FILE MENU:",

@@ -44,7 +44,7 @@ InfoWindow::InfoWindow(QWidget* parent)
   const QFont small = programFont(8.25, FontWeight::Regular);
   makeLabel(this, "lblTitel1", QStringLiteral("Portfolio Manager"), 1320, 360, 3135, 255, heading,
             Qt::AlignHCenter | Qt::AlignTop);
-  makeLabel(this, "lblTitel2", QStringLiteral("*** Zarvo for Windows ***"), 1320, 600, 3135, 255,
+  makeLabel(this, "lblTitel2", QStringLiteral("*** Zarvo for Linux ***"), 1320, 600, 3135, 255,
             heading, Qt::AlignHCenter | Qt::AlignTop);
   makeLabel(this, "lblTitel3", QStringLiteral("Version 1.10 E"), 1320, 840, 3135, 255, small,
             Qt::AlignHCenter | Qt::AlignTop);

@@ -10,6 +10,7 @@
 #include "ui/info_window.h"
 #include "ui/message_box.h"
 #include "ui/new_card_dialog.h"
+#include "ui/path_elision.h"
 #include "ui/path_text.h"
 #include "ui/pictures.h"
 #include "ui/shapes.h"
@@ -76,18 +77,26 @@ std::size_t indexOf(MainCommand command) {
 }
 
 // The date as every other date of the program, in the short date form with four digits for the
-// year (the system's short form may have two), then the time of day in the system's short form.
+// year (the system's short form may have two), then the time of day in the system's short form,
+// in the date's digits (an Arabic locale writes its time in Arabic-Indic ones). Each is isolated
+// where it reads right to left, so that the time never stands inside the date.
 QString fileDateText(std::chrono::system_clock::time_point when, const RegionalSettings& settings) {
   const auto msecs =
       std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
   const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecs);
   const QDate day = local.date();
   const std::optional<Date> date = Date::fromYmd(day.year(), day.month(), day.day());
-  const QString time = QLocale::system().toString(local.time(), QLocale::ShortFormat);
   if (!date) {
     return QLocale::system().toString(local, QLocale::ShortFormat);
   }
-  return QString::fromStdString(formatShortDate(*date, settings)) + u' ' + time;
+  QString time = QLocale::system().toString(local.time(), QLocale::ShortFormat);
+  for (QChar& c : time) {
+    if (c.isDigit()) {
+      c = QLatin1Char(static_cast<char>('0' + c.digitValue()));
+    }
+  }
+  return QString::fromStdString(isolatedForLine(formatShortDate(*date, settings))) + u' ' +
+         QString::fromStdString(isolatedForLine(time.toStdString()));
 }
 
 // The failures the standard library raises itself, as an error report can name them.
@@ -135,7 +144,7 @@ MainWindow::MainWindow(Services services) : m_services(services) {
 
   setAcceptDrops(true);
   setCaption();
-  m_fileName->setText(pathText(m_services.state.CurrentFile));
+  showPath(*m_fileName, pathText(m_services.state.CurrentFile));
   setTextColour(*m_fileName, kNoFileRed);
   if (m_services.state.CurrentFile.empty()) {
     showNoFileState();
@@ -273,6 +282,7 @@ void MainWindow::showNoFileState() {
   m_services.state.MainCaption = "Zarvo - ";
   setWindowTitle(QStringLiteral("Zarvo - "));
   m_fileName->setText(QString::fromLatin1(kNoFileText));
+  m_fileName->setToolTip(QString());
   setTextColour(*m_fileName, kNoFileRed);
   m_fileInfo->clear();
   setFileCommandsEnabled(false);
@@ -282,12 +292,17 @@ void MainWindow::showFileState() {
   PortfolioState& state = m_services.state;
   const Status reopened = reopenPortfolioFile(state, m_services.fileSystem);
   if (!reopened.ok()) {
-    reportError(m_services.messages, kValdateiPrefix, reopened.error());
+    // The file was there a moment ago: the report says which one could not be opened again.
+    Error error = reopened.error();
+    if (error.text.find(state.CurrentFile) == std::string::npos) {
+      error.text = state.CurrentFile + ": " + error.text;
+    }
+    reportError(m_services.messages, kValdateiPrefix, error);
     showNoFileState();
     return;
   }
   setCaption();
-  m_fileName->setText(pathText(state.CurrentFile));
+  showPath(*m_fileName, pathText(state.CurrentFile));
   setTextColour(*m_fileName, Qt::black);
   const Result<FileInfo> info = m_services.fileSystem.info(state.CurrentFile);
   if (info.ok()) {

@@ -1,10 +1,10 @@
 // The program's message boxes.
 //
 // Every message the program shows goes through here, so that all of them look alike: the
-// title "Zarvo for Windows", an exclamation mark for error reports and refused input or files,
-// an information sign for fallback notices, a question mark with OK and Cancel (Cancel being
-// the default) for the one confirmation. A consistency error, which means that a file or a
-// card contradicts itself, is preceded by a beep.
+// title "Zarvo for Linux" (the program's name on this desktop), an exclamation mark for error
+// reports and refused input or files, an information sign for fallback notices, a question mark
+// with OK and Cancel (Cancel being the default) for the one confirmation. A consistency error,
+// which means that a file or a card contradicts itself, is preceded by a beep.
 //
 // The windows show messages through a presenter. The program's presenter opens a modal
 // message box; tests hand in one that records what would have been shown and answers at once,
@@ -21,7 +21,7 @@ class QWidget;
 
 namespace zarvo::ui {
 
-inline constexpr char kMessageTitle[] = "Zarvo for Windows";
+inline constexpr char kMessageTitle[] = "Zarvo for Linux";
 
 enum class MessageKind { ErrorReport, ConsistencyError, Refusal, FallbackNotice, Confirmation };
 enum class MessageIcon { Exclamation, Information, Question };

@@ -5,8 +5,10 @@
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 namespace zarvo::ui {
 
@@ -87,6 +89,15 @@ SavePrompt* askToSaveCard(PortfolioState& state, QWidget& cardWindow) {
   prompt->show();
   prompt->raise();
   prompt->activateWindow();
+  // A click on the card (or any window of the program) while the prompt stands gives that
+  // window the keyboard, where no key can act: the keyboard goes back to the prompt, so that
+  // Enter and Esc answer it.
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, prompt, [prompt](QWindow* focused) {
+    if (focused != nullptr && focused != prompt->windowHandle() && prompt->isVisible()) {
+      prompt->raise();
+      prompt->activateWindow();
+    }
+  });
   return prompt;
 }
 

@@ -5,7 +5,8 @@
 // asked to save. The answer arrives in the shared answer text (" 6" Yes, " " No, " 2" Cancel)
 // and through answered(). The prompt closes only through its
 // buttons (Enter is Yes, Esc is Cancel): it has no system menu, and a close request from the
-// desktop is refused, so that the card window never waits for an answer that cannot come.
+// desktop is refused, so that the card window never waits for an answer that cannot come. A
+// click on the card window while the prompt stands brings the keyboard back to the prompt.
 #pragma once
 
 #include <QDialog>

@@ -4,6 +4,7 @@
 #include "core/printing_surface.h"
 #include "ui/form_description.h"
 #include "ui/message_box.h"
+#include "ui/path_elision.h"
 #include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
@@ -88,8 +89,7 @@ SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory print
     : m_services(services), m_printer(std::move(printer)) {
   setObjectName(QStringLiteral("frmAkSt"));
   // A fixed border with a caption only: the window is left by its own cancel button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
   setFont(regularFont());
 
@@ -314,7 +314,7 @@ void SumStatisticsWindow::showView() {
     return;
   }
   const SumStatisticsView view = m_run->view();
-  setText(*m_file, pathText(view.file));
+  showPath(*m_file, pathText(view.file));
   setText(*m_until, fromUtf8(view.evalUntil));
   setText(*m_title, fromUtf8(view.cardTitle));
   setText(*m_cardNumber, fromUtf8(view.cardNumber));

@@ -2,9 +2,11 @@
 
 #include "core/portfolio_state.h"
 #include "core/printing_surface.h"
+#include "core/value_format.h"
 #include "evaluation/summary_print.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
+#include "ui/path_elision.h"
 #include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/shapes.h"
@@ -90,8 +92,7 @@ SummaryWindow::SummaryWindow(Services services, PrinterFactory printer)
     : m_services(services), m_printer(std::move(printer)) {
   setObjectName(QStringLiteral("frmAUe"));
   // A fixed border with a caption only: the window is left by its own Close button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
 
   createHeadings();
@@ -218,7 +219,8 @@ void SummaryWindow::setCaption() {
   PortfolioState& state = m_services.state;
   state.MainCaption = std::string(kSummaryCaptionPrefix) + state.CurrentFile;
   setWindowTitle(fromUtf8(kSummaryCaptionPrefix) + pathText(state.CurrentFile));
-  m_unitHeading->setText(fromUtf8(state.CurrencyUnit) + QStringLiteral("/Share"));
+  // A right-to-left unit stands before "/Share" as it does on paper, not after it.
+  m_unitHeading->setText(fromUtf8(isolatedForLine(state.CurrencyUnit)) + QStringLiteral("/Share"));
 }
 
 void SummaryWindow::open() {
@@ -252,7 +254,7 @@ void SummaryWindow::clearCardInfo() {
 void SummaryWindow::buildSummary() {
   WaitCursor wait;
   PortfolioState& state = m_services.state;
-  m_fileHeading->setText(pathText(state.CurrentFile));
+  showPath(*m_fileHeading, pathText(state.CurrentFile));
   m_timestamp->setText(fromUtf8(summaryTimestamp(m_services.clock, m_services.regional)));
   clearList();
 

@@ -2,6 +2,7 @@
 
 #include "core/portfolio_state.h"
 #include "ui/message_box.h"
+#include "ui/path_elision.h"
 #include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
@@ -65,8 +66,7 @@ TotalValueWindow::TotalValueWindow(Services services, std::chrono::milliseconds 
     : m_services(services), m_pause(pause) {
   setObjectName(QStringLiteral("frmGesT"));
   // A fixed border with a caption only: the window is left by its own button.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+  useProgramWindowFrame(*this);
   setBackground(*this, kWindowGrey);
   setFont(programFont(kPointSize, FontWeight::Regular));
 
@@ -236,7 +236,11 @@ void TotalValueWindow::showView() {
       &view.lbl12, &view.lbl13, &view.lbl14, &view.lbl15,
   };
   for (std::size_t index = 1; index < texts.size(); ++index) {
-    m_labels[index]->setText(index == 3 ? pathText(*texts[index]) : fromUtf8(*texts[index]));
+    if (index == 3) {
+      showPath(*m_labels[index], pathText(*texts[index]));
+    } else {
+      m_labels[index]->setText(fromUtf8(*texts[index]));
+    }
   }
 
   m_price->setText(fromUtf8(view.txt1));

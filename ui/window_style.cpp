@@ -1,14 +1,43 @@
 #include "ui/window_style.h"
 
 #include "platform/program_font.h"
+#include "platform/window_manager_hints.h"
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 namespace zarvo::ui {
+
+namespace {
+
+class NeverMinimised final : public QObject {
+public:
+  explicit NeverMinimised(QWidget* dialog) : QObject(dialog), m_dialog(dialog) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_dialog && event->type() == QEvent::WindowStateChange &&
+        m_dialog->isMinimized()) {
+      QTimer::singleShot(0, m_dialog, [dialog = m_dialog] {
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QWidget* m_dialog;
+};
+
+} // namespace
 
 QString programFamily() {
   const std::string preferred = preferredFamily();
@@ -56,6 +85,16 @@ void setFieldBackground(QWidget& field, const QColor& colour) {
 void useFixedDialogFrame(QWidget& window) {
   window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::MSWindowsFixedSizeDialogHint);
+  askWindowManagerFor(window, WindowRole::Dialog);
+  // Some window managers minimise a dialog whatever it asks for; a minimised modal dialog would
+  // leave a window that takes no input and nothing to answer, so it comes back at once.
+  window.installEventFilter(new NeverMinimised(&window));
+}
+
+void useProgramWindowFrame(QWidget& window) {
+  window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                        Qt::MSWindowsFixedSizeDialogHint);
+  askWindowManagerFor(window, WindowRole::ProgramWindow);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text, double left,

@@ -39,8 +39,13 @@ void setTextColour(QWidget& widget, const QColor& colour);
 // Sets the background colour behind a text field's text.
 void setFieldBackground(QWidget& field, const QColor& colour);
 
-// A fixed dialog frame with a caption but no system menu, no minimise and no maximise box.
+// A fixed dialog frame with a caption but no system menu, no minimise and no maximise box;
+// the window manager offers nothing but moving it.
 void useFixedDialogFrame(QWidget& window);
+// The frame of a window that stands for the program while the main window is hidden: a fixed
+// border with a caption only (it is left by its own button); the window manager offers moving
+// and minimising, never maximising, and the taskbar keeps its entry.
+void useProgramWindowFrame(QWidget& window);
 
 // A label at a twips rectangle with the given text, font and alignment; left and right are
 // absolute, also for right-to-left text.

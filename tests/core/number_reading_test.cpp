@@ -42,6 +42,16 @@ TEST(LeadingNumber, ReadsAsTheProgramDoes) {
       {"3\xC2\xB7"
        "25",
        "\xC2\xB7", 3.25}, // a separator of more than one byte
+      // Digits of other scripts read as their digits; the locale's own signs as its separators.
+      {"\u0661\u0662\u066B\u0665", "\u066B", 12.5},      // ar_EG "١٢٫٥"
+      {"\u06F1\u06F2\u066B\u06F5", "\u066B", 12.5},      // fa_IR "۱۲٫۵"
+      {"\u0661\u066C\u0662\u0663\u0664", "\u066B", 1.0}, // grouping ends it, as "," does
+      {"-\u0667\u066B\u0665e\u0662", "\u066B", -750.0},  // sign and exponent too
+      {"\u0967\u0966.\u0969", ".", 10.3},                // Devanagari with a full stop
+      {"\uFF14\uFF12", ".", 42.0},                       // fullwidth
+      {"1\u0662", ".", 12.0},                            // mixed scripts
+      {"\u066B\u0665", ".", 0.0},                        // another locale's sign is text
+      {"\u00BD", ".", 0.0},                              // a fraction is no digit
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << "\" with " << c.decimal);

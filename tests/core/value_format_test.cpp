@@ -363,7 +363,14 @@ TEST(CurrencyUnit, LeavesOutDigitsSeparatorsAndMarksOfEveryScript) {
       {"\U0001E950\u2E41\U0001E950 \U0001E905\U0001E90A", "", "", "\U0001E905\U0001E90A", false},
       {"\u061C-\u0660 x", "", "", "x", false},
       // No unit beside the zero: the locale's symbol, else its code, each cleared the same way.
-      {"\u0660\u066B\u0660\u0660", "\u200F\u062F.\u0625.\u200F", "AED", "\u062F\u0625", false},
+      {"\u0660\u066B\u0660\u0660", "\u200F\u062F.\u0625.\u200F", "AED", "\u062F.\u0625.", false},
+      // The symbol the format writes is the unit with every mark of its own.
+      {"\u0660\u066B\u0660\u0660 \u062C.\u0645.\u200F", "\u062C.\u0645.\u200F", "EGP",
+       "\u062C.\u0645.", false},
+      {"S/ 0.00", "S/", "PEN", "S/", false},
+      {"B/. 0.00", "B/.", "PAB", "B/.", false},
+      {"0,00 \u043B\u0432.", "\u043B\u0432.", "BGN", "\u043B\u0432.", false},
+      {"0,00 DM", "\u20AC", "EUR", "DM", false}, // a symbol the format does not write is not it
       {"0,00 \u200B", "\u200B", "CVE", "CVE", false},
       {"\u0660\u066B\u0660\u0660", "", "", "$", true},
   };

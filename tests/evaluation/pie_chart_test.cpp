@@ -368,6 +368,64 @@ TEST(PieChartDrawing, LegendNamesKeepAGapAndFitTheDrawing) {
   }
 }
 
+// Sixteen names of 26 wide letters: the legend's type stops at 7 points and the names are cut
+// with "..." instead; every name still fits, and a short one is left whole.
+TEST(PieChartDrawing, LongNamesAreCutRatherThanTheTypeShrunkFurther) {
+  const auto settings = FixedRegionalSettings::usStyle();
+  RankedTable table;
+  for (int i = 0; i < 16; ++i) {
+    table.add(-1000.0f - static_cast<float>(i), std::string(25, 'W') + char('A' + i));
+  }
+  table.add(-1.0f, "Short");
+  const PieChart chart =
+      composePieChart(PieKind::Investment, table, ymd(100, 1, 1), ymd(1995, 6, 15), settings);
+  const std::vector<Text> texts = itemsOf<Text>(chart.drawing);
+  ASSERT_EQ(texts.size(), 2u + 2u * 16u);
+  for (std::size_t i = 3; i < texts.size(); i += 2) {
+    const Text& name = texts[i];
+    SCOPED_TRACE(name.text);
+    EXPECT_EQ(name.font.pointSize, kSmallestLegendPoints);
+    EXPECT_LE(name.position.x + legendEms(name.text) * name.font.pointSize * 20,
+              kChartAreaWidth - kLegendRightMargin + 1e-9);
+    if (name.text.starts_with("REST")) {
+      EXPECT_EQ(name.text, "REST  (2)");
+    } else {
+      EXPECT_TRUE(name.text.starts_with("WWWW") && name.text.ends_with("...")) << name.text;
+    }
+  }
+  EXPECT_EQ(fittedLegendText("Short", 10), "Short");
+  EXPECT_EQ(fittedLegendText("Alpha Beta", 4.5), "Alpha...");              // no blank before "..."
+  EXPECT_EQ(fittedLegendText("\u00C4\u00C4\u00C4\u00C4", 2), "\u00C4..."); // whole characters
+}
+
+// A total of eleven digits with grouping and unit: the heading's type gets smaller until the
+// unit stands inside the drawing; a short heading keeps the chart's type.
+TEST(PieChartDrawing, TheHeadingShrinksToFitTheDrawing) {
+  struct Case {
+    const char* name;
+    float total;
+    bool smaller;
+  };
+  const Case cases[] = {
+      {"a small total", -3000.0f, false},
+      {"18 thousand million", -18113019904.0f, true},
+  };
+  const auto settings = FixedRegionalSettings::germanStyle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RankedTable table;
+    table.add(c.total, "Alpha");
+    const PieChart chart =
+        composePieChart(PieKind::Investment, table, ymd(100, 1, 1), ymd(1995, 6, 15), settings);
+    const Text heading = itemsOf<Text>(chart.drawing)[1];
+    EXPECT_EQ(heading.text, chart.heading);
+    EXPECT_EQ(heading.font.pointSize < chartFont().pointSize, c.smaller);
+    EXPECT_GE(heading.font.pointSize, kSmallestLegendPoints);
+    EXPECT_LE(heading.position.x + legendEms(heading.text) * heading.font.pointSize * 20,
+              kChartAreaWidth - kLegendRightMargin + 1e-9);
+  }
+}
+
 TEST(PieChartDrawing, AZeroTotalDrawsOnlyTheDateAndTheHeading) {
   const auto settings = FixedRegionalSettings::usStyle();
   const PieChart chart = composePieChart(PieKind::Dividends, tableOf({0, 0}), ymd(1995, 1, 1),

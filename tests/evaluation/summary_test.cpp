@@ -12,6 +12,7 @@
 
 #include "card/card_totals.h"
 #include "core/clock.h"
+#include "core/display_columns.h"
 #include "core/error_report.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_fixtures.h"
@@ -520,6 +521,37 @@ TEST_F(SummaryClipboardTest, WithTheInfoPanelAddsTheLastPurchaseDate) {
   EXPECT_EQ(copy(), expected);
 }
 
+// The last purchase field is 14 columns whatever the locale writes: a Bulgarian date ends in a
+// Cyrillic letter of two bytes, an Arabic one holds a direction mark after its day and month
+// and is isolated, so that it stays whole beside the figures of a left-to-right line.
+TEST_F(SummaryClipboardTest, TheLastPurchaseFieldIsCountedInColumns) {
+  struct Case {
+    const char* name;
+    FixedRegionalSettings settings;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"bg_BG",
+       FixedRegionalSettings("d.MM.yyyy '\u0433'.", ",", {"", " \u043B\u0432.", ".", ",", 2}),
+       " 7.03.1995 \u0433."},
+      {"ar_EG",
+       FixedRegionalSettings("d\u200F/M\u200F/yyyy", "\u066B",
+                             {"", " \u062C.\u0645.\u200F", "\u066C", "\u066B", 2}),
+       "      \u20687\u200F/3\u200F/1995\u2069"},
+  };
+  state.infoPanelShown = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<Summary> summary = Sub_buildsummary(state, c.settings);
+    ASSERT_TRUE(summary.ok());
+    const SummaryEntry& held = summary.value().entries[1];
+    const Result<std::string> line = summaryCopyLine(state, c.settings, held);
+    ASSERT_TRUE(line.ok());
+    EXPECT_EQ(line.value().substr(line.value().size() - std::string(c.field).size()), c.field);
+    EXPECT_EQ(displayColumns(line.value()), kSummaryCopyWidth + kLastPurchaseFieldWidth);
+  }
+}
+
 TEST_F(SummaryClipboardTest, TitlesBecomeUtf8) {
   save("M\xFCller & S\xF6hne", {purchase(1, 1, 1, 1995, -10.0)});
   state.infoPanelShown = false;
@@ -544,6 +576,9 @@ TEST(SummaryTimestamp, DateInTheShortFormAndTheTimeOnTheDayClock) {
       {FixedRegionalSettings::germanStyle(), 13 * 3600 + 5 * 60 + 9.75, "30.06.1995 13:05:09"},
       {FixedRegionalSettings::usStyle(), 0.0, "6/30/1995 00:00:00"},
       {FixedRegionalSettings::usStyle(), 86399.999, "6/30/1995 23:59:59"},
+      // A right-to-left date is isolated, so that the time never stands inside it.
+      {FixedRegionalSettings("d\u200F/M\u200F/yyyy", "\u066B", {"", "", "\u066C", "\u066B", 2}),
+       7 * 3600 + 34 * 60, "\u206830\u200F/6\u200F/1995\u2069 07:34:00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -622,6 +657,17 @@ protected:
                         [this] { surface.calls.push_back("notice"); });
   }
 
+  // The path in the heading's 26 columns: whole, or with the middle of the folders left out
+  // before the file name.
+  std::string pathField() const {
+    const std::string& path = state.CurrentFile;
+    if (path.size() <= 26) {
+      return padded(path, 26);
+    }
+    const std::string name = path.substr(path.rfind('/'));
+    return path.substr(0, 26 - 1 - name.size()) + "\u2026" + name;
+  }
+
   RecordingSurface surface;
   std::vector<SummaryEntry> entries;
 };
@@ -663,8 +709,7 @@ TEST_F(SummaryPrintTest, LaysOutTheBandCaptionHeadingAndLines) {
 
   // An empty line, then the heading, bold and underlined, centred.
   y += large + large;
-  const std::string heading =
-      padded(state.CurrentFile.substr(0, 26), 26) + " Shares  \xE2\x82\xAC/Share ";
+  const std::string heading = pathField() + " Shares  \xE2\x82\xAC/Share ";
   EXPECT_EQ(texts[2]->text, heading);
   EXPECT_EQ(texts[2]->font, (Font{"Courier New", 13.0, true, false, true}));
   EXPECT_DOUBLE_EQ(texts[2]->position.y, top + y);
@@ -690,8 +735,7 @@ TEST_F(SummaryPrintTest, WithTheInfoPanelTheHeadingAndLinesGainTheLastPurchase) 
   ASSERT_TRUE(print().ok());
   const std::vector<const Text*> texts = surface.texts();
   ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[2]->text, padded(state.CurrentFile.substr(0, 26), 26) +
-                                " Shares  \xE2\x82\xAC/Share  Last purchase");
+  EXPECT_EQ(texts[2]->text, pathField() + " Shares  \xE2\x82\xAC/Share  Last purchase");
   EXPECT_EQ(texts[3]->text,
             padded("Complete", 26) + "       " + "    (250,00)" + std::string(14, ' '));
   EXPECT_EQ(texts[4]->text, padded("Held", 26) + "    15" + "     -100,00" + "     07.03.1995");
@@ -700,14 +744,17 @@ TEST_F(SummaryPrintTest, WithTheInfoPanelTheHeadingAndLinesGainTheLastPurchase) 
 TEST_F(SummaryPrintTest, HeadingCutsAndPadsThePathByCharacters) {
   struct Case {
     const char* path;
-    const char* field; // the first 26 characters, blank-padded
+    const char* field; // 26 columns, blank-padded
   };
   const Case cases[] = {
+      // A file name as wide as the field: the middle of the whole path goes.
       {"/Depots/\xC3\x84rger/\xC3\x9C"
        "bersicht der Wertpapiere.ZRV",
-       "/Depots/\xC3\x84rger/\xC3\x9C"
-       "bersicht de"},
+       "/Depots/\xC3\x84rger\u2026tpapiere.ZRV"},
       {"/\xC3\x84/\xC3\x9C.ZRV", "/\xC3\x84/\xC3\x9C.ZRV                  "},
+      // A longer path keeps its file name and loses the middle of its folders.
+      {"/home/anna/Finanzen/Depot-2026.ZRV", "/home/anna\u2026/Depot-2026.ZRV"},
+      {"/home/anna/Depot-2026.ZRV", "/home/anna/Depot-2026.ZRV "},
   };
   state.infoPanelShown = false;
   for (const Case& c : cases) {
@@ -719,6 +766,22 @@ TEST_F(SummaryPrintTest, HeadingCutsAndPadsThePathByCharacters) {
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[2]->text, std::string(c.field) + " Shares  \xE2\x82\xAC/Share ");
   }
+}
+
+// A caption longer than the band: the middle of its path gives way, the file name stays, and
+// the text stands inside the band's box.
+TEST_F(SummaryPrintTest, ALongCaptionKeepsTheFileNameInsideTheBand) {
+  state.CurrentFile = "/home/anna/Finanzen/Wertpapierdepot-Familie-2026/Hauptdepot-Sparkasse/"
+                      "Unterlagen-der-Bank/DEPOT.ZRV";
+  state.MainCaption = std::string(kSummaryCaptionPrefix) + state.CurrentFile;
+  ASSERT_TRUE(print().ok());
+  const Text& caption = *surface.texts()[0];
+  EXPECT_TRUE(caption.text.starts_with("Zarvo-Portfolio Summary - /home/")) << caption.text;
+  EXPECT_TRUE(caption.text.ends_with("\u2026/DEPOT.ZRV")) << caption.text;
+  const double left = (11906.0 - 8295.0) / 2.0;
+  EXPECT_GE(caption.position.x, left);
+  EXPECT_LE(caption.position.x + static_cast<double>(displayColumns(caption.text)) * 8.25 * 12.0,
+            left + 8295.0);
 }
 
 TEST_F(SummaryPrintTest, MissingCourierNewGivesTheNoticeAndTheSystemsFixedPitchFont) {

@@ -177,9 +177,9 @@ TEST(QtRegionalSettings, CurrencyUnitsOfLocalesWithOtherDigits) {
   };
   const Case cases[] = {
       {"fa_IR", "\u0631\u06CC\u0627\u0644"},
-      {"ar_EG", "\u062C\u0645"},
-      {"ar_SA", "\u0631\u0633"},
-      {"ar_DZ", "\u062F\u062C"}, // ASCII digits, but the same mark after the unit
+      {"ar_EG", "\u062C.\u0645."},
+      {"ar_SA", "\u0631.\u0633."},
+      {"ar_DZ", "\u062F.\u062C."}, // ASCII digits, but the same mark after the unit
       {"bn_BD", "\u09F3"},
       {"mr_IN", "\u20B9"},
       {"ne_NP", "\u0928\u0947\u0930\u0942"},
@@ -192,6 +192,9 @@ TEST(QtRegionalSettings, CurrencyUnitsOfLocalesWithOtherDigits) {
       {"ja_JP", "\uFFE5"},
       {"ru_RU", "\u20BD"},
       {"he_IL", "\u20AA"},
+      {"es_PE", "S/"},
+      {"es_PA", "B/."},
+      {"bg_BG", "\u043B\u0432."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 
 #include "card/card_fixtures.h"
 #include "card/card_totals.h"
+#include "core/value_format.h"
+#include "platform/qt_regional_settings.h"
 #include "ui/card_flow.h"
 #include "ui/card_window.h"
 #include "ui/help_window.h"
@@ -16,9 +18,12 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,7 +31,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace zarvo;
@@ -299,7 +306,7 @@ private slots:
                           << int(alignment & Qt::AlignHorizontal_Mask) << bold << points;
     };
     row("lblT", {8, 0, 305, 25}, Qt::AlignLeft, true, 13.5);
-    row("lblsz", {568, 0, 49, 17}, Qt::AlignRight, false);
+    row("lblsz", {520, 0, 97, 17}, Qt::AlignRight, false);
     row("lbl1", {0, 24, 49, 16}, Qt::AlignRight, true);
     row("lbl2", {72, 24, 81, 16}, Qt::AlignLeft, true);
     row("lbl5", {336, 24, 137, 16}, Qt::AlignRight, true);
@@ -414,6 +421,8 @@ private slots:
     QTest::newRow("stored, changed") << 21 << 1 << "* 3";
     QTest::newRow("new card, never stored") << 0 << 1 << "* 0";
     QTest::newRow("card 1000") << 7000 << 0 << "1000";
+    QTest::newRow("card 100000, changed") << 700000 << 1 << "* 100000";
+    QTest::newRow("the file's last card, changed") << 2147483646 << 1 << "* 306783378";
   }
 
   void cardNumberIsMarkedWhileChanged() {
@@ -424,8 +433,59 @@ private slots:
     card.satz = satz;
     card.changed = static_cast<std::int16_t>(changed);
     display(card);
-    QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), shown);
+    const QLabel& number = designChild<QLabel>(window(), "lblsz");
+    QCOMPARE(number.text(), shown);
+    // The mark and every digit are inside the label, none cut at its left edge.
+    QVERIFY(number.fontMetrics().horizontalAdvance(shown) <= number.contentsRect().width());
     QCOMPARE(designChild<QLabel>(window(), "lblpd").text(), QStringLiteral("/DATA/DEPOT.ZRV"));
+  }
+
+  // Under ko_KR the program draws a won sign beside its amounts, dates with full stops and
+  // blanks, and, in the main window's file line, the Hangul words of the time of day: the
+  // window's font (with the faces it falls back on) has a glyph for each, none is drawn as a box.
+  void aKoreanCardDrawsOnlyCharactersItsFontHas() {
+    const QtRegionalSettings korean(QLocale(QStringLiteral("ko_KR")));
+    state().CurrencyUnit = detectCurrencyUnit(korean).unit;
+    const Services services{state(),
+                            m_services->clock,
+                            korean,
+                            m_services->fileSystem,
+                            m_services->messages,
+                            m_services->chooser};
+    CardWindow koreanWindow(services);
+    Card card;
+    card.title = "Samsung Electronics";
+    card.satz = 21;
+    card.line(1) = CardLine{LineKind::Purchase, 10, 28, 12, 2000, -1234.5, 0.0};
+    card.zend = 1;
+    state().card = card;
+    Sub_totals(state().card);
+    koreanWindow.displayCard();
+    koreanWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&koreanWindow));
+
+    QCOMPARE(designChild<QLabel>(koreanWindow, "lblDa(1)").text(), QStringLiteral("2000. 12. 28."));
+    QVERIFY(designChild<QLabel>(koreanWindow, "lbl5").text().contains(QChar(0x20A9)));
+    std::vector<std::pair<QFont, QString>> drawn;
+    for (const QLabel* label : koreanWindow.findChildren<QLabel*>()) {
+      if (label->isVisibleTo(&koreanWindow)) {
+        drawn.emplace_back(label->font(), label->text());
+      }
+    }
+    const QLocale locale(QStringLiteral("ko_KR"));
+    drawn.emplace_back(koreanWindow.font(), locale.amText() + locale.pmText());
+    for (const auto& [font, text] : drawn) {
+      const QFontMetrics metrics(font);
+      for (const char32_t c : text.toUcs4()) {
+        if (QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format) {
+          continue;
+        }
+        QVERIFY2(
+            metrics.inFontUcs4(c),
+            qPrintable(
+                QStringLiteral("U+%1 of \"%2\"").arg(uint(c), 4, 16, QLatin1Char('0')).arg(text)));
+      }
+    }
   }
 
   void titleShowsEveryCharacterOnce_data() {
@@ -864,6 +924,43 @@ private slots:
     QVERIFY(summary.list().item(0)->text().startsWith(QStringLiteral("Siemens AG")));
     QCOMPARE(summary.list().currentRow(), 0);
     QVERIFY(m_services->messages.messages.empty());
+  }
+
+  // Another program put a file of its own under the portfolio's name while the card was open:
+  // the save says so, and the card stays only to copy its key data. Closing it closes the
+  // portfolio instead of listing the other file's cards under the old name.
+  void aCardWhoseFileWasReplacedClosesThePortfolio() {
+    startNewCard(QStringLiteral("Siemens AG"));
+    CardWindow* card = m_flow->cardWindow();
+    QVERIFY(card);
+    const QString path = QString::fromStdString(state().CurrentFile);
+    const QString other = m_dir->filePath(QStringLiteral("OTHER.ZRV"));
+    QVERIFY(QFile::copy(path, other));
+    QVERIFY(std::rename(other.toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0);
+
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(card->savePrompt());
+    QTest::mouseClick(&card->savePrompt()->yesButton(), Qt::LeftButton);
+    QVERIFY(card->fileLost());
+    QVERIFY(card->isVisible());
+    QCOMPARE(m_services->messages.messages.size(), 1u);
+    QVERIFY(m_services->messages.messages[0].text.contains(QStringLiteral("Error 1010")));
+    QVERIFY(designChild<QAction>(*card, "mnuClc").isEnabled());
+    QVERIFY(designChild<QAction>(*card, "mnuKs").isEnabled());
+    for (const char* item : {"mnuZa", "mnuKt", "mnuRb", "mnuKd", "mnuClp"}) {
+      QVERIFY2(!designChild<QAction>(*card, item).isEnabled(), item);
+    }
+
+    QTest::keyClick(card, Qt::Key_Escape);
+    QVERIFY(!card->savePrompt());
+    QTRY_VERIFY(!m_flow->cardWindow());
+    QVERIFY(!m_flow->summaryWindow().isVisible());
+    QVERIFY(m_main->isVisible());
+    QCOMPARE(m_main->fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+    QCOMPARE(state().CurrentFile, std::string());
+    QCOMPARE(m_services->messages.messages.size(), 2u);
+    QVERIFY(
+        m_services->messages.messages[1].text.startsWith(path + QStringLiteral(" was replaced")));
   }
 
   void returnFromACardSelectsTheSamePlaceInTheSummary() {

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <cmath>
+
 using namespace zarvo;
 using namespace zarvo::ui;
 
@@ -36,9 +38,9 @@ private slots:
     QTest::addColumn<QString>("heading");
 
     QTest::newRow("1") << "1" << kToCommands
-                       << "                    HELP for  Zarvo for Windows  -  INTRODUCTION";
+                       << "                    HELP for  Zarvo for Linux  -  INTRODUCTION";
     QTest::newRow("2") << "2" << kToIntroduction
-                       << "          HELP for  Zarvo for Windows  -  COMMANDS AND MENUS";
+                       << "          HELP for  Zarvo for Linux  -  COMMANDS AND MENUS";
     QTest::newRow("no page") << "3"
                              << ""
                              << "";
@@ -147,11 +149,30 @@ private slots:
                           QString(), QString()}));
   }
 
+  // The heading and its rule of "=" stand on one line each, inside the page beside the scroll
+  // bar: a rule wider than the page would run on under the scroll bar, being one word.
+  void headingsAndRulesFitThePage() {
+    for (const char* request : {"1", "2"}) {
+      PortfolioState state;
+      state.inputResult = request;
+      HelpWindow window(state, nullptr);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QPlainTextEdit& view = window.pageView();
+      const int room = view.viewport()->width() -
+                       2 * static_cast<int>(std::ceil(view.document()->documentMargin()));
+      for (int line = 0; line < 2; ++line) {
+        const QString text = view.document()->findBlockByNumber(line).text();
+        QVERIFY2(view.fontMetrics().horizontalAdvance(text) <= room, qPrintable(text));
+      }
+    }
+  }
+
   void pagesKeepTheirIndentedHeadings() {
     const QStringList introduction = linesOf(HelpPage::Introduction);
-    QCOMPARE(introduction.at(1), QString(20, QLatin1Char(' ')) + QString(42, QLatin1Char('=')));
+    QCOMPARE(introduction.at(1), QString(20, QLatin1Char(' ')) + QString(40, QLatin1Char('=')));
     const QStringList commands = linesOf(HelpPage::CommandsAndMenus);
-    QCOMPARE(commands.at(1), QString(10, QLatin1Char(' ')) + QString(51, QLatin1Char('=')));
+    QCOMPARE(commands.at(1), QString(10, QLatin1Char(' ')) + QString(49, QLatin1Char('=')));
     QVERIFY(commands.contains(QStringLiteral("CLIPBOARD MENU:")));
     QCOMPARE(commands.at(commands.size() - 2),
              QStringLiteral("With this menu, card data may be copied and pasted."));

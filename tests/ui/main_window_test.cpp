@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -115,6 +116,28 @@ private slots:
       QVERIFY2(designChild<QAction>(window(), item).isEnabled(), item);
     }
     QCOMPARE(window().evalUntilField().text(), QStringLiteral("30.06.1995"));
+  }
+
+  // A portfolio deep in ordinary folders: the line keeps the file name and loses the middle
+  // of the folders; the whole path is the tooltip, and closing clears it.
+  void aLongPathKeepsItsFileName() {
+    const QString folder =
+        pathIn(QStringLiteral("Wertpapierdepot-Familie-2026/Hauptdepot-Sparkasse-"
+                              "Musterstadt/Unterlagen-der-Bank"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Depot-Familie.ZRV");
+    createPortfolio(path);
+    const QLabel& line = window().fileNameLine();
+    QVERIFY2(line.fontMetrics().horizontalAdvance(path) > line.contentsRect().width(),
+             "the path is wider than the line");
+    QVERIFY2(line.text().contains(QChar(0x2026)) &&
+                 line.text().endsWith(QStringLiteral("/Unterlagen-der-Bank/Depot-Familie.ZRV")),
+             qPrintable(line.text()));
+    QVERIFY(line.text().startsWith(m_dir->path().left(4)));
+    QVERIFY(line.fontMetrics().horizontalAdvance(line.text()) <= line.contentsRect().width());
+    QCOMPARE(line.toolTip(), path);
+    designChild<QAction>(window(), "mnuDS").trigger();
+    QCOMPARE(line.toolTip(), QString());
   }
 
   void newPortfolioCreatesTheFileAndShowsIt() {

@@ -106,8 +106,10 @@ private slots:
     const MessageAnswer answer =
         presenter.present({kind, QStringLiteral("/tmp/A.ZRV\rnot found !")});
 
-    QCOMPARE(title, QStringLiteral("Zarvo for Windows"));
-    QCOMPARE(text, QStringLiteral("/tmp/A.ZRV\nnot found !"));
+    QCOMPARE(title, QStringLiteral("Zarvo for Linux"));
+    // Word joiners inside the path keep it on one line; they are all that was added.
+    QVERIFY(text.contains(QStringLiteral("/\u2060t\u2060m\u2060p\u2060/")));
+    QCOMPARE(QString(text).remove(QChar(0x2060)), QStringLiteral("/tmp/A.ZRV\nnot found !"));
     QCOMPARE(shownIcon, icon);
     buttons.sort();
     QCOMPARE(buttons, cancel ? QStringList({"Cancel", "OK"}) : QStringList({"OK"}));

@@ -137,7 +137,12 @@ private slots:
     QCOMPARE(text("lblAnKN"), QStringLiteral("4"));
     QCOMPARE(text("lblHKN"), QStringLiteral("5"));
     QCOMPARE(text("lblAkKN"), QStringLiteral("3"));
-    QCOMPARE(text("lblt(2)"), QString::fromStdString(state().CurrentFile));
+    // The path heads the title column: its file name stays, the folders' middle gives way.
+    const QLabel& heading = designChild<QLabel>(*m_window, "lblt(2)");
+    QCOMPARE(heading.toolTip(), QString::fromStdString(state().CurrentFile));
+    QVERIFY2(heading.text().endsWith(QStringLiteral("/DEPOT.ZRV")), qPrintable(heading.text()));
+    QVERIFY(heading.fontMetrics().horizontalAdvance(heading.text()) <=
+            heading.contentsRect().width());
     QCOMPARE(text("lblt(3)"), QStringLiteral("Shares"));
     QCOMPARE(text("lblt(4)"), QStringLiteral("€/Share"));
     QCOMPARE(text("lblt(5)"), QStringLiteral("30.06.1995 12:00:00"));

@@ -4,7 +4,8 @@
 # typed lines, a mouse click on the card in the middle of a question (of the kind, the number
 # and the title: the box keeps the keyboard, no key is lost, and a selected proposal stays
 # selected, so that what is typed replaces it), the card printed, saved through the save
-# prompt, the summary printed, the one-year chart printed, and the program left through File,
+# prompt (after a click on the card beside it, which gives the keyboard back to the prompt;
+# neither window offers maximising, and the prompt comes back when minimised), the summary printed, the one-year chart printed, and the program left through File,
 # Exit. The file is then read with zrvtool and the printouts
 # with pdftotext and pdfinfo. Screenshots of every step stay in WORK/shots for a look.
 #
@@ -186,6 +187,25 @@ done
 keys ctrl+s
 wait_active '^Save Changes \?$'
 shot save-prompt
+# What the window manager offers: neither window is maximised; the card may be minimised, the
+# prompt comes back at once when the window manager minimises it all the same.
+prompt=$(xdotool getactivewindow)
+card=$(xdotool search --name '^Zarvo-Card - ' | head -n 1)
+allowed=$(xprop -id "$prompt" _NET_WM_ALLOWED_ACTIONS)
+[[ $allowed != *MAXIMIZE* ]] || fail "the save prompt offers $allowed"
+allowed=$(xprop -id "$card" _NET_WM_ALLOWED_ACTIONS)
+[[ $allowed != *MAXIMIZE* && $allowed == *MINIMIZE* ]] || fail "the card window offers $allowed"
+xdotool windowminimize "$prompt"
+sleep 0.5
+xprop -id "$prompt" WM_STATE | grep -q 'window state: Normal' || fail "the save prompt stayed minimised"
+# A click on the card beside the prompt: the keyboard goes back to the prompt, and Return
+# answers it.
+read -r x y < <(xwininfo -id "$card" |
+  awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+xdotool mousemove $((x + 20)) $((y + 300)) click 1
+sleep 0.5
+wait_active '^Save Changes \?$'
+shot save-prompt-after-click
 keys Return
 wait_active '^Zarvo-Portfolio Summary - '
 shot summary
