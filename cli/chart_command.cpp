@@ -20,6 +20,7 @@
 #include "cli/chart_figures.h"
 #include "cli/chart_output.h"
 #include "cli/command_registry.h"
+#include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/zrvtool.h"
 #include "core/error_report.h"
@@ -51,32 +52,27 @@ std::optional<double> parseScale(const std::string& text) {
 
 std::optional<ChartOptions> parseChartOptions(const std::vector<std::string>& args) {
   ChartOptions options;
-  bool untilSeen = false;
   bool scaleSeen = false;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--until" && !untilSeen && hasValue) {
-      untilSeen = true;
-      options.until = parseIsoDate(args[++i]);
-      if (!options.until) {
-        return std::nullopt;
-      }
-    } else if (args[i] == "--png" && options.png.empty() && hasValue && !args[i + 1].empty()) {
-      options.png = args[++i];
-    } else if (args[i] == "--scale" && !scaleSeen && hasValue) {
-      scaleSeen = true;
-      const std::optional<double> scale = parseScale(args[++i]);
-      if (!scale) {
-        return std::nullopt;
-      }
-      options.scale = *scale;
-    } else {
-      return std::nullopt;
+  const auto own = [&](const std::vector<std::string>& all, std::size_t& i) {
+    const bool hasValue = i + 1 < all.size();
+    if (all[i] == "--png" && options.png.empty() && hasValue && !all[i + 1].empty()) {
+      options.png = all[++i];
+      return true;
     }
-  }
-  if (options.png.empty()) {
+    if (all[i] == "--scale" && !scaleSeen && hasValue) {
+      scaleSeen = true;
+      const std::optional<double> scale = parseScale(all[++i]);
+      options.scale = scale.value_or(1.0);
+      return scale.has_value();
+    }
+    return false;
+  };
+  const std::optional<EvaluationOptions> read =
+      parseEvaluationOptions(args, 2, OfferedOptions{.json = false}, own);
+  if (!read || options.png.empty()) {
     return std::nullopt;
   }
+  options.until = read->until;
   return options;
 }
 
