@@ -19,18 +19,6 @@ CloseStep Sub_closecard(Card& card) {
   return CloseStep::Close;
 }
 
-std::string_view saveAnswerText(SaveAnswer answer) {
-  switch (answer) {
-  case SaveAnswer::Yes:
-    return " 6";
-  case SaveAnswer::No:
-    return " ";
-  case SaveAnswer::Cancel:
-    return " 2";
-  }
-  return " 2";
-}
-
 CloseStep closeWithAnswer(Card& card, SaveAnswer answer) {
   switch (answer) {
   case SaveAnswer::Yes:

@@ -2,8 +2,8 @@
 //
 // Both end the same way: the card lets go of its changes and of its hypothetical sale, and the
 // window gives way to the portfolio summary. Closing a changed card first asks "Save card like
-// this ?", whose buttons give a SaveAnswer (and leave its text in inputResult); deleting
-// a saved card first removes it from the file. The window shows the prompt and runs the file
+// this ?", whose buttons give a SaveAnswer; deleting a saved card first removes it from the
+// file. The window shows the prompt and runs the file
 // operations (Sub_speichern, Sub_markdeleted, with their reports); these functions say what
 // each answer and each outcome means for the card, so that the order of the steps is kept in
 // one place and a failed save or removal always leaves the card open and as it was.
@@ -18,10 +18,6 @@ namespace zarvo {
 
 // The answers of the save prompt, one per button (Enter is Yes, Esc is Cancel).
 enum class SaveAnswer { Yes, No, Cancel };
-
-// The answer as the prompt leaves it in the shared answer text, inputResult: " 6" Yes, " " No,
-// " 2" Cancel.
-std::string_view saveAnswerText(SaveAnswer answer);
 
 enum class CloseStep {
   AskToSave, // show the save prompt and wait for its answer

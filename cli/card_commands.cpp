@@ -81,8 +81,6 @@ void printCardJson(std::ostream& out, const PortfolioState& state, const CardVie
   out << json.text() << "\n";
 }
 
-} // namespace
-
 int showCommand(Invocation& call) {
   const char* synopsis = "show FILE CARD [--until DATE] [--json]";
   if (call.args.size() < 2) {
@@ -122,8 +120,6 @@ int showCommand(Invocation& call) {
   }
   return kSuccess;
 }
-
-namespace {
 
 const RegisterCommand kShow({"show", "FILE CARD [--until DATE] [--json]",
                              "one card as the card window shows it", 40, showCommand});

@@ -2,6 +2,8 @@
 // command that draws, so it alone needs QtGui; it is built into zrvtool-chart, a program of
 // its own that zrvtool hands the command to (chart_launcher.cpp), so that every other command
 // starts without loading the graphics libraries.
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,7 +18,9 @@
 #include <vector>
 
 #include "cli/chart_figures.h"
+#include "cli/chart_output.h"
 #include "cli/command_registry.h"
+#include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/zrvtool.h"
 #include "core/error_report.h"
@@ -48,37 +52,33 @@ std::optional<double> parseScale(const std::string& text) {
 
 std::optional<ChartOptions> parseChartOptions(const std::vector<std::string>& args) {
   ChartOptions options;
-  bool untilSeen = false;
   bool scaleSeen = false;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--until" && !untilSeen && hasValue) {
-      untilSeen = true;
-      options.until = parseIsoDate(args[++i]);
-      if (!options.until) {
-        return std::nullopt;
-      }
-    } else if (args[i] == "--png" && options.png.empty() && hasValue && !args[i + 1].empty()) {
-      options.png = args[++i];
-    } else if (args[i] == "--scale" && !scaleSeen && hasValue) {
-      scaleSeen = true;
-      const std::optional<double> scale = parseScale(args[++i]);
-      if (!scale) {
-        return std::nullopt;
-      }
-      options.scale = *scale;
-    } else {
-      return std::nullopt;
+  const auto own = [&](const std::vector<std::string>& all, std::size_t& i) {
+    const bool hasValue = i + 1 < all.size();
+    if (all[i] == "--png" && options.png.empty() && hasValue && !all[i + 1].empty()) {
+      options.png = all[++i];
+      return true;
     }
-  }
-  if (options.png.empty()) {
+    if (all[i] == "--scale" && !scaleSeen && hasValue) {
+      scaleSeen = true;
+      const std::optional<double> scale = parseScale(all[++i]);
+      options.scale = scale.value_or(1.0);
+      return scale.has_value();
+    }
+    return false;
+  };
+  const std::optional<EvaluationOptions> read =
+      parseEvaluationOptions(args, 2, OfferedOptions{.json = false}, own);
+  if (!read || options.png.empty()) {
     return std::nullopt;
   }
+  options.until = read->until;
   return options;
 }
 
-// Paints the drawing area as the window shows it, white with the chart, into a PNG file.
-Status writePng(const Drawing& drawing, double scale, const std::string& path) {
+// Paints the drawing area as the window shows it, white with the chart, as the bytes of a PNG
+// file; nothing when it cannot be encoded.
+std::optional<QByteArray> pngOf(const Drawing& drawing, double scale) {
   const double twipsToPixels = scale / kTwipsPerPixel;
   const int width = static_cast<int>(std::lround(kChartAreaWidth * twipsToPixels));
   const int height = static_cast<int>(std::lround(kChartAreaHeight * twipsToPixels));
@@ -93,10 +93,12 @@ Status writePng(const Drawing& drawing, double scale, const std::string& path) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   paintDrawing(painter, drawing, twipsToPixels);
   painter.end();
-  if (!image.save(QString::fromStdString(path), "PNG")) {
-    return Error{kErrorIncompleteWrite, "cannot write the picture " + path};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    return std::nullopt;
   }
-  return okStatus();
+  return bytes;
 }
 
 int chartCommand(Invocation& call) {
@@ -139,8 +141,19 @@ int chartCommand(Invocation& call) {
     }
     drawing = chart->drawing;
   }
-  const Status written = writePng(drawing, options->scale, options->png);
+  const std::optional<QByteArray> png = pngOf(drawing, options->scale);
+  if (!png) {
+    return reportFailure(call,
+                         Error{kErrorIncompleteWrite, "cannot make the picture " + options->png});
+  }
+  const Status written = writePictureFile(
+      options->png, std::string_view(png->constData(), static_cast<std::size_t>(png->size())),
+      call.args[0]);
   if (!written.ok()) {
+    if (written.error().number == 0) {
+      call.err << "zrvtool: " << written.error().text << "\n";
+      return kFailure;
+    }
     return reportFailure(call, written.error());
   }
   return kSuccess;

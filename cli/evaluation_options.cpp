@@ -4,20 +4,27 @@
 
 namespace zarvo::cli {
 std::optional<EvaluationOptions> parseEvaluationOptions(const std::vector<std::string>& args,
-                                                        std::size_t first) {
+                                                        std::size_t first, OfferedOptions offered,
+                                                        const OwnOptions& own) {
   EvaluationOptions options;
   bool untilSeen = false;
   bool jsonSeen = false;
   for (std::size_t i = first; i < args.size(); ++i) {
-    if (args[i] == "--json" && !jsonSeen) {
+    if (offered.json && args[i] == "--json") {
+      if (jsonSeen) {
+        return std::nullopt;
+      }
       options.json = jsonSeen = true;
-    } else if (args[i] == "--until" && !untilSeen && i + 1 < args.size()) {
+    } else if (offered.until && args[i] == "--until") {
+      if (untilSeen || i + 1 >= args.size()) {
+        return std::nullopt;
+      }
       untilSeen = true;
       options.until = parseIsoDate(args[++i]);
       if (!options.until) {
         return std::nullopt;
       }
-    } else {
+    } else if (!own || !own(args, i)) {
       return std::nullopt;
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +21,26 @@ struct EvaluationOptions {
   bool json = false;
 };
 
-// The options from args[first] on: --until DATE and --json, each at most once; nothing for
-// any other argument or a date that is not YYYY-MM-DD.
+// Which of --until and --json a command offers.
+struct OfferedOptions {
+  bool until = true;
+  bool json = true;
+};
+
+// A command's own options beside --until and --json (chart's --png, yield's --sale): called
+// with the arguments and the position of one that is neither, it takes the option and its
+// values, leaving i on the last of them, and says whether it did. Each of its options is
+// taken at most once too; that is the command's to check.
+using OwnOptions = std::function<bool(const std::vector<std::string>& args, std::size_t& i)>;
+
+// The options from args[first] on: --until DATE and --json where the command offers them, each
+// at most once, and the command's own; nothing for any other argument, a repeated option or a
+// date that is not YYYY-MM-DD. Every zrvtool command reads its options here, so `--json
+// --json` and a second --until are the same usage error everywhere.
 std::optional<EvaluationOptions> parseEvaluationOptions(const std::vector<std::string>& args,
-                                                        std::size_t first);
+                                                        std::size_t first,
+                                                        OfferedOptions offered = {},
+                                                        const OwnOptions& own = {});
 
 // The period the main window's evaluation buttons set: from 1 January 100 until the given date
 // or today. The currency unit is the one the program detects at start-up.

@@ -134,6 +134,8 @@ bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& p
   return true;
 }
 
+namespace {
+
 int newCommand(Invocation& call) {
   if (call.args.size() != 1) {
     return commandUsage(call, "new FILE");
@@ -211,8 +213,6 @@ int deleteCommand(Invocation& call) {
   }
   return outcome.removed ? kSuccess : kFailure;
 }
-
-namespace {
 
 const RegisterCommand kNew({"new", "FILE", "create an empty portfolio file", 10, newCommand});
 const RegisterCommand kCheck({"check", "FILE", "validate a portfolio file; changes nothing", 20,

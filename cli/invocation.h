@@ -47,9 +47,4 @@ int reportFailure(Invocation& call, const Error& error);
 // that only read open it ReadOnly, so that they share it with each other and with the window.
 bool openPortfolio(Invocation& call, PortfolioState& state, const std::string& path, Access access);
 
-int newCommand(Invocation& call);
-int checkCommand(Invocation& call);
-int deleteCommand(Invocation& call);
-int showCommand(Invocation& call);
-
 } // namespace zarvo::cli

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli/command_registry.h"
+#include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
@@ -12,10 +13,13 @@ namespace zarvo::cli {
 namespace {
 
 int listCommand(Invocation& call) {
-  const bool json = call.args.size() == 2 && call.args[1] == "--json";
-  if (call.args.empty() || call.args.size() > 2 || (call.args.size() == 2 && !json)) {
+  const std::optional<EvaluationOptions> options =
+      call.args.empty() ? std::nullopt
+                        : parseEvaluationOptions(call.args, 1, OfferedOptions{.until = false});
+  if (!options) {
     return commandUsage(call, "list FILE [--json]");
   }
+  const bool json = options->json;
   PortfolioState state;
   if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
     return kFailure;

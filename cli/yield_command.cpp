@@ -10,6 +10,7 @@
 #include "card/yield.h"
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
+#include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
@@ -34,20 +35,24 @@ struct YieldOptions {
 
 std::optional<YieldOptions> parseYieldOptions(const std::vector<std::string>& args) {
   YieldOptions options;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    if (args[i] == "--json") {
-      options.json = true;
-    } else if (args[i] == "--sale" && i + 2 < args.size() && !options.sale) {
-      const std::optional<Date> date = parseIsoDate(args[i + 1]);
-      if (!date) {
-        return std::nullopt;
-      }
-      options.sale = SaleOnPaper{*date, args[i + 2]};
-      i += 2;
-    } else {
-      return std::nullopt;
+  const auto sale = [&options](const std::vector<std::string>& all, std::size_t& i) {
+    if (all[i] != "--sale" || i + 2 >= all.size() || options.sale) {
+      return false;
     }
+    const std::optional<Date> date = parseIsoDate(all[i + 1]);
+    if (!date) {
+      return false;
+    }
+    options.sale = SaleOnPaper{*date, all[i + 2]};
+    i += 2;
+    return true;
+  };
+  const std::optional<EvaluationOptions> read =
+      parseEvaluationOptions(args, 2, OfferedOptions{.until = false}, sale);
+  if (!read) {
+    return std::nullopt;
   }
+  options.json = read->json;
   return options;
 }
 

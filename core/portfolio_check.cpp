@@ -12,11 +12,12 @@
 #include "core/date.h"
 #include "core/file_format.h"
 #include "core/portfolio_file.h"
+#include "core/stored_card.h"
 
 namespace zarvo {
 namespace {
 
-constexpr std::size_t kCardSize = kRecordsPerCard * kRecordSize;
+constexpr std::size_t kCardSize = kStoredCardSize;
 
 std::string dateText(int day, int month, int year) {
   return std::to_string(day) + "." + std::to_string(month) + "." + std::to_string(year);
@@ -83,7 +84,8 @@ private:
   CheckTally& m_tally;
 };
 
-void checkCardLines(int cardNumber, const std::array<LineSlot, 18>& slots, Problems& problems) {
+void checkCardLines(int cardNumber, const std::array<LineSlot, kMaxLines>& slots,
+                    Problems& problems) {
   const std::string card = "card " + std::to_string(cardNumber) + ": ";
   int emptySince = 0;
   int carryOvers = 0;
@@ -290,17 +292,9 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
                          " of its 7 records " + (missing == 1 ? "is" : "are") +
                          " missing at the end of the file");
     }
-    std::array<LineSlot, 18> slots{};
-    for (std::size_t g = 0; g < static_cast<std::size_t>(kLineGroupsPerCard); ++g) {
-      Record record{};
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((g + 1) * kRecordSize), kRecordSize,
-                  record.begin());
-      const LineGroupRecord group = decodeLineGroupRecord(record);
-      for (std::size_t s = 0; s < kLineSlotsPerRecord; ++s) {
-        if ((g + 1) * kRecordSize + (s + 1) * kLineSlotSize <= present) {
-          slots[g * kLineSlotsPerRecord + s] = group.lineSlots[s];
-        }
-      }
+    std::array<LineSlot, kMaxLines> slots{};
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      slots[i] = decodeStoredSlot(bytes, present, i);
     }
     checkCardLines(cardNumber, slots, problems);
   }

@@ -38,6 +38,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/carry_over_rule.h"
 #include "core/date.h"
 #include "core/file_format.h"
 #include "core/file_system.h"
@@ -116,13 +117,6 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag,
 // the lock is taken is refused as AlreadyExists. On failure the handle is closed and the file
 // is cut back to empty.
 FileStatus Sub_newdat(PortfolioState& state, FileSystem& fs);
-
-// Which loads keep a card whose only line is the carry-over line. Reading a card drops the
-// carry-over line when no dated line inside the window follows it; for a card that has
-// nothing but the carry-over this drops it for every window, and saving the card afterwards
-// would lose it. The loads that open a card to show or edit it keep it; the evaluations,
-// which ask what a position was worth at a date, keep the rule as it is.
-enum class CarryOverRule { AsStored, KeepSoleCarryOver };
 
 // Loads the card whose head record is state.card.satz into state.card: the title as stored
 // (26 bytes), the stored yieldPa (saleDay -1 when it is not 0), the lines dated from..until

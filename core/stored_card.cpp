@@ -17,6 +17,15 @@ constexpr std::array<std::size_t, kMaxLines> kSlotStarts = [] {
   return starts;
 }();
 
+std::span<const std::uint8_t, kLineSlotSize>
+slotBytesOf(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t i) {
+  return bytes.subspan(kSlotStarts[i]).first<kLineSlotSize>();
+}
+
+bool slotIsWhole(std::size_t present, std::size_t i) {
+  return kSlotStarts[i] + kLineSlotSize <= present;
+}
+
 // Only carry-over lines and empty slots: CarryOverRule::KeepSoleCarryOver keeps the line.
 bool onlyCarryOver(const std::array<LineSlot, kMaxLines>& slots) {
   bool carryOver = false;
@@ -123,16 +132,19 @@ SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule ru
   return places;
 }
 
+LineSlot decodeStoredSlot(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
+                          std::size_t i) {
+  return slotIsWhole(present, i) ? decodeLineSlot(slotBytesOf(bytes, i)) : LineSlot{};
+}
+
 void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
                       const DateMaker& dates, StoredCard& card) {
   Record headBytes;
   std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
   decodeCardHeadRecordInto(headBytes, card.head);
 
-  const auto slotBytes = [&](std::size_t i) {
-    return bytes.subspan(kSlotStarts[i]).first<kLineSlotSize>();
-  };
-  const auto whole = [&](std::size_t i) { return kSlotStarts[i] + kLineSlotSize <= present; };
+  const auto slotBytes = [&](std::size_t i) { return slotBytesOf(bytes, i); };
+  const auto whole = [&](std::size_t i) { return slotIsWhole(present, i); };
   // A blank slot (no number, date or amount, no carry-over code) is dropped in every period;
   // where the maker reads no date from its zeros, the blank ones at the end need no day count
   // and loading passes over them.
@@ -147,7 +159,7 @@ void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std:
   card.busySlots = busy;
   for (std::size_t i = 0; i < busy; ++i) {
     LineSlot& slot = card.slots[i];
-    slot = whole(i) ? decodeLineSlot(slotBytes(i)) : LineSlot{};
+    slot = decodeStoredSlot(bytes, present, i);
     card.dayCounts[i] = dates.dayCount(slot.day, slot.month, slot.year);
   }
   for (std::size_t i = busy; i < kMaxLines; ++i) {

@@ -27,10 +27,10 @@
 #include <span>
 
 #include "core/card.h"
+#include "core/carry_over_rule.h"
 #include "core/date.h"
 #include "core/file_format.h"
 #include "core/file_system.h"
-#include "core/portfolio_file.h"
 #include "core/result.h"
 #include "core/value_format.h"
 
@@ -63,6 +63,12 @@ Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker
 // buffer.
 void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
                       const DateMaker& dates, StoredCard& card);
+
+// Slot i (place order, 0 to 17) of a card's bytes of which the file holds the first present:
+// an empty slot where the file does not wholly hold it. The decode above and the portfolio
+// check read every slot through this.
+LineSlot decodeStoredSlot(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
+                          std::size_t i);
 
 // The slots dated from..until, both inclusive.
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until);

@@ -545,7 +545,7 @@ void CardWindow::closeCard() {
 void CardWindow::followCloseStep(CloseStep step) {
   switch (step) {
   case CloseStep::AskToSave:
-    m_savePrompt = askToSaveCard(m_services.state, *this);
+    m_savePrompt = askToSaveCard(*this);
     connect(m_savePrompt.data(), &SavePrompt::answered, this, &CardWindow::takeSaveAnswer);
     return;
   case CloseStep::Save: {

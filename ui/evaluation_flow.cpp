@@ -51,40 +51,33 @@ void EvaluationFlow::beginEvaluation() {
   m_services.state.EvalFrom = kFirstDate;
 }
 
-void EvaluationFlow::openSumStatistics() {
+template <typename Window>
+void EvaluationFlow::openEvaluation(QPointer<Window>& window, std::string_view mainCaption,
+                                    const ExplanationText& text, MainCommand command) {
   // The main window is hidden while a result window is open; a second click can only come
   // from a script, and finds the open window.
-  if (m_sumStatistics) {
-    m_sumStatistics->raise();
+  if (window) {
+    window->raise();
     return;
   }
-  if (!explain(kSumStatisticsMainCaption, Sub_sumexplain(), MainCommand::SumStatistics)) {
+  if (!explain(mainCaption, text, command)) {
     return;
   }
-  m_sumStatistics = new SumStatisticsWindow(m_services);
-  m_sumStatistics->setAttribute(Qt::WA_DeleteOnClose);
-  connect(m_sumStatistics.data(), &SumStatisticsWindow::closed, this,
-          [this] { m_main.returnTo(MainCommand::SumStatistics); });
-  m_sumStatistics->open();
+  window = new Window(m_services);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  connect(window.data(), &Window::closed, this, [this, command] { m_main.returnTo(command); });
+  window->open();
   beginEvaluation();
-  m_sumStatistics->start();
+  window->start();
+}
+
+void EvaluationFlow::openSumStatistics() {
+  openEvaluation(m_sumStatistics, kSumStatisticsMainCaption, Sub_sumexplain(),
+                 MainCommand::SumStatistics);
 }
 
 void EvaluationFlow::openTotalValue() {
-  if (m_totalValue) {
-    m_totalValue->raise();
-    return;
-  }
-  if (!explain(kTotalValueMainCaption, Sub_valueexplain(), MainCommand::TotalValue)) {
-    return;
-  }
-  m_totalValue = new TotalValueWindow(m_services);
-  m_totalValue->setAttribute(Qt::WA_DeleteOnClose);
-  connect(m_totalValue.data(), &TotalValueWindow::closed, this,
-          [this] { m_main.returnTo(MainCommand::TotalValue); });
-  m_totalValue->open();
-  beginEvaluation();
-  m_totalValue->start();
+  openEvaluation(m_totalValue, kTotalValueMainCaption, Sub_valueexplain(), MainCommand::TotalValue);
 }
 
 EvaluationFlow& installEvaluationFlow(MainWindow& main, Services services) {

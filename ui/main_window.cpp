@@ -224,7 +224,7 @@ void MainWindow::createDateField(QWidget* client) {
 }
 
 void MainWindow::createMenus() {
-  auto addAction = [this](QMenu* menu, const char* designName, const char* caption) {
+  auto addAction = [](QMenu* menu, const char* designName, const char* caption) {
     QAction* action = menu->addAction(QString::fromLatin1(caption));
     action->setObjectName(QString::fromLatin1(designName));
     return action;

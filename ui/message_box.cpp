@@ -40,9 +40,25 @@ QString displayedText(const QString& text) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  // A path is laid out whole: the box breaks lines at blanks, never after a slash.
-  shown.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
-  return shown;
+  // A path is laid out whole: the box breaks lines at blanks, never after a slash or a hyphen
+  // inside a path. A word joiner after each of the path's characters says so.
+  QString kept;
+  kept.reserve(shown.size() * 2);
+  bool inPath = false;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    const QChar c = shown.at(i);
+    if (c.isSpace()) {
+      inPath = false;
+    } else if (!inPath && c == QLatin1Char('/')) {
+      inPath = true;
+    }
+    kept += c;
+    const bool lastOfPath = i + 1 >= shown.size() || shown.at(i + 1).isSpace();
+    if (inPath && !lastOfPath && !c.isHighSurrogate()) {
+      kept += QChar(0x2060);
+    }
+  }
+  return kept;
 }
 
 namespace {

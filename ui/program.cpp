@@ -72,7 +72,7 @@ void Program::commitForSessionEnd(QSessionManager& manager) {
   CardWindow* card = m_cardFlow != nullptr ? m_cardFlow->cardWindow() : nullptr;
   if (card != nullptr && state.card.changed != 0 && manager.allowsInteraction()) {
     card->raise();
-    SavePrompt prompt(state, card);
+    SavePrompt prompt(card);
     SaveAnswer answer = SaveAnswer::Cancel;
     connect(&prompt, &SavePrompt::answered, &prompt,
             [&answer](SaveAnswer given) { answer = given; });

@@ -1,6 +1,5 @@
 #include "ui/save_prompt.h"
 
-#include "core/portfolio_state.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
@@ -19,8 +18,8 @@ constexpr double kHeight = 2040;
 
 } // namespace
 
-SavePrompt::SavePrompt(PortfolioState& state, QWidget* owner)
-    : QDialog(owner), m_state(state), m_no(new QPushButton(QStringLiteral("No"), this)),
+SavePrompt::SavePrompt(QWidget* owner)
+    : QDialog(owner), m_no(new QPushButton(QStringLiteral("No"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_yes(new QPushButton(QStringLiteral("Yes"), this)) {
   useFixedDialogFrame(*this);
@@ -61,7 +60,6 @@ void SavePrompt::answer(SaveAnswer given) {
     return;
   }
   m_answered = true;
-  m_state.inputResult = std::string(saveAnswerText(given));
   // Hidden first, so that whatever the card window does next happens without the prompt.
   accept();
   Q_EMIT answered(given);
@@ -79,9 +77,8 @@ void SavePrompt::closeEvent(QCloseEvent* event) {
   }
 }
 
-SavePrompt* askToSaveCard(PortfolioState& state, QWidget& cardWindow) {
-  state.inputResult.clear();
-  auto* prompt = new SavePrompt(state, &cardWindow);
+SavePrompt* askToSaveCard(QWidget& cardWindow) {
+  auto* prompt = new SavePrompt(&cardWindow);
   prompt->setAttribute(Qt::WA_DeleteOnClose);
   // Modal to the card window, which takes no key, click or command while the prompt stands but
   // stays as it looks: a disabled window would grey the very card the user is asked to save.

@@ -2,11 +2,10 @@
 //
 // The card window shows the prompt modal to itself without a modal loop: the card takes no
 // input while the prompt stands, yet keeps its look, so that the user can read what they are
-// asked to save. The answer arrives in the shared answer text (" 6" Yes, " " No, " 2" Cancel)
-// and through answered(). The prompt closes only through its
-// buttons (Enter is Yes, Esc is Cancel): it has no system menu, and a close request from the
-// desktop is refused, so that the card window never waits for an answer that cannot come. A
-// click on the card window while the prompt stands brings the keyboard back to the prompt.
+// asked to save. The answer arrives as a SaveAnswer through answered(). The prompt closes only
+// through its buttons (Enter is Yes, Esc is Cancel): it has no system menu, and a close request
+// from the desktop is refused, so that the card window never waits for an answer that cannot come.
+// A click on the card window while the prompt stands brings the keyboard back to the prompt.
 #pragma once
 
 #include <QDialog>
@@ -14,10 +13,6 @@
 #include "card/card_closing.h"
 
 class QPushButton;
-
-namespace zarvo {
-struct PortfolioState;
-}
 
 namespace zarvo::ui {
 
@@ -27,7 +22,7 @@ class SavePrompt final : public QDialog {
   Q_OBJECT
 public:
   // owner is the card window the prompt stands over.
-  SavePrompt(PortfolioState& state, QWidget* owner);
+  explicit SavePrompt(QWidget* owner);
 
   QPushButton& yesButton() { return *m_yes; }
   QPushButton& noButton() { return *m_no; }
@@ -44,7 +39,6 @@ protected:
 private:
   void answer(SaveAnswer answer);
 
-  PortfolioState& m_state;
   QPushButton* m_no;
   QPushButton* m_cancel;
   QPushButton* m_yes;
@@ -53,6 +47,6 @@ private:
 
 // Empties the shared answer and shows a new prompt, modal to the card window, over it. The
 // prompt deletes itself once it has been answered.
-SavePrompt* askToSaveCard(PortfolioState& state, QWidget& cardWindow);
+SavePrompt* askToSaveCard(QWidget& cardWindow);
 
 } // namespace zarvo::ui

@@ -10,9 +10,7 @@
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
-#include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -86,7 +84,7 @@ void setText(QLabel& label, const QString& text) {
 } // namespace
 
 SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory printer)
-    : m_services(services), m_printer(std::move(printer)) {
+    : WalkWindow(services), m_printer(std::move(printer)) {
   setObjectName(QStringLiteral("frmAkSt"));
   // A fixed border with a caption only: the window is left by its own cancel button.
   useProgramWindowFrame(*this);
@@ -217,12 +215,11 @@ void SumStatisticsWindow::createCommands() {
   setTabOrder(m_print, m_cancel);
 
   connect(m_print, &QPushButton::clicked, this, &SumStatisticsWindow::print);
-  connect(m_cancel, &QPushButton::clicked, this, &SumStatisticsWindow::leave);
+  setCancelButton(*m_cancel);
 }
 
 void SumStatisticsWindow::open() {
   PortfolioState& state = m_services.state;
-  m_leaving = false;
   m_stepper.stop();
   m_run = std::make_unique<SumStatisticsRun>(state, m_services.regional);
   state.MainCaption = sumStatisticsCaption(state.CurrentFile);
@@ -237,7 +234,7 @@ void SumStatisticsWindow::open() {
 }
 
 void SumStatisticsWindow::start() {
-  if (!m_run || m_run->done() || m_leaving) {
+  if (!m_run || m_run->done() || leaving()) {
     return;
   }
   setCursor(Qt::WaitCursor);
@@ -274,7 +271,7 @@ void SumStatisticsWindow::readNextCard() {
     case WalkOutcome::CardLoaded:
       if (const std::optional<std::string_view> error = m_run->findings().consistencyError) {
         reportConsistency(*error);
-        if (m_leaving) {
+        if (leaving()) {
           return;
         }
       }
@@ -282,7 +279,7 @@ void SumStatisticsWindow::readNextCard() {
         showView();
       }
       Q_EMIT cardRead();
-      if (m_leaving || !m_stepper.isActive() || turn.nsecsElapsed() >= kTurnNanoseconds) {
+      if (leaving() || !m_stepper.isActive() || turn.nsecsElapsed() >= kTurnNanoseconds) {
         return;
       }
       continue;
@@ -302,7 +299,7 @@ void SumStatisticsWindow::reportConsistency(std::string_view text) {
   showView();
   unsetCursor();
   showConsistencyError(m_services.messages, fromUtf8(text));
-  if (!m_leaving) {
+  if (!leaving()) {
     setCursor(Qt::WaitCursor);
     m_stepper.start();
   }
@@ -354,7 +351,7 @@ void SumStatisticsWindow::endWalk() {
 }
 
 void SumStatisticsWindow::print() {
-  if (!done() || m_leaving) {
+  if (!done() || leaving()) {
     return;
   }
   // The printout shows the figures only.
@@ -371,16 +368,7 @@ void SumStatisticsWindow::print() {
   m_print->setFocus(Qt::OtherFocusReason);
 }
 
-void SumStatisticsWindow::leave() {
-  if (m_leaving) {
-    return;
-  }
-  stopAndAnnounce();
-  close();
-}
-
-void SumStatisticsWindow::stopAndAnnounce() {
-  m_leaving = true;
+void SumStatisticsWindow::stopRun() {
   stopWalk();
   // The stop signal of every walk: whatever is still pending reads nothing more.
   if (m_run) {
@@ -388,29 +376,6 @@ void SumStatisticsWindow::stopAndAnnounce() {
   } else {
     m_services.state.card.satz = -1;
   }
-  // The next window is shown before this one goes, so that the program always has one.
-  Q_EMIT closed();
-}
-
-void SumStatisticsWindow::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  if (key == Qt::Key_Escape) {
-    leave();
-    return;
-  }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_cancel->isDefault()) {
-    m_cancel->click();
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void SumStatisticsWindow::closeEvent(QCloseEvent* event) {
-  // Closed from the desktop: as the cancel button.
-  if (!m_leaving) {
-    stopAndAnnounce();
-  }
-  event->accept();
 }
 
 } // namespace zarvo::ui

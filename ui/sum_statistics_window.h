@@ -13,16 +13,17 @@
 // figures complete, "Close" as the default button, "Print" enabled). The cancel button works
 // alike in both: the walk stops at once (satz = -1), nothing more is read, and the window
 // closes. Closing the window from the desktop does the same. Which window takes over is the
-// owner's business, told by the closed() signal.
+// owner's business, told by the closed() signal. Leaving, Esc and Enter are the walk window's
+// (ui/walk_window.h).
 #pragma once
 
 #include "evaluation/sum_statistics.h"
 #include "ui/services.h"
 #include "ui/summary_window.h"
+#include "ui/walk_window.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QWidget>
 
 #include <memory>
 #include <string_view>
@@ -38,7 +39,7 @@ class ProgressBox;
 // The routine named in the report of a file that cannot be read during the walk.
 inline constexpr std::string_view kSumstatsPrefix = "Sub_sumstats:  Error";
 
-class SumStatisticsWindow final : public QWidget {
+class SumStatisticsWindow final : public WalkWindow {
   Q_OBJECT
 public:
   explicit SumStatisticsWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
@@ -52,8 +53,6 @@ public:
 
   // "Print": the window on paper, without its buttons, frame and lines. Only when done.
   void print();
-  // "Cancel" / "Close" and Esc: stops the walk and closes the window.
-  void leave();
 
   bool running() const;
   bool done() const;
@@ -67,12 +66,9 @@ Q_SIGNALS:
   void cardRead();
   // The end step has run: the figures are complete.
   void finished();
-  // The window has been left by its cancel button, Esc or the desktop.
-  void closed();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void stopRun() override;
 
 private:
   void createCaptions();
@@ -83,15 +79,12 @@ private:
   void showView();
   void endWalk();
   void stopWalk();
-  void stopAndAnnounce();
   void reportConsistency(std::string_view text);
 
-  Services m_services;
   PrinterFactory m_printer;
   std::unique_ptr<SumStatisticsRun> m_run;
   QTimer m_stepper;
   QElapsedTimer m_sinceShown;
-  bool m_leaving = false;
 
   QLabel* m_file = nullptr;
   QLabel* m_until = nullptr;

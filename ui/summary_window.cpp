@@ -53,7 +53,6 @@ constexpr double kProgressHeight = 255;
 // How long the window waits, once, for the system to show it before it builds its list.
 constexpr int kExposeWaitMs = 500;
 
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
 } // namespace

@@ -8,9 +8,7 @@
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
-#include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +61,7 @@ QLineEdit* makeBox(QWidget* parent, const char* name, double top) {
 } // namespace
 
 TotalValueWindow::TotalValueWindow(Services services, std::chrono::milliseconds pause)
-    : m_services(services), m_pause(pause) {
+    : WalkWindow(services), m_pause(pause) {
   setObjectName(QStringLiteral("frmGesT"));
   // A fixed border with a caption only: the window is left by its own button.
   useProgramWindowFrame(*this);
@@ -83,7 +81,7 @@ TotalValueWindow::TotalValueWindow(Services services, std::chrono::milliseconds 
   m_cancel->setObjectName(QStringLiteral("cmdAbb"));
   m_cancel->setAutoDefault(true);
   placeChild(*m_cancel, 6720, 4800, 1215, 495);
-  connect(m_cancel, &QPushButton::clicked, this, &TotalValueWindow::leave);
+  setCancelButton(*m_cancel);
 
   setTabOrder(m_price, m_rate);
   setTabOrder(m_rate, m_cancel);
@@ -166,7 +164,6 @@ void TotalValueWindow::createDecorations() {
 
 void TotalValueWindow::open() {
   PortfolioState& state = m_services.state;
-  m_leaving = false;
   m_run = std::make_unique<TotalValueRun>(state, m_services.regional);
   state.MainCaption = totalValueCaption(state.CurrentFile);
   setWindowTitle(fromUtf8(kTotalValueMainCaption) + QStringLiteral(" - ") +
@@ -179,7 +176,7 @@ void TotalValueWindow::open() {
 }
 
 void TotalValueWindow::start() {
-  if (!m_run || m_leaving) {
+  if (!m_run || leaving()) {
     return;
   }
   follow(m_run->start());
@@ -190,7 +187,7 @@ TotalValuePhase TotalValueWindow::phase() const {
 }
 
 void TotalValueWindow::answer(QLineEdit& box) {
-  if (!m_run || m_leaving || !box.isEnabled()) {
+  if (!m_run || leaving() || !box.isEnabled()) {
     return;
   }
   follow(m_run->answer(box.text().toStdString()));
@@ -199,7 +196,7 @@ void TotalValueWindow::answer(QLineEdit& box) {
 void TotalValueWindow::follow(const Result<TotalValuePhase>& phase) {
   for (const std::string_view error : m_run->takeConsistencyErrors()) {
     showConsistencyError(m_services.messages, fromUtf8(error));
-    if (m_leaving) {
+    if (leaving()) {
       return;
     }
   }
@@ -287,7 +284,7 @@ void TotalValueWindow::endPause() {
     return;
   }
   m_pausing = false;
-  if (m_leaving) {
+  if (leaving()) {
     return;
   }
   m_run->endPause();
@@ -296,16 +293,7 @@ void TotalValueWindow::endPause() {
   Q_EMIT finished();
 }
 
-void TotalValueWindow::leave() {
-  if (m_leaving) {
-    return;
-  }
-  stopAndAnnounce();
-  close();
-}
-
-void TotalValueWindow::stopAndAnnounce() {
-  m_leaving = true;
+void TotalValueWindow::stopRun() {
   m_pausing = false;
   // The stop signal of every walk; the values entered so far are lost.
   if (m_run) {
@@ -313,26 +301,6 @@ void TotalValueWindow::stopAndAnnounce() {
   } else {
     m_services.state.card.satz = -1;
   }
-  // The next window is shown before this one goes, so that the program always has one.
-  Q_EMIT closed();
-}
-
-void TotalValueWindow::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    if (m_cancel->isEnabled()) {
-      m_cancel->click();
-    }
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void TotalValueWindow::closeEvent(QCloseEvent* event) {
-  // Closed from the desktop: as the cancel button.
-  if (!m_leaving) {
-    stopAndAnnounce();
-  }
-  event->accept();
 }
 
 } // namespace zarvo::ui

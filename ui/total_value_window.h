@@ -15,8 +15,7 @@
 
 #include "evaluation/total_value.h"
 #include "ui/services.h"
-
-#include <QWidget>
+#include "ui/walk_window.h"
 
 #include <array>
 #include <chrono>
@@ -37,7 +36,7 @@ inline constexpr std::string_view kTotalvaluePrefix = "Sub_totalvalue:  Error";
 // How long "Done" stands before it becomes "Close".
 inline constexpr std::chrono::milliseconds kTotalValuePause{1500};
 
-class TotalValueWindow final : public QWidget {
+class TotalValueWindow final : public WalkWindow {
   Q_OBJECT
 public:
   explicit TotalValueWindow(Services services, std::chrono::milliseconds pause = kTotalValuePause);
@@ -49,8 +48,6 @@ public:
   // Starts the run: the first held stock is asked for, or the end step follows at once. The
   // caller has set EvalFrom.
   void start();
-  // "Cancel" / "Close" and Esc: stops the run and closes the window.
-  void leave();
 
   TotalValuePhase phase() const;
   // The run behind the window, for what it has valued.
@@ -64,12 +61,9 @@ public:
 Q_SIGNALS:
   // The pause is over and the button shows "Close".
   void finished();
-  // The window has been left by its button, Esc or the desktop.
-  void closed();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void stopRun() override;
 
 private:
   void createHeadings();
@@ -82,13 +76,10 @@ private:
   void showView();
   void beginPause();
   void endPause();
-  void stopAndAnnounce();
 
-  Services m_services;
   std::chrono::milliseconds m_pause;
   std::unique_ptr<TotalValueRun> m_run;
   bool m_pausing = false;
-  bool m_leaving = false;
 
   std::array<QLabel*, 16> m_labels{}; // lbl1 to lbl15 by their number
   QLineEdit* m_price = nullptr;

@@ -41,18 +41,16 @@ TEST(CardClosing, UnchangedCardClosesWithoutAsking) {
 TEST(CardClosing, ChangedCardAsksAndFollowsTheAnswer) {
   struct Case {
     SaveAnswer answer;
-    const char* text; // as the prompt leaves it in inputResult
     CloseStep step;
     bool letGo;
   };
   const Case cases[] = {
-      {SaveAnswer::Yes, " 6", CloseStep::Save, false},
-      {SaveAnswer::No, " ", CloseStep::Close, true},
-      {SaveAnswer::Cancel, " 2", CloseStep::StayOpen, false},
+      {SaveAnswer::Yes, CloseStep::Save, false},
+      {SaveAnswer::No, CloseStep::Close, true},
+      {SaveAnswer::Cancel, CloseStep::StayOpen, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("[") + c.text + "]");
-    EXPECT_EQ(saveAnswerText(c.answer), c.text);
+    SCOPED_TRACE(static_cast<int>(c.answer));
     Card card = changedCardWithSale();
     ASSERT_EQ(Sub_closecard(card), CloseStep::AskToSave);
     EXPECT_EQ(card.changed, 1);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,27 @@ TEST_F(PortfolioCheckTest, CardProblemsNameCardAndLine) {
     ASSERT_TRUE(report.ok());
     EXPECT_EQ(report.value().problems, c.problems);
     EXPECT_EQ(report.value().cardCount, 2);
+  }
+}
+
+// A file cut inside a card: a line slot the file holds whole is checked, one it holds only in
+// part is an empty line, as every reader of the card takes it.
+TEST_F(PortfolioCheckTest, ALineCutByTheFileEndIsCheckedOnlyWhereItIsWhole) {
+  const Bytes bytes =
+      FileBuilder()
+          .card("Sound", {slot('K', 1, 1, 1, 1990, -1.0f)})
+          .card("Cut", {slot('K', 1, 1, 1, 1995, -1.0f), slot('K', 1, 31, 2, 1995, -1.0f)})
+          .bytes();
+  const std::size_t secondSlotEnd = 13 * kRecordSize + kRecordSize + 2 * kLineSlotSize;
+  const std::string lineProblem = "card 2: line 2: impossible date 31.2.1995";
+  for (const std::size_t size : {secondSlotEnd, secondSlotEnd - 1}) {
+    SCOPED_TRACE(size);
+    const Problems problems = problemsOf(cutTo(bytes, size));
+    const bool named = std::find(problems.begin(), problems.end(), lineProblem) != problems.end();
+    EXPECT_EQ(named, size == secondSlotEnd);
+    EXPECT_NE(std::find(problems.begin(), problems.end(),
+                        "card 2: 6 of its 7 records are missing at the end of the file"),
+              problems.end());
   }
 }
 

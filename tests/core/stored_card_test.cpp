@@ -224,3 +224,26 @@ TEST(StoredCard, PositionsWithoutACard) {
 
 } // namespace
 } // namespace zarvo
+
+namespace zarvo {
+namespace {
+
+// What lies beyond the bytes the file holds is whatever the buffer held before: a slot is
+// decoded only where all of its 13 bytes came from the file.
+TEST(StoredCard, ASlotIsDecodedOnlyWhereTheFileHoldsItWhole) {
+  const LineSlot second = slot('V', 7, 3, 4, 1997, 650.0f);
+  const Bytes file = FileBuilder{}.card("Cut", {slot('K', 7, 1, 1, 1995, -500.0f), second}).bytes();
+  std::array<std::uint8_t, kStoredCardSize> bytes;
+  const auto card = file.begin() + static_cast<std::ptrdiff_t>(recordOffset(headRecordOfCard(1)));
+  const std::size_t secondEnd = kRecordSize + 2 * kLineSlotSize;
+  for (std::size_t present = secondEnd - 1; present <= secondEnd; ++present) {
+    SCOPED_TRACE(present);
+    std::copy_n(card, bytes.size(), bytes.begin());
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(present), bytes.end(), 0x5A);
+    EXPECT_EQ(decodeStoredSlot(bytes, present, 1), present == secondEnd ? second : LineSlot{});
+    EXPECT_EQ(decodeStoredSlot(bytes, present, 2), LineSlot{});
+  }
+}
+
+} // namespace
+} // namespace zarvo

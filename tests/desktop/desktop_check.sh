@@ -9,6 +9,8 @@
 #   desktop_check.sh mime     STAGE ZRVTOOL    the file type is valid and given to portfolios
 #   desktop_check.sh man      STAGE ZRVTOOL    the manual pages format cleanly, name every command
 #   desktop_check.sh chart    STAGE FOLIO      the installed zrvtool finds its chart helper
+#   desktop_check.sh releases STAGE VERSION    the changelog and the metainfo name VERSION as
+#                                               the newest release, on one day
 #   desktop_check.sh terminal ZARVO            --help and --version answer without a display
 # STAGE/usr is the /usr installation that `install` leaves for the others.
 set -euo pipefail
@@ -184,6 +186,25 @@ check_chart() {
   [ "$status" -ne 0 ] || fail "zrvtool without its helper reports success"
   [[ $err == "zrvtool: cannot run $work/moved/bin/../libexec/zarvo/zrvtool-chart: No such file or directory" ]] ||
     fail "zrvtool without its helper says: $err"
+}
+
+check_releases() {
+  local share=$1/usr/share version=$2
+  local changelog=$share/doc/zarvo/changelog.gz
+  command -v dpkg-parsechangelog >/dev/null || fail "dpkg-parsechangelog (dpkg-dev) is missing"
+  local changelog_version changelog_day
+  changelog_version=$(zcat "$changelog" | dpkg-parsechangelog -l - -S Version) ||
+    fail "the changelog does not parse"
+  changelog_day=$(date -u -d "$(zcat "$changelog" | dpkg-parsechangelog -l - -S Date)" +%F)
+  [ "$changelog_version" = "$version" ] || fail "the changelog's newest is $changelog_version"
+  local metainfo=$share/metainfo/org.zarvo.Zarvo.metainfo.xml
+  [ "$(xmllint --xpath 'string(//release[1]/@version)' "$metainfo")" = "$version" ] ||
+    fail "the metainfo's newest release is not $version"
+  local day
+  day=$(xmllint --xpath 'string(//release[1]/@date)' "$metainfo")
+  [ "$day" = "$changelog_day" ] || fail "released on $day (metainfo), $changelog_day (changelog)"
+  grep -q "^Copyright: 2026 The Zarvo developers$" "$share/doc/zarvo/copyright" ||
+    fail "the copyright file names another holder"
 }
 
 check_terminal() {

@@ -85,38 +85,27 @@ private slots:
 
   void savePromptAnswers_data() {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("inputResult");
     QTest::addColumn<SaveAnswer>("answer");
 
-    QTest::newRow("Enter is Yes") << "Enter"
-                                  << " 6" << SaveAnswer::Yes;
-    QTest::newRow("Esc is Cancel") << "Esc"
-                                   << " 2" << SaveAnswer::Cancel;
-    QTest::newRow("No is one blank") << "No"
-                                     << " " << SaveAnswer::No;
-    QTest::newRow("Cancel button") << "Cancel"
-                                   << " 2" << SaveAnswer::Cancel;
-    QTest::newRow("Yes button") << "Yes"
-                                << " 6" << SaveAnswer::Yes;
-    QTest::newRow("Tab to No, then Enter") << "TabEnter"
-                                           << " " << SaveAnswer::No;
+    QTest::newRow("Enter is Yes") << "Enter" << SaveAnswer::Yes;
+    QTest::newRow("Esc is Cancel") << "Esc" << SaveAnswer::Cancel;
+    QTest::newRow("No button") << "No" << SaveAnswer::No;
+    QTest::newRow("Cancel button") << "Cancel" << SaveAnswer::Cancel;
+    QTest::newRow("Yes button") << "Yes" << SaveAnswer::Yes;
+    QTest::newRow("Tab to No, then Enter") << "TabEnter" << SaveAnswer::No;
   }
 
   void savePromptAnswers() {
     QFETCH(QString, how);
-    QFETCH(QString, inputResult);
     QFETCH(SaveAnswer, answer);
 
-    PortfolioState state;
-    state.inputResult = "stale";
     QWidget cardWindow;
     cardWindow.show();
-    QPointer<SavePrompt> prompt = askToSaveCard(state, cardWindow);
+    QPointer<SavePrompt> prompt = askToSaveCard(cardWindow);
     QVERIFY(QTest::qWaitForWindowExposed(prompt.data()));
     // The card window takes no input under the prompt, yet is not drawn disabled.
     QCOMPARE(QApplication::activeModalWidget(), prompt.data());
     QVERIFY(cardWindow.isEnabled());
-    QCOMPARE(state.inputResult, std::string());
     QVERIFY(prompt->isEnabled());
     QCOMPARE(prompt->focusWidget(), &prompt->yesButton());
     QSignalSpy spy(prompt.data(), &SavePrompt::answered);
@@ -135,7 +124,6 @@ private slots:
       QTest::mouseClick(&button, Qt::LeftButton);
     }
 
-    QCOMPARE(state.inputResult, inputResult.toStdString());
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.front().front().value<SaveAnswer>(), answer);
     QVERIFY(cardWindow.isEnabled());
@@ -143,16 +131,16 @@ private slots:
   }
 
   void savePromptCannotBeClosedWithoutAnAnswer() {
-    PortfolioState state;
     QWidget cardWindow;
     cardWindow.show();
-    QPointer<SavePrompt> prompt = askToSaveCard(state, cardWindow);
+    QPointer<SavePrompt> prompt = askToSaveCard(cardWindow);
+    QSignalSpy spy(prompt.data(), &SavePrompt::answered);
     QVERIFY(!prompt->close());
     QVERIFY(prompt->isVisible());
-    QCOMPARE(state.inputResult, std::string());
+    QCOMPARE(spy.count(), 0);
     QCOMPARE(QApplication::activeModalWidget(), prompt.data());
     QTest::mouseClick(&prompt->noButton(), Qt::LeftButton);
-    QCOMPARE(state.inputResult, std::string(" "));
+    QCOMPARE(spy.count(), 1);
   }
 };
 

@@ -89,7 +89,7 @@ private slots:
     }
     {
       PortfolioState state;
-      SavePrompt prompt(state, nullptr);
+      SavePrompt prompt(nullptr);
       verifyPlacement(prompt, prompt, QPoint(168, 172), QSize(305, 136));
     }
     {

@@ -107,8 +107,9 @@ private slots:
         presenter.present({kind, QStringLiteral("/tmp/A.ZRV\rnot found !")});
 
     QCOMPARE(title, QStringLiteral("Zarvo for Linux"));
-    // A word joiner after each slash keeps the path on one line.
-    QCOMPARE(text, QStringLiteral("/\u2060tmp/\u2060A.ZRV\nnot found !"));
+    // Word joiners inside the path keep it on one line; they are all that was added.
+    QVERIFY(text.contains(QStringLiteral("/\u2060t\u2060m\u2060p\u2060/")));
+    QCOMPARE(QString(text).remove(QChar(0x2060)), QStringLiteral("/tmp/A.ZRV\nnot found !"));
     QCOMPARE(shownIcon, icon);
     buttons.sort();
     QCOMPARE(buttons, cancel ? QStringList({"Cancel", "OK"}) : QStringList({"OK"}));
