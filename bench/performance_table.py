@@ -37,6 +37,7 @@ TARGETS = {
     ("Process.zrvtool-export-json", "floor"): 10.0,
     ("Process.zrvtool-export-csv", "floor"): 10.0,
     ("Process.zrvtool-yeardev", "zrvtool-stats"): 2.0,
+    ("Process.zrvtool-returns", "zrvtool-stats"): 10.0,
     ("Process.zrvtool-start", "qtcore"): 2.0,
     ("Process.zrvtool-import-csv", "export-csv-to-file"): 5.0,
     ("Summary.window", "core"): 3.0,

@@ -101,6 +101,11 @@ std::string pricesFile() {
   return path;
 }
 
+// Where the chart command's picture goes, beside the large file (a device is no place for it).
+std::string pictureFile() {
+  return largeFile() + ".png";
+}
+
 // An empty portfolio file beside the large one.
 const std::string& emptyFile() {
   static const std::string path = [] {
@@ -154,6 +159,13 @@ void BM_ZrvtoolExportJsonAgainstFloor(benchmark::State& state) {
   exported.insert(exported.end(), {"--format", "json"});
   runProcesses(state, exported, readFloor());
 }
+// Three readings of the file, the last one card by card in date order.
+void BM_ZrvtoolExportJournalAgainstFloor(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
+  std::vector<std::string> exported = zrvtool("export", false);
+  exported.insert(exported.end(), {"--format", "journal"});
+  runProcesses(state, exported, readFloor());
+}
 void BM_ZrvtoolExportCsvAgainstFloor(benchmark::State& state) {
   g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("export", false), readFloor());
@@ -189,6 +201,12 @@ void BM_ZrvtoolImportAgainstExport(benchmark::State& state) {
   runProcesses(state, importIntoNewFile(),
                {"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$1.out.csv\"",
                 builtProgram(ZARVO_ZRVTOOL), largeFile()});
+}
+// The rates of return: the total value's walk with its proposals, a walk for the flows and a
+// rate solved for every card, against the sum statistics' one walk.
+void BM_ZrvtoolReturnsAgainstStats(benchmark::State& state) {
+  g_cards = static_cast<int>(state.range(0));
+  runProcesses(state, zrvtool("returns", true), zrvtool("stats", true));
 }
 // One walk that evaluates every card at thirteen dates, against one walk at one date.
 void BM_ZrvtoolYeardevAgainstStats(benchmark::State& state) {
@@ -239,7 +257,9 @@ const bool kPeakMemoryRegistered = [] {
       {"yeardev", "yeardev", {}, true},
       {"export-csv", "export", {"--format", "csv"}, false},
       {"export-json", "export", {"--format", "json"}, false},
-      {"chart-yeardev", "chart", {"yeardev", "--png", "/dev/null"}, true},
+      {"export-journal", "export", {"--format", "journal"}, false},
+      {"returns", "returns", {}, true},
+      {"chart-yeardev", "chart", {"yeardev", "--png"}, true},
   };
   for (const auto& one : commands) {
     const std::string command = one.command;
@@ -254,6 +274,11 @@ const bool kPeakMemoryRegistered = [] {
                                      words.insert(at, pricesFile());
                                    } else {
                                      words.insert(at, arguments.begin(), arguments.end());
+                                   }
+                                   if (command == "chart") {
+                                     words.insert(words.begin() + 5 +
+                                                      static_cast<std::ptrdiff_t>(arguments.size()),
+                                                  pictureFile());
                                    }
                                    runForPeakMemory(state, words);
                                  })
@@ -311,6 +336,12 @@ BENCHMARK(BM_ZrvtoolExportCsvAgainstFloor)
 BENCHMARK(BM_ZrvtoolYeardevAgainstFloor)
     ->Name("Process.zrvtool-yeardev:floor")
     ->Apply(processAtBothSizes);
+BENCHMARK(BM_ZrvtoolReturnsAgainstStats)
+    ->Name("Process.zrvtool-returns:zrvtool-stats")
+    ->Apply(process);
+BENCHMARK(BM_ZrvtoolExportJournalAgainstFloor)
+    ->Name("Process.zrvtool-export-journal:floor")
+    ->Apply(process);
 BENCHMARK(BM_ZrvtoolYeardevAgainstStats)
     ->Name("Process.zrvtool-yeardev:zrvtool-stats")
     ->Apply(process);

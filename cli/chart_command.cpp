@@ -2,6 +2,8 @@
 // command that draws, so it alone needs QtGui; it is built into zrvtool-chart, a program of
 // its own that zrvtool hands the command to (chart_launcher.cpp), so that every other command
 // starts without loading the graphics libraries.
+#include <QBuffer>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "cli/chart_figures.h"
+#include "cli/chart_output.h"
 #include "cli/command_registry.h"
 #include "cli/evaluation_options.h"
 #include "cli/invocation.h"
@@ -73,8 +76,9 @@ std::optional<ChartOptions> parseChartOptions(const std::vector<std::string>& ar
   return options;
 }
 
-// Paints the drawing area as the window shows it, white with the chart, into a PNG file.
-Status writePng(const Drawing& drawing, double scale, const std::string& path) {
+// Paints the drawing area as the window shows it, white with the chart, as the bytes of a PNG
+// file; nothing when it cannot be encoded.
+std::optional<QByteArray> pngOf(const Drawing& drawing, double scale) {
   const double twipsToPixels = scale / kTwipsPerPixel;
   const int width = static_cast<int>(std::lround(kChartAreaWidth * twipsToPixels));
   const int height = static_cast<int>(std::lround(kChartAreaHeight * twipsToPixels));
@@ -89,10 +93,12 @@ Status writePng(const Drawing& drawing, double scale, const std::string& path) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   paintDrawing(painter, drawing, twipsToPixels);
   painter.end();
-  if (!image.save(QString::fromStdString(path), "PNG")) {
-    return Error{kErrorIncompleteWrite, "cannot write the picture " + path};
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    return std::nullopt;
   }
-  return okStatus();
+  return bytes;
 }
 
 int chartCommand(Invocation& call) {
@@ -135,8 +141,19 @@ int chartCommand(Invocation& call) {
     }
     drawing = chart->drawing;
   }
-  const Status written = writePng(drawing, options->scale, options->png);
+  const std::optional<QByteArray> png = pngOf(drawing, options->scale);
+  if (!png) {
+    return reportFailure(call,
+                         Error{kErrorIncompleteWrite, "cannot make the picture " + options->png});
+  }
+  const Status written = writePictureFile(
+      options->png, std::string_view(png->constData(), static_cast<std::size_t>(png->size())),
+      call.args[0]);
   if (!written.ok()) {
+    if (written.error().number == 0) {
+      call.err << "zrvtool: " << written.error().text << "\n";
+      return kFailure;
+    }
     return reportFailure(call, written.error());
   }
   return kSuccess;

@@ -151,6 +151,15 @@ int exportCommand(Invocation& call) {
     return kFailure;
   }
   const std::optional<ExportFormat> format = args->format;
+  const DateMaker dates(call.settings);
+  if (*format == ExportFormat::Journal) {
+    const Status written =
+        writeJournal(state, dates, detectCurrencyUnit(call.settings).unit, call.out,
+                     [&call](const Card& card, std::string_view problem) {
+                       call.err << "card " << card.cardNumber() << ": " << problem << "\n";
+                     });
+    return written.ok() ? kSuccess : reportFailure(call, written.error());
+  }
   const CsvStyle style = csvStyle(args->regional, call.settings);
   OutputPiece piece(call.out);
   if (*format == ExportFormat::Csv) {
@@ -165,8 +174,6 @@ int exportCommand(Invocation& call) {
     piece.append("{\"cards\":[");
   }
   bool firstCard = true;
-  std::vector<JournalCard> journal;
-  const DateMaker dates(call.settings);
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
     state.card.satz = satz;
@@ -197,10 +204,6 @@ int exportCommand(Invocation& call) {
       break;
     }
     case ExportFormat::Journal:
-      journal.push_back(
-          {state.card.cardNumber(),
-           state.card.title,
-           {state.card.lines.begin() + 1, state.card.lines.begin() + 1 + state.card.zend}});
       break;
     }
     firstCard = false;
@@ -221,7 +224,6 @@ int exportCommand(Invocation& call) {
     piece.flush();
     break;
   case ExportFormat::Journal:
-    call.out << journalText(journal, detectCurrencyUnit(call.settings).unit, call.settings);
     break;
   }
   return kSuccess;

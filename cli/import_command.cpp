@@ -40,7 +40,7 @@
 namespace zarvo::cli {
 namespace {
 
-constexpr const char* kSynopsis = "import FILE [DATA] [--format csv|json]";
+constexpr const char* kSynopsis = "FILE [DATA] [--format csv|json]";
 
 enum class ImportFormat { Csv, Json };
 enum class InputEncoding { Utf8, Windows1252 };
@@ -823,7 +823,7 @@ int importCommand(Invocation& call) {
   }
   const std::optional<ImportArgs> args = parseArgs(call.args);
   if (!args) {
-    return commandUsage(call, kSynopsis);
+    return commandUsage(call, std::string("import ") + kSynopsis);
   }
   // The portfolio is looked at first, so that a missing file or one that is no portfolio is
   // named before any problem of the input; no lock is held while the input comes.

@@ -22,28 +22,51 @@
 //
 // Amounts are the stored 32-bit floats in the shortest decimal that reads back to them,
 // without an exponent, which the tools do not all read.
+//
+// The journal keeps every line a card holds, as the card window shows it, and so differs
+// from the sum statistics in two ways a reader comparing them will meet:
+// - A card whose only line is the carry-over line is booked (its carry-over against equity,
+//   on the portfolio's first date), while the statistics drop it: the evaluations ask what a
+//   position was worth at a date, and a carry-over line that no dated line follows belongs to
+//   no position. The cash balance of the journal then differs from the statistics' two grand
+//   totals by exactly these cards' carry-over amounts.
+// - A complete card (all shares sold) is in the statistics with its final total only; in the
+//   journal its lines are booked like any other card's, to the same sum.
+//
+// The journal is written while the cards are read, in three readings of the file, so that its
+// memory stays a few bytes per line however large the portfolio is (a journal is some four
+// times the file's bytes, and holding it, or the cards, made a large export run out of memory):
+// 1. every card in card order: its commodity name (which only depends on the cards before it),
+//    written at once as the commodity's declaration, and how many transactions fall on each
+//    date;
+// 2. every card again: each card's number put in its date's place of one table, four bytes
+//    for each date a card has lines on, in card order within a date;
+// 3. that table in date order: each card read at its place and its lines of that date written.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/card.h"
-#include "core/regional_settings.h"
+#include "core/date_maker.h"
+#include "core/portfolio_state.h"
+#include "core/result.h"
 
 namespace zarvo::cli {
-
-struct JournalCard {
-  std::int32_t number = 0;
-  std::string title; // the stored bytes
-  std::vector<CardLine> lines;
-};
 
 // The commodity name a title gives before it is made unique.
 std::string commodityName(std::string_view titleBytes);
 
-std::string journalText(const std::vector<JournalCard>& cards, std::string_view currency,
-                        const RegionalSettings& settings);
+// Called once for each card whose totals give a consistency error, with the card as loaded.
+using JournalCardProblem = std::function<void(const Card& card, std::string_view problem)>;
+
+// Writes the journal of every card of the open portfolio to out, the amounts in currency,
+// each card loaded as the card window loads it. A read that fails part-way ends the journal
+// cut short and comes back as the failure.
+Status writeJournal(PortfolioState& state, const DateMaker& dates, std::string_view currency,
+                    std::ostream& out, const JournalCardProblem& problem);
 
 } // namespace zarvo::cli

@@ -207,6 +207,9 @@ void MainWindow::createDateField(QWidget* client) {
   m_evalUntil = new DateField(client);
   m_evalUntil->setObjectName(QStringLiteral("txtetd"));
   placeChild(*m_evalUntil, 6480, 5400, 1575, 285);
+  // A portfolio dropped on the field opens like one dropped anywhere else on the window,
+  // instead of its name being pasted into the date.
+  m_evalUntil->setAcceptDrops(false);
   setTabOrder(&button(MainCommand::TotalValue), m_evalUntil);
 
   connect(m_evalUntil, &DateField::enterPressed, this, &MainWindow::acceptEvalUntil);

@@ -33,7 +33,7 @@ same() { # WHAT EXPECTED ACTUAL
   agree "$2" "$3" || problem "$1: zrvtool $2, hledger $3"
 }
 
-held=() complete=() shares_held=0
+held=() complete=() carry_only=() shares_held=0
 while read -r card && read -r shares; do
   card=${card#*:} shares=${shares#*:}
   in_journal=$(total assets:portfolio "tag:card=^$card\$")
@@ -43,10 +43,13 @@ while read -r card && read -r shares; do
     shares_held=$((shares_held + in_journal))
   elif grep -q "; card:$card, kind:\(purchase\|sale\|dividend\|fee\)" folio.journal; then
     complete+=("$card")
+  elif grep -q "; card:$card, kind:carry-over" folio.journal; then
+    carry_only+=("$card")
   fi
 done < <(grep -o '"card":[0-9]*\|"shares":-\?[0-9]*' list.json)
 cards() { local IFS='|'; echo "tag:card=^($*)\$"; }
 held=$(cards "${held[@]}") complete=$(cards "${complete[@]}")
+carry_only=$(cards "${carry_only[@]}")
 
 same "shares total" "$(stat sharesTotal)" "$shares_held"
 same "payments for purchases" "$(stat purchasesTotal)" \
@@ -61,4 +64,11 @@ same "grand total of incomplete cards" "$(stat incompleteGrandTotal)" \
   "$(total assets:cash "$held")"
 same "grand total of complete cards" "$(stat completeGrandTotal)" \
   "$(total assets:cash "$complete")"
+# The journal books a card holding nothing but its carry-over line, which the statistics drop:
+# the journal's cash balance is the two grand totals and those carry-over amounts (-55.75 on
+# realistic.ZRV).
+carried=$(total assets:cash "$carry_only")
+same "cash of every card" \
+  "$(LC_ALL=C awk -v a="$(stat incompleteGrandTotal)" -v b="$(stat completeGrandTotal)" \
+    -v c="${carried:-0}" 'BEGIN { printf "%.3f", a + b + c }')" "$(total assets:cash)"
 exit $fail

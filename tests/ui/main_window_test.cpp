@@ -326,6 +326,19 @@ private slots:
     // Shown as the system decodes the name, with a replacement character for the byte.
     QCOMPARE(window().fileNameLine().text(), QFile::decodeName(bytes));
 
+    // Wherever the mouse lets go, the drop reaches the window as the toolkit hands it on:
+    // to the control under the mouse or the nearest one above it that takes drops.
+    for (QWidget* child : window().centralWidget()->findChildren<QWidget*>()) {
+      if (!child->isVisible()) {
+        continue;
+      }
+      QWidget* target = child;
+      while (!target->acceptDrops() && !target->isWindow()) {
+        target = target->parentWidget();
+      }
+      QVERIFY2(target == &window(), qPrintable(child->objectName()));
+    }
+
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.org/A.ZRV"))});
     QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &web, Qt::LeftButton, Qt::NoModifier);

@@ -1,0 +1,369 @@
+#include "evaluation/returns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+#include "card/card_view.h"
+#include "core/error_report.h"
+#include "core/number_reading.h"
+#include "core/portfolio_file.h"
+
+namespace zarvo {
+namespace {
+
+constexpr double kDaysPerYear = 365.0;
+// x = ln(1 + r/100) at the ends of the range.
+const double kHighestX = std::log1p(kHighestRate / 100.0);
+constexpr double kLowestX = -36.0;
+// The scan's first cell and how its cells grow: each a quarter of its distance from 0 %.
+constexpr double kFirstCell = 1e-3;
+constexpr double kCellGrowth = 1.25;
+// The narrowest bracket Brent's method is asked for near x = 0, where the relative one vanishes.
+constexpr double kSmallestStep = 1e-18;
+
+// The flows summed by date, in date order, as years from the first date and amounts; dates
+// whose flows add up to nothing are left out.
+struct Term {
+  double years = 0.0;
+  double amount = 0.0;
+};
+
+// Into terms, which is cleared first: a walk solves a rate for every card, and fresh vectors
+// for each cost more than the solving.
+void termsOf(std::span<const CashFlow> flows, std::vector<CashFlow>& sorted,
+             std::vector<Term>& terms) {
+  sorted.assign(flows.begin(), flows.end());
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
+  terms.clear();
+  for (std::size_t k = 0; k < sorted.size();) {
+    double sum = 0.0;
+    const Date date = sorted[k].date;
+    for (; k < sorted.size() && sorted[k].date == date; ++k) {
+      sum += sorted[k].amount;
+    }
+    if (sum != 0.0) {
+      terms.push_back({static_cast<double>(date.serial()), sum});
+    }
+  }
+  if (!terms.empty()) {
+    const double first = terms.front().years;
+    for (Term& term : terms) {
+      term.years = (term.years - first) / kDaysPerYear;
+    }
+  }
+}
+
+int signOf(double value) {
+  return (value > 0.0) - (value < 0.0);
+}
+
+// The present value at x, scaled so that the largest discount factor is 1, and the bounds on
+// how many rates lie above and below x.
+struct Look {
+  double value = 0.0;
+  int above = 0;
+  int below = 0;
+};
+
+class Solver {
+public:
+  Solver(const std::vector<Term>& terms, std::vector<double>& discounted)
+      : m_terms(terms), m_discounted(discounted) {
+    m_span = m_terms.empty() ? 0.0 : m_terms.back().years;
+  }
+
+  // exp(-x t) / exp(M(x)), M the largest exponent: -x times the last time for x below 0.
+  double factor(double x, double years) const {
+    const double largest = x < 0.0 ? -x * m_span : 0.0;
+    return std::exp(-x * years - largest);
+  }
+
+  double value(double x) const {
+    double sum = 0.0;
+    for (const Term& term : m_terms) {
+      sum += term.amount * factor(x, term.years);
+    }
+    return sum;
+  }
+
+  Look look(double x) const {
+    Look seen;
+    m_discounted.resize(m_terms.size());
+    for (std::size_t k = 0; k < m_terms.size(); ++k) {
+      m_discounted[k] = m_terms[k].amount * factor(x, m_terms[k].years);
+      seen.value += m_discounted[k];
+    }
+    seen.above = signChanges(m_discounted.begin(), m_discounted.end());
+    seen.below = signChanges(m_discounted.rbegin(), m_discounted.rend());
+    return seen;
+  }
+
+  // The x of the zero within [a, b], where the value has opposite signs or is 0 at an end.
+  double zeroBetween(double a, double b) const {
+    double fa = value(a);
+    double fb = value(b);
+    if (fa == 0.0) {
+      return a;
+    }
+    if (fb == 0.0) {
+      return b;
+    }
+    // Brent's method: inverse quadratic interpolation and secant steps, kept inside the
+    // bracket and falling back to bisection whenever they do not halve it fast enough.
+    double c = a;
+    double fc = fa;
+    double d = b - a;
+    double e = d;
+    for (int step = 0; step < 200; ++step) {
+      if (signOf(fb) == signOf(fc)) {
+        c = a;
+        fc = fa;
+        d = b - a;
+        e = d;
+      }
+      if (std::fabs(fc) < std::fabs(fb)) {
+        a = b;
+        b = c;
+        c = a;
+        fa = fb;
+        fb = fc;
+        fc = fa;
+      }
+      const double tolerance =
+          2.0 * std::numeric_limits<double>::epsilon() * std::fabs(b) + kSmallestStep;
+      const double half = 0.5 * (c - b);
+      if (std::fabs(half) <= tolerance || fb == 0.0) {
+        return b;
+      }
+      if (std::fabs(e) >= tolerance && std::fabs(fa) > std::fabs(fb)) {
+        const double s = fb / fa;
+        double p = 0.0;
+        double q = 0.0;
+        if (a == c) {
+          p = 2.0 * half * s;
+          q = 1.0 - s;
+        } else {
+          const double r = fb / fc;
+          const double t = fa / fc;
+          p = s * (2.0 * half * t * (t - r) - (b - a) * (r - 1.0));
+          q = (t - 1.0) * (r - 1.0) * (s - 1.0);
+        }
+        if (p > 0.0) {
+          q = -q;
+        }
+        p = std::fabs(p);
+        if (2.0 * p < std::min(3.0 * half * q - std::fabs(tolerance * q), std::fabs(e * q))) {
+          e = d;
+          d = p / q;
+        } else {
+          d = half;
+          e = d;
+        }
+      } else {
+        d = half;
+        e = d;
+      }
+      a = b;
+      fa = fb;
+      b += std::fabs(d) > tolerance ? d : (half > 0.0 ? tolerance : -tolerance);
+      fb = value(b);
+    }
+    return b;
+  }
+
+  // The zero nearest to x = 0 on one side (direction +1 above, -1 below), or nothing.
+  std::optional<double> nearestZero(int direction, const Look& atZero) const {
+    const double end = direction > 0 ? kHighestX : kLowestX;
+    double from = 0.0;
+    Look here = atZero;
+    for (double distance = kFirstCell;;) {
+      const int bound = direction > 0 ? here.above : here.below;
+      if (bound == 0) {
+        return std::nullopt;
+      }
+      if (bound == 1) {
+        // At most one zero beyond: there if the signs at the two ends differ.
+        const double atEnd = value(end);
+        if (atEnd == 0.0 || signOf(atEnd) != signOf(here.value)) {
+          return zeroBetween(from, end);
+        }
+        return std::nullopt;
+      }
+      const double to = direction > 0 ? std::min(distance, end) : std::max(-distance, end);
+      const Look there = look(to);
+      if (there.value == 0.0 || signOf(there.value) != signOf(here.value)) {
+        return zeroBetween(from, to);
+      }
+      if (to == end) {
+        return std::nullopt;
+      }
+      from = to;
+      here = there;
+      distance = distance * kCellGrowth + kFirstCell;
+    }
+  }
+
+  std::optional<double> rate() const {
+    if (m_terms.size() < 2) {
+      return std::nullopt;
+    }
+    const Look atZero = look(0.0);
+    if (atZero.value == 0.0) {
+      return 0.0;
+    }
+    const std::optional<double> above = nearestZero(+1, atZero);
+    const std::optional<double> below = nearestZero(-1, atZero);
+    const auto percent = [](double x) { return 100.0 * std::expm1(x); };
+    if (above && below) {
+      return percent(*above) <= -percent(*below) ? percent(*above) : percent(*below);
+    }
+    if (above) {
+      return percent(*above);
+    }
+    if (below) {
+      return percent(*below);
+    }
+    return std::nullopt;
+  }
+
+private:
+  template <class It> static int signChanges(It first, It last) {
+    int changes = 0;
+    int sign = 0;
+    double sum = 0.0;
+    for (; first != last; ++first) {
+      sum += *first;
+      const int now = signOf(sum);
+      if (now != 0) {
+        changes += sign != 0 && now != sign;
+        sign = now;
+      }
+    }
+    return changes;
+  }
+
+  const std::vector<Term>& m_terms;
+  std::vector<double>& m_discounted;
+  double m_span = 0.0;
+};
+
+std::optional<Date> lineDate(const CardLine& line, const DateMaker& dates) {
+  if (line.kind == LineKind::CarryOver) {
+    return std::nullopt;
+  }
+  return dates.make(line.day, line.month, line.year);
+}
+
+} // namespace
+
+std::optional<double> rateOfReturn(std::span<const CashFlow> flows) {
+  thread_local std::vector<CashFlow> sorted;
+  thread_local std::vector<Term> terms;
+  thread_local std::vector<double> discounted;
+  termsOf(flows, sorted, terms);
+  return Solver(terms, discounted).rate();
+}
+
+PresentValue presentValue(std::span<const CashFlow> flows, double ratePercent) {
+  PresentValue pv;
+  if (flows.empty()) {
+    return pv;
+  }
+  const Date first =
+      std::min_element(flows.begin(), flows.end(), [](const CashFlow& a, const CashFlow& b) {
+        return a.date < b.date;
+      })->date;
+  const double base = 1.0 + ratePercent / 100.0;
+  for (const CashFlow& flow : flows) {
+    const double years = static_cast<double>(flow.date.serial() - first.serial()) / kDaysPerYear;
+    const double discounted = flow.amount * std::pow(base, -years);
+    pv.value += discounted;
+    pv.magnitude += std::fabs(discounted);
+  }
+  return pv;
+}
+
+std::vector<CashFlow> cardFlows(const Card& card, const DateMaker& dates, Date until,
+                                std::optional<double> heldValue) {
+  std::vector<CashFlow> flows;
+  std::optional<Date> firstDated;
+  for (int k = 1; k <= card.zend && !firstDated; ++k) {
+    firstDated = lineDate(card.line(k), dates);
+  }
+  for (int k = 1; k <= card.zend; ++k) {
+    const CardLine& line = card.line(k);
+    const double amount = static_cast<double>(toSingle(line.lineTotal));
+    if (line.kind == LineKind::CarryOver) {
+      if (firstDated) {
+        flows.push_back({*firstDated, amount});
+      }
+    } else if (const std::optional<Date> date = lineDate(line, dates)) {
+      flows.push_back({*date, amount});
+    }
+  }
+  if (heldValue && !flows.empty()) {
+    flows.push_back({until, *heldValue});
+  }
+  return flows;
+}
+
+Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSettings& settings,
+                                        std::span<const ValuedStock> held) {
+  PortfolioReturns returns;
+  returns.until = state.EvalUntil;
+  // Summed by date in a hash table: a walk adds some ten flows a card to a few thousand dates.
+  std::unordered_map<std::int32_t, double> byDate;
+  std::size_t nextHeld = 0;
+  // Every card as the evaluations load it, lines included (the evaluation walk totals the
+  // cards without loading their lines).
+  const DateMaker dates(settings);
+  std::optional<Error> failure;
+  const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
+    state.card.satz = satz;
+    const Result<TotalsFindings> loaded =
+        loadCardAsEvaluated(state, dates, state.EvalFrom, state.EvalUntil);
+    if (!loaded.ok()) {
+      failure = loaded.error();
+      return WalkStep::Stop;
+    }
+    const Card& card = state.card;
+    std::optional<double> heldValue;
+    if (card.sumanz != 0) {
+      // The total value run met the same cards in the same order and valued every held one.
+      if (nextHeld >= held.size() || held[nextHeld].card != card.cardNumber()) {
+        failure = Error{kErrorDamagedFile, "the cards changed while the rates were computed"};
+        return WalkStep::Stop;
+      }
+      heldValue = static_cast<double>(held[nextHeld++].value);
+    }
+    CardReturn one;
+    one.card = card.cardNumber();
+    one.title = card.title;
+    one.flows = cardFlows(card, dates, state.EvalUntil, heldValue);
+    one.rate = rateOfReturn(one.flows);
+    for (const CashFlow& flow : one.flows) {
+      byDate[flow.date.serial()] += flow.amount;
+    }
+    returns.cards.push_back(std::move(one));
+    return WalkStep::Continue;
+  });
+  if (!walked.ok()) {
+    return walked.error();
+  }
+  if (failure) {
+    return *failure;
+  }
+  returns.flows.reserve(byDate.size());
+  for (const auto& [day, amount] : byDate) {
+    returns.flows.push_back({Date::fromSerial(day), amount});
+  }
+  std::sort(returns.flows.begin(), returns.flows.end(),
+            [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
+  returns.rate = rateOfReturn(returns.flows);
+  return returns;
+}
+
+} // namespace zarvo

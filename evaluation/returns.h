@@ -1,0 +1,98 @@
+// The money-weighted rate of return (internal rate of return) of every position and of the
+// whole portfolio: what an investor compares with a bank's statement or a spreadsheet's XIRR.
+//
+// The rate r, in per cent a year, is the one at which the present value of a set of dated
+// cash flows is zero:
+//     sum of amount x (1 + r/100)^(-days/365) = 0,
+// days counted in calendar days from the first flow's date. Rates are looked for in
+// (-100 %, 1,000,000 %]; where none lies there (the flows are all of one sign, all fall on one
+// date, or the rate would be larger) there is none. Where several solve it, the one nearest
+// to 0 % is the rate.
+//
+// How it is found, so that it cannot diverge or pass a rate by: flows on one date are summed
+// first and the present value is taken as a function of x = ln(1 + r/100). Two counts bound
+// how many rates lie on either side of a point: the sign changes of the running sums of the
+// flows discounted to that point, from the first flow on for the rates above it and from the
+// last flow back for the rates below (Laguerre's extension of Descartes' rule of signs). Where
+// a count is 0 there is no rate on that side, where it is 1 at most one, found from the signs at
+// the two ends. Only where it is more is the side scanned outward from 0 % on a grid a quarter
+// of its distance from 0 % wide (down to 0.1 % of x), the counts taken again at every point;
+// two rates within one cell of that grid whose present value has the same sign on both sides
+// are the one case the scan can pass by. The cell with the sign change found first is narrowed
+// by Brent's method to the last bit of a double. The present value is scaled at every x so
+// that its largest discount factor is 1: no term overflows, however long the flows run.
+//
+// The flows of a card are taken from the card as the evaluations load it at the "Evaluate
+// until" date (so a card whose only line is the carry-over line has none, as the sum
+// statistics drop it): each dated line's line total on its date (purchases and fees negative,
+// sales and dividends positive, the stored 32-bit values), the carry-over line's amount on the
+// date of the card's first dated line, and for shares held (or owed) their value at the until
+// date as the total value at specified prices computes it, as the last flow.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/card.h"
+#include "core/date.h"
+#include "core/date_maker.h"
+#include "core/portfolio_state.h"
+#include "core/regional_settings.h"
+#include "core/result.h"
+#include "evaluation/total_value.h"
+
+namespace zarvo {
+
+struct CashFlow {
+  Date date = kFirstDate;
+  double amount = 0.0;
+
+  friend bool operator==(const CashFlow&, const CashFlow&) = default;
+};
+
+// The highest rate looked for, in per cent a year. The lowest is where 1 + r/100 is about
+// 2.3e-16 (r = -99.99999999999998 %): closer to -100 % a double no longer tells it apart.
+inline constexpr double kHighestRate = 1'000'000.0;
+
+// The rate in per cent a year, or nothing where no rate lies in the range.
+std::optional<double> rateOfReturn(std::span<const CashFlow> flows);
+
+// The present value of the flows at a rate (per cent a year), days counted from the first
+// flow's date, and the sum of the discounted flows' magnitudes, the scale the value is small
+// against at a rate.
+struct PresentValue {
+  double value = 0.0;
+  double magnitude = 0.0;
+};
+PresentValue presentValue(std::span<const CashFlow> flows, double ratePercent);
+
+// The flows of a card loaded as the evaluations load it, in line order, with the held shares'
+// value at until as the last flow when there is one.
+std::vector<CashFlow> cardFlows(const Card& card, const DateMaker& dates, Date until,
+                                std::optional<double> heldValue);
+
+struct CardReturn {
+  std::int32_t card = 0;
+  std::string title; // the stored bytes
+  std::vector<CashFlow> flows;
+  std::optional<double> rate;
+};
+
+struct PortfolioReturns {
+  Date until = kFirstDate;
+  std::vector<CardReturn> cards; // every card of the file, in file order
+  // Every card's flows, summed by date, in date order.
+  std::vector<CashFlow> flows;
+  std::optional<double> rate;
+};
+
+// The rates of every card of the open file and of the portfolio, at state.EvalUntil (EvalFrom
+// 1 January 100), with the held stocks valued by a finished total value run (its stocks()).
+// Consistency errors of damaged cards are the total value run's to report: it met every card.
+Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSettings& settings,
+                                        std::span<const ValuedStock> held);
+
+} // namespace zarvo
