@@ -83,22 +83,6 @@ Status readCountForChange(PortfolioState& state, RecordFile& file) {
   return okStatus();
 }
 
-// A change whose name went elsewhere between the look before it and its last sync: the bytes
-// are in the file that was moved away. Nothing more is written under the portfolio's name
-// through this state, so that card numbers of the moved file never reach the one now there.
-Error movedAway(PortfolioState& state, std::string_view what) {
-  Error error{kErrorFileMovedAway,
-              state.CurrentFile +
-                  " was moved, removed or replaced by another program while it was being "
-                  "changed: " +
-                  std::string(what) +
-                  " the file that was moved away, not the file now under that name; nothing "
-                  "more is written to either until a portfolio is opened again"};
-  state.file.reset();
-  state.CurrentFile.clear();
-  return error;
-}
-
 // What a save overwrites, so that a failed save can put it back.
 struct SavedBytes {
   bool writing = false; // nothing needs putting back before the first write
@@ -227,6 +211,22 @@ Status shrinkTo(PortfolioState& state, std::int32_t lesatz) {
 }
 
 } // namespace
+
+// A change whose name went elsewhere between the look before it and its last sync: the bytes
+// are in the file that was moved away. Nothing more is written under the portfolio's name
+// through this state, so that card numbers of the moved file never reach the one now there.
+Error fileMovedAway(PortfolioState& state, std::string_view what) {
+  Error error{kErrorFileMovedAway,
+              state.CurrentFile +
+                  " was moved, removed or replaced by another program while it was being "
+                  "changed: " +
+                  std::string(what) +
+                  " the file that was moved away, not the file now under that name; nothing "
+                  "more is written to either until a portfolio is opened again"};
+  state.file.reset();
+  state.CurrentFile.clear();
+  return error;
+}
 
 Result<CountRecord> readCountRecord(RecordFile& file) {
   Record record;
@@ -646,7 +646,8 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
     change.endNow();
     state.inputResult = " 2";
     card.satz = 0;
-    return FileReport::errorReport(kSpeichernPrefix, movedAway(state, "the card was saved into"));
+    return FileReport::errorReport(kSpeichernPrefix,
+                                   fileMovedAway(state, "the card was saved into"));
   }
   return FileStatus(std::monostate{});
 }
@@ -735,8 +736,8 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
     change.endNow();
     // The card stays open in its window, for copying: it is still in the file under the name.
     return RemovalOutcome{
-        false,
-        FileReport::errorReport(kMarkdeletedPrefix, movedAway(state, "the card was removed from"))};
+        false, FileReport::errorReport(kMarkdeletedPrefix,
+                                       fileMovedAway(state, "the card was removed from"))};
   }
   if (!shrunk.ok()) {
     return removedBut(kCompactPrefix, shrunk.error());

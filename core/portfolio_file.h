@@ -209,6 +209,11 @@ Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz);
 // writes the count the cards show before anything else.
 Status writeLesatz(RecordFile& file, std::int32_t lesatz, std::int32_t before);
 
+// What a change reports when the name stood for another file by its last sync (what says
+// what went into the moved file: "the card was saved into"). The portfolio is closed in the
+// state, so that no card number of the moved file is ever written under the name again.
+Error fileMovedAway(PortfolioState& state, std::string_view what);
+
 // The count the cards show: the highest card whose seven records the file holds whole and
 // that is not a deleted one, 0 when there is none. Read from the end of the file down.
 Result<std::int32_t> countTheCardsShow(RecordFile& file);
