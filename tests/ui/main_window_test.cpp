@@ -384,6 +384,24 @@ private slots:
     }
   }
 
+  // The portfolio is removed while the program has it open: when the main window comes back
+  // to it, the report names the file, and no file is open any more.
+  void aPortfolioRemovedMeanwhileIsNamedWhenTheWindowComesBackToIt() {
+    const QString path = pathIn(QStringLiteral("GONE.ZRV"));
+    createPortfolio(path);
+    QVERIFY(state().file);
+    QVERIFY(QFile::remove(path));
+    m_services->messages.messages.clear();
+    MainWindow cameBack(m_services->services());
+    QCOMPARE(m_services->messages.messages.size(), std::size_t{1});
+    QString report = m_services->messages.messages.front().text;
+    report.remove(QChar(0x2060));
+    QVERIFY2(report.contains(QStringLiteral("Sub_valdatei")), qPrintable(report));
+    QVERIFY2(report.contains(path), qPrintable(report));
+    QCOMPARE(cameBack.fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+    QVERIFY(!state().file);
+  }
+
   void aRefusalAfterAnOpenFileLeavesNoFileOpen() {
     createPortfolio(pathIn(QStringLiteral("A.ZRV")));
     m_services->chooser.answers.push_back(pathIn(QStringLiteral("MISSING.ZRV")));
