@@ -143,7 +143,7 @@ void ReturnsWindow::createCommands() {
   m_print->setEnabled(false);
   m_copy = new QPushButton(QStringLiteral("Clipboard &Copy"), this);
   m_copy->setObjectName(QStringLiteral("cmdClc"));
-  placeChild(*m_copy, kLeft + 1455, kButtonsTop, 1215, 495);
+  placeChild(*m_copy, kLeft + 1455, kButtonsTop, 1935, 495);
   m_copy->setEnabled(false);
   m_cancel = new QPushButton(fromUtf8(kTotalValueCancelCaption), this);
   m_cancel->setObjectName(QStringLiteral("cmdAbb"));
@@ -279,8 +279,8 @@ void ReturnsWindow::showRates() {
   m_until->setText(QStringLiteral("As of ") +
                    fromUtf8(formatShortDate(returns.until, m_services.regional)) +
                    QStringLiteral(":"));
-  m_asked->setText(QString::number(m_run->stocks().size()) +
-                   QStringLiteral(" held stocks valued at the prices typed in."));
+  m_asked->setText(QStringLiteral("Held stocks valued at the prices typed in: ") +
+                   QString::number(m_run->stocks().size()));
 
   const std::size_t shown = std::min(returns.cards.size(), kReturnsShownRows);
   for (std::size_t row = 0; row < shown; ++row) {
