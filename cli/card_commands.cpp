@@ -15,6 +15,7 @@
 #include "core/display_columns.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
+#include "core/visible_text.h"
 #include "core/windows1252.h"
 
 namespace zarvo::cli {
@@ -30,9 +31,9 @@ void printCardText(std::ostream& out, const PortfolioState& state, const CardVie
                    const RegionalSettings& settings) {
   const std::string unit = state.CurrencyUnit;
   const std::size_t dateWidth = dateColumnWidth(settings);
-  out << "Zarvo-Card - " << state.CurrentFile << "\n"
-      << "Card " << view.lblsz << "   "
-      << withoutTrailingBlanks(windows1252ToUtf8(state.card.title)) << "\n\n";
+  out << "Zarvo-Card - " << visibleText(state.CurrentFile) << "\n"
+      << "Card " << view.lblsz << "   " << withoutTrailingBlanks(visibleTitle(state.card.title))
+      << "\n\n";
   out << alignRight("Line", 4) << "  " << alignLeft("Particulars", 13) << alignRight("Number", 7)
       << alignRight("Date", dateWidth) << alignRight("Average (" + unit + ")", 16)
       << alignRight("Line Total (" + unit + ")", 18) << "\n";

@@ -18,6 +18,7 @@
 #include "core/display_columns.h"
 #include "core/error_report.h"
 #include "core/value_format.h"
+#include "core/visible_text.h"
 #include "core/windows1252.h"
 #include "evaluation/pie_chart.h"
 #include "evaluation/year_development.h"
@@ -91,7 +92,7 @@ std::string_view pieKindWord(PieKind kind) {
 
 void printPieText(std::ostream& out, const PortfolioState& state, const PieChart& chart,
                   const RegionalSettings& settings) {
-  out << pieChartTitle(chart.kind) << state.CurrentFile << "\n"
+  out << pieChartTitle(chart.kind) << visibleText(state.CurrentFile) << "\n"
       << chart.dateText << "\n"
       << chart.heading << "\n\n";
   const RankedTable& table = chart.table;
@@ -102,7 +103,7 @@ void printPieText(std::ostream& out, const PortfolioState& state, const PieChart
   for (int place = 1; place <= table.filledPlaces(); ++place) {
     const auto at = static_cast<std::size_t>(place);
     out << alignRight(std::to_string(place), 5) << "  "
-        << alignLeft(windows1252ToUtf8(table.rankName[at]), 26)
+        << alignLeft(visibleTitle(table.rankName[at]), 26)
         << alignRight(fixed(table.rankValue[at]), 16) << "\n";
   }
   out << alignRight("REST", 5) << "  "
@@ -115,8 +116,8 @@ void printPieText(std::ostream& out, const PortfolioState& state, const PieChart
     }
     out << alignRight(std::to_string(slice.row), 6) << "  "
         << alignRight(std::to_string(slice.colour), 6) << "  " << alignRight(slice.percent, 8)
-        << "  " << withoutTrailingBlanks(slice.text) << (slice.sector ? "" : "  (no sector)")
-        << "\n";
+        << "  " << withoutTrailingBlanks(visibleText(slice.text))
+        << (slice.sector ? "" : "  (no sector)") << "\n";
   }
 }
 
@@ -220,7 +221,7 @@ std::string axisValueText(float value) {
 
 void printYeardevText(std::ostream& out, const PortfolioState& state,
                       const YearDevelopment& development) {
-  out << kYearDevelopmentTitle << state.CurrentFile << "\n";
+  out << kYearDevelopmentTitle << visibleText(state.CurrentFile) << "\n";
   for (const TableRow& row : development.table) {
     out << rowText(row) << "\n";
   }

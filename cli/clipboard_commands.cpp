@@ -12,6 +12,7 @@
 #include "cli/command_registry.h"
 #include "cli/invocation.h"
 #include "cli/zrvtool.h"
+#include "core/error_report.h"
 
 namespace zarvo::cli {
 namespace {
@@ -63,8 +64,13 @@ int pasteCommand(Invocation& call) {
   // The file is looked at first, for its refusals, but the writer's lock is taken only once
   // the input is read and checked: input that is slow to come (a pipe, a terminal) keeps no
   // window and no other command from the file.
-  if (!openPortfolio(call, state, path, Access::ReadOnly)) {
-    return kFailure;
+  // A look that finds the file busy with other writers refuses nothing: the open for writing
+  // below waits its turn and says what stands in its way.
+  state.CurrentFile = path;
+  const FileStatus looked = Sub_valdatei(state, call.fs, CreateFlag::Open, Access::ReadOnly);
+  if (!looked.ok() && !(looked.error().kind == FileReportKind::ErrorReport &&
+                        looked.error().error.number == kErrorFileBusy)) {
+    return reportFailure(call, looked.error());
   }
   closePortfolio(state);
   const std::optional<std::string> text = readPasteInput(call.in);

@@ -8,6 +8,7 @@
 #include "cli/zrvtool.h"
 #include "core/error_report.h"
 #include "core/portfolio_check.h"
+#include "core/visible_text.h"
 
 namespace zarvo::cli {
 
@@ -108,18 +109,21 @@ bool openCard(Invocation& call, PortfolioState& state, const std::string& path, 
 }
 
 int reportFailure(Invocation& call, const FileReport& report) {
-  std::string text = report.text();
-  for (char& c : text) {
-    if (c == '\r') {
-      c = '\n';
-    }
+  // A refusal is the path, the message box's line break and the program's text; the path is
+  // shown with its control characters visible, and the break becomes a line feed.
+  if (report.kind == FileReportKind::Refusal) {
+    const std::string_view refusal = refusalText(report.refusal);
+    const std::string_view path =
+        std::string_view(report.message).substr(0, report.message.size() - refusal.size() - 1);
+    call.err << visibleText(path) << "\n" << refusal << "\n";
+    return kFailure;
   }
-  call.err << text << "\n";
+  call.err << visibleText(report.text()) << "\n";
   return kFailure;
 }
 
 int reportFailure(Invocation& call, const Error& error) {
-  call.err << "zrvtool: " << error.text << " (error " << error.number << ")\n";
+  call.err << "zrvtool: " << visibleText(error.text) << " (error " << error.number << ")\n";
   return kFailure;
 }
 
@@ -160,7 +164,7 @@ int checkCommand(Invocation& call) {
       call.fs, call.args[0], [&](const std::string& problem) { call.out << problem << "\n"; });
   if (!checked.ok()) {
     call.out.flush();
-    call.err << call.args[0] << ": " << checked.error().text << "\n";
+    call.err << visibleText(call.args[0]) << ": " << visibleText(checked.error().text) << "\n";
     return kFailure;
   }
   const CheckTally& report = checked.value();

@@ -6,6 +6,7 @@
 #include "cli/invocation.h"
 #include "cli/json.h"
 #include "cli/zrvtool.h"
+#include "core/visible_text.h"
 #include "core/windows1252.h"
 #include "evaluation/summary.h"
 
@@ -31,7 +32,7 @@ int listCommand(Invocation& call) {
   const Summary& summary = built.value();
   if (!json) {
     for (const SummaryEntry& entry : summary.entries) {
-      call.out << windows1252ToUtf8(entry.line()) << "\n";
+      call.out << visibleTitle(entry.line()) << "\n";
     }
     return kSuccess;
   }

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/display_columns.h"
 #include "core/value_format.h"
+#include "core/visible_text.h"
 #include "evaluation/sum_statistics.h"
 
 namespace zarvo::cli {
@@ -29,10 +30,10 @@ std::string row(std::string_view mark, std::string_view caption, const std::stri
 }
 
 void printStatsText(std::ostream& out, const SumStatisticsView& view) {
-  out << view.caption << "\n";
+  out << visibleText(view.caption) << "\n";
   // The date ends at column 64, however many bytes the path's characters or the date's
   // direction marks take.
-  const std::string head = view.file + "  ";
+  const std::string head = visibleText(view.file) + "  ";
   const std::size_t headColumns = displayColumns(head);
   out << head << alignRight(view.evalUntil, headColumns < 64 ? 64 - headColumns : 0) << "\n\n";
   out << row(kSumIncompleteMark, kSumIncompleteCaption, view.incompleteCount) << "\n"

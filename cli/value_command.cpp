@@ -21,6 +21,7 @@
 #include "core/clock.h"
 #include "core/shortest_decimal.h"
 #include "core/value_format.h"
+#include "core/visible_text.h"
 #include "core/windows1252.h"
 #include "evaluation/total_value.h"
 
@@ -201,7 +202,7 @@ char* putTitle(char* at, const std::string& title) {
       std::all_of(title.begin(), title.begin() + static_cast<std::ptrdiff_t>(length),
                   [](char c) { return c >= 0x20 && c < 0x7F; });
   if (!printable) {
-    return put(at, alignLeft(withoutTrailingBlanks(windows1252ToUtf8(title)), 26));
+    return put(at, alignLeft(withoutTrailingBlanks(visibleTitle(title)), 26));
   }
   at = put(at, std::string_view(title).substr(0, length));
   for (; length < 26; ++length) {
@@ -263,7 +264,7 @@ public:
       m_piece.append(",\"stocks\":[");
       return;
     }
-    m_piece.append(view.caption + "\n" + view.lbl1 + "\n\n");
+    m_piece.append(visibleText(view.caption) + "\n" + view.lbl1 + "\n\n");
     m_piece.append(alignRight(view.lbl4, 9) + "  " + alignLeft(view.lbl5, 26) +
                    alignRight(view.lbl6, 8) + alignRight("Selling price", 16) +
                    alignRight("x Rate", 10) + alignRight("Value", 14) + "\n");

@@ -291,9 +291,11 @@ AppendResult appendCards(PortfolioState& state, const AppendedCards& cards) {
   AppendResult result{AppendOutcome::Appended, lesatz / kRecordsPerCard + 1, std::nullopt};
   // A change that was made is reported as made; but if the name stands for another file by
   // now, the cards went into the one that was moved away, and the user must know.
-  if (Status named = file.checkStillNamed(); !named.ok()) {
+  if (!file.checkStillNamed().ok()) {
+    change.endNow();
     result.outcome = AppendOutcome::MovedAway;
-    result.report = FileReport::errorReport(kSpeichernPrefix, named.error());
+    result.report = FileReport::errorReport(kSpeichernPrefix,
+                                            fileMovedAway(state, "the cards were imported into"));
   }
   return result;
 }

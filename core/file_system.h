@@ -50,6 +50,9 @@ public:
   virtual void endChange() {}
   // Whether the name the file was opened by still stands for it.
   virtual Status checkStillNamed() { return okStatus(); }
+  // Whether beginChange can ever succeed on this open: not for a file opened for reading, and
+  // not where the file system keeps no locks. The error says why.
+  virtual Status changesPossible() { return okStatus(); }
   // Forgets any bytes kept from earlier reads (read_ahead_file.h), so that the next read sees
   // what another program may have done to the file since.
   virtual void dropCachedBytes() {}
@@ -82,6 +85,10 @@ enum class OpenMode {
   // For reading only, sharing the file with every other reader and with the one run that has
   // it open for writing; a change under way is waited for. A missing file is a failure.
   ReadOnly,
+  // For reading only, as a window that only shows the file reads it: the reader's share is
+  // taken for each read and given up after it, so that commands that write can change the
+  // file between reads. A missing file is a failure.
+  ReadOnlyBrief,
   // For reading and writing by this run alone: a second writer is refused with
   // kErrorOpenElsewhere. A missing file is a failure.
   ReadWriteExisting,

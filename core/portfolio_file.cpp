@@ -83,22 +83,6 @@ Status readCountForChange(PortfolioState& state, RecordFile& file) {
   return okStatus();
 }
 
-// A change whose name went elsewhere between the look before it and its last sync: the bytes
-// are in the file that was moved away. Nothing more is written under the portfolio's name
-// through this state, so that card numbers of the moved file never reach the one now there.
-Error movedAway(PortfolioState& state, std::string_view what) {
-  Error error{kErrorFileMovedAway,
-              state.CurrentFile +
-                  " was moved, removed or replaced by another program while it was being "
-                  "changed: " +
-                  std::string(what) +
-                  " the file that was moved away, not the file now under that name; nothing "
-                  "more is written to either until a portfolio is opened again"};
-  state.file.reset();
-  state.CurrentFile.clear();
-  return error;
-}
-
 // What a save overwrites, so that a failed save can put it back.
 struct SavedBytes {
   bool writing = false; // nothing needs putting back before the first write
@@ -228,6 +212,22 @@ Status shrinkTo(PortfolioState& state, std::int32_t lesatz) {
 
 } // namespace
 
+// A change whose name went elsewhere between the look before it and its last sync: the bytes
+// are in the file that was moved away. Nothing more is written under the portfolio's name
+// through this state, so that card numbers of the moved file never reach the one now there.
+Error fileMovedAway(PortfolioState& state, std::string_view what) {
+  Error error{kErrorFileMovedAway,
+              state.CurrentFile +
+                  " was moved, removed or replaced by another program while it was being "
+                  "changed: " +
+                  std::string(what) +
+                  " the file that was moved away, not the file now under that name; nothing "
+                  "more is written to either until a portfolio is opened again"};
+  state.file.reset();
+  state.CurrentFile.clear();
+  return error;
+}
+
 Result<CountRecord> readCountRecord(RecordFile& file) {
   Record record;
   Result<std::size_t> got = readRecord(file, 1, record);
@@ -355,6 +355,7 @@ FileStatus writeHeader(PortfolioState& state, FileSystem& fs, bool madeHere) {
 
 FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, Access access) {
   state.file.reset();
+  state.changesRefused.reset();
   const auto fail = [&](Error error) -> FileStatus {
     state.file.reset();
     return FileReport::errorReport(kValdateiPrefix, std::move(error));
@@ -378,9 +379,19 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, 
     }
   }
 
-  const OpenMode mode = access == Access::ReadOnly && flag == CreateFlag::Open
-                            ? OpenMode::ReadOnly
-                            : OpenMode::ReadWriteExisting;
+  OpenMode mode = OpenMode::ReadWriteExisting;
+  if (flag == CreateFlag::Open) {
+    switch (access) {
+    case Access::ReadWrite:
+      break;
+    case Access::ReadOnly:
+      mode = OpenMode::ReadOnly;
+      break;
+    case Access::ReadOnlyBrief:
+      mode = OpenMode::ReadOnlyBrief;
+      break;
+    }
+  }
   Result<std::unique_ptr<RecordFile>> opened = fs.open(state.CurrentFile, mode);
   if (!opened.ok()) {
     const int number = opened.error().number;
@@ -443,6 +454,37 @@ FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag, 
   state.lesatz = decodeCountRecord(record1).lesatz;
   state.file = std::move(file);
   return FileStatus(std::monostate{});
+}
+
+namespace {
+
+// The refusals of the system that mean the file may be read but not written here.
+bool meansNoWriting(const Error& error) {
+  return error.number == EROFS || error.number == EACCES || error.number == EPERM;
+}
+
+} // namespace
+
+FileStatus openForWindow(PortfolioState& state, FileSystem& fs) {
+  state.changesRefused.reset();
+  FileStatus opened = Sub_valdatei(state, fs, CreateFlag::Open, Access::ReadWrite);
+  if (opened.ok()) {
+    Status possible = state.file->changesPossible();
+    if (!possible.ok()) {
+      state.changesRefused = possible.error();
+    }
+    return opened;
+  }
+  const FileReport& refused = opened.error();
+  if (refused.kind != FileReportKind::ErrorReport || !meansNoWriting(refused.error)) {
+    return opened;
+  }
+  FileStatus viewed = Sub_valdatei(state, fs, CreateFlag::Open, Access::ReadOnlyBrief);
+  if (!viewed.ok()) {
+    return viewed;
+  }
+  state.changesRefused = refused.error;
+  return viewed;
 }
 
 FileStatus Sub_newdat(PortfolioState& state, FileSystem& fs) {
@@ -544,6 +586,9 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
   if (card.satz != 0 && !isCardPosition(card.satz)) {
     return fail(notACardPosition(card.satz));
   }
+  if (state.changesRefused) {
+    return fail(*state.changesRefused);
+  }
   RecordFile& file = *state.file;
   Status locked = file.beginChange();
   if (!locked.ok()) {
@@ -601,7 +646,8 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
     change.endNow();
     state.inputResult = " 2";
     card.satz = 0;
-    return FileReport::errorReport(kSpeichernPrefix, movedAway(state, "the card was saved into"));
+    return FileReport::errorReport(kSpeichernPrefix,
+                                   fileMovedAway(state, "the card was saved into"));
   }
   return FileStatus(std::monostate{});
 }
@@ -620,6 +666,9 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
   const std::int32_t satz = state.card.satz;
   if (!isCardPosition(satz)) {
     return notRemoved(notACardPosition(satz));
+  }
+  if (state.changesRefused) {
+    return notRemoved(*state.changesRefused);
   }
   RecordFile& file = *state.file;
   Status locked = file.beginChange();
@@ -687,8 +736,8 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
     change.endNow();
     // The card stays open in its window, for copying: it is still in the file under the name.
     return RemovalOutcome{
-        false,
-        FileReport::errorReport(kMarkdeletedPrefix, movedAway(state, "the card was removed from"))};
+        false, FileReport::errorReport(kMarkdeletedPrefix,
+                                       fileMovedAway(state, "the card was removed from"))};
   }
   if (!shrunk.ok()) {
     return removedBut(kCompactPrefix, shrunk.error());
@@ -830,6 +879,16 @@ Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs) {
     state.file.reset();
     return noPortfolioOpen();
   }
+  if (state.changesRefused) {
+    FileStatus opened = openForWindow(state, fs);
+    if (!opened.ok()) {
+      state.file.reset();
+      const FileReport& report = opened.error();
+      return report.kind == FileReportKind::ErrorReport ? report.error
+                                                        : Error{kErrorFileReplaced, report.text()};
+    }
+    return okStatus();
+  }
   // Every change is on the disk when it is reported, so a handle whose file still goes by
   // the name is kept, and with it the lock: closing it first would let another run in.
   if (state.file && state.file->checkStillNamed().ok()) {
@@ -849,6 +908,7 @@ Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs) {
 void closePortfolio(PortfolioState& state) {
   state.CurrentFile.clear();
   state.file.reset();
+  state.changesRefused.reset();
 }
 
 } // namespace zarvo

@@ -97,7 +97,9 @@ enum class CreateFlag { Open, Create };
 // ReadOnly: for the commands that only read (zrvtool list, show, export, ...): the file is
 // opened for reading, shared with other readers and with the window that has it open, and
 // never waits for or refuses another reader.
-enum class Access { ReadWrite, ReadOnly };
+// ReadOnlyBrief: for a window that may only show the file: the reader's share is held only
+// for each read (file_system.h).
+enum class Access { ReadWrite, ReadOnly, ReadOnlyBrief };
 
 // Opens state.CurrentFile as a portfolio file (Open) or creates it (Create), with the open
 // file in state.file and state.lesatz read from record 1 on success. Any handle open before
@@ -111,6 +113,13 @@ enum class Access { ReadWrite, ReadOnly };
 // AlreadyOpen (Create says AlreadyExists, as for any existing file); readers are not.
 FileStatus Sub_valdatei(PortfolioState& state, FileSystem& fs, CreateFlag flag,
                         Access access = Access::ReadWrite);
+
+// Opens state.CurrentFile for the window. Where the system refuses it for writing (a read-only
+// mount, no write permission: EROFS, EACCES, EPERM), or where its file system keeps no locks,
+// the portfolio is opened all the same, to be looked at: state.changesRefused says why, the
+// file is read with the reader's share taken only for each read, and nothing is written to
+// it. Otherwise as Sub_valdatei(Open), with changesRefused cleared.
+FileStatus openForWindow(PortfolioState& state, FileSystem& fs);
 
 // Writes the header block of a new portfolio file on state.file, which must be open on an
 // empty file, puts it on the disk and sets lesatz to 0. A file that holds bytes by the time
@@ -200,6 +209,11 @@ Result<CardPeek> Sub_peekcard(const PortfolioState& state, std::int32_t satz);
 // writes the count the cards show before anything else.
 Status writeLesatz(RecordFile& file, std::int32_t lesatz, std::int32_t before);
 
+// What a change reports when the name stood for another file by its last sync (what says
+// what went into the moved file: "the card was saved into"). The portfolio is closed in the
+// state, so that no card number of the moved file is ever written under the name again.
+Error fileMovedAway(PortfolioState& state, std::string_view what);
+
 // The count the cards show: the highest card whose seven records the file holds whole and
 // that is not a deleted one, 0 when there is none. Read from the end of the file down.
 Result<std::int32_t> countTheCardsShow(RecordFile& file);
@@ -224,8 +238,9 @@ Status walkCards(const PortfolioState& state, const CardVisitor& visit);
 
 // Makes sure the portfolio file's handle stands for CurrentFile, as the main window does when
 // it comes back to the file state: a handle whose file still goes by the name is kept (with
-// its lock), otherwise CurrentFile is opened anew. Never creates a file; on failure none is
-// open.
+// its lock), otherwise CurrentFile is opened anew. A portfolio that is only looked at
+// (changesRefused) is opened anew every time, with lesatz read again, since other programs
+// may have changed it meanwhile. Never creates a file; on failure none is open.
 Status reopenPortfolioFile(PortfolioState& state, FileSystem& fs);
 
 // Closing the portfolio: CurrentFile becomes the empty text and the file is closed.

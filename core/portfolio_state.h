@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/card.h"
@@ -27,6 +28,10 @@ struct PortfolioState {
   // is open; saves and removals sync it and keep it. Owning it here makes the state movable
   // but not copyable.
   std::unique_ptr<RecordFile> file;
+  // Why the open portfolio can only be looked at, when it can: the window could not open it
+  // for writing (a read-only mount, no write permission) or its file system keeps no locks.
+  // Nothing is written while it is set; the window says so and offers no command that writes.
+  std::optional<Error> changesRefused;
   // The one card in memory.
   Card card;
 

@@ -22,6 +22,7 @@ Error lastSystemError() {
 int openFlags(OpenMode mode) {
   switch (mode) {
   case OpenMode::ReadOnly:
+  case OpenMode::ReadOnlyBrief:
     return O_RDONLY;
   case OpenMode::ReadWriteExisting:
     return O_RDWR;
@@ -76,6 +77,22 @@ public:
   PosixRecordFile& operator=(const PosixRecordFile&) = delete;
 
   Result<std::size_t> readAt(std::int64_t offset, std::span<std::uint8_t> bytes) override {
+    if (m_mode == OpenMode::ReadOnlyBrief && m_locked) {
+      Result<Locking> shared = takeReadersShare();
+      if (!shared.ok()) {
+        return shared.error();
+      }
+      if (shared.value() == Locking::HeldElsewhere) {
+        return busyReading(m_path);
+      }
+      Result<std::size_t> got = readBytes(offset, bytes);
+      unlock(m_fd, kRecordsByte);
+      return got;
+    }
+    return readBytes(offset, bytes);
+  }
+
+  Result<std::size_t> readBytes(std::int64_t offset, std::span<std::uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
       const ssize_t n = ::pread(m_fd, bytes.data() + done, bytes.size() - done,
@@ -137,8 +154,23 @@ public:
     return okStatus();
   }
 
+  Status changesPossible() override {
+    switch (m_mode) {
+    case OpenMode::ReadOnly:
+    case OpenMode::ReadOnlyBrief:
+      return systemError(EBADF);
+    case OpenMode::ReadWriteExisting:
+    case OpenMode::CreateNew:
+      break;
+    }
+    if (!m_locked) {
+      return noLocks(m_path);
+    }
+    return okStatus();
+  }
+
   Status beginChange() override {
-    if (m_mode == OpenMode::ReadOnly) {
+    if (m_mode == OpenMode::ReadOnly || m_mode == OpenMode::ReadOnlyBrief) {
       return systemError(EBADF);
     }
     if (!m_locked) {
@@ -162,7 +194,7 @@ public:
   }
 
   void endChange() override {
-    if (m_mode == OpenMode::ReadOnly || !m_locked) {
+    if (m_mode == OpenMode::ReadOnly || m_mode == OpenMode::ReadOnlyBrief || !m_locked) {
       return;
     }
     unlock(m_fd, kRecordsByte);
@@ -183,14 +215,15 @@ public:
   // Takes the locks of the open: the writer's byte, or a reader's share of the records.
   Result<Locking> lockForOpen() {
     switch (m_mode) {
-    case OpenMode::ReadOnly: {
-      Result<Locking> pending = waitForLock(m_fd, kPendingByte, F_RDLCK, m_patience);
-      if (!pending.ok() || pending.value() != Locking::Locked) {
-        return pending;
+    case OpenMode::ReadOnly:
+      return takeReadersShare();
+    case OpenMode::ReadOnlyBrief: {
+      // Tried once at the open, to know whether the file system keeps locks at all.
+      Result<Locking> shared = takeReadersShare();
+      if (shared.ok() && shared.value() == Locking::Locked) {
+        unlock(m_fd, kRecordsByte);
       }
-      Result<Locking> records = waitForLock(m_fd, kRecordsByte, F_RDLCK, m_patience);
-      unlock(m_fd, kPendingByte);
-      return records;
+      return shared;
     }
     case OpenMode::ReadWriteExisting:
     case OpenMode::CreateNew:
@@ -208,6 +241,19 @@ public:
   void setLocked(bool locked) { m_locked = locked; }
 
 private:
+  // A reader's share of the records, taken by way of the pending byte, so that a writer that
+  // waits for the records is not kept out by a stream of readers: a reader may wait for a
+  // writer that waits, at most the patience.
+  Result<Locking> takeReadersShare() {
+    Result<Locking> pending = waitForLock(m_fd, kPendingByte, F_RDLCK, m_patience);
+    if (!pending.ok() || pending.value() != Locking::Locked) {
+      return pending;
+    }
+    Result<Locking> records = waitForLock(m_fd, kRecordsByte, F_RDLCK, m_patience);
+    unlock(m_fd, kPendingByte);
+    return records;
+  }
+
   // Waits for one of the bytes a change takes exclusively.
   Status changeLock(off_t byte) {
     const Result<Locking> locked = waitForLock(m_fd, byte, F_WRLCK, m_patience);
@@ -277,7 +323,7 @@ Result<std::unique_ptr<RecordFile>> PosixFileSystem::open(const std::string& pat
   }
   switch (locked.value()) {
   case Locking::HeldElsewhere:
-    if (mode == OpenMode::ReadOnly) {
+    if (mode == OpenMode::ReadOnly || mode == OpenMode::ReadOnlyBrief) {
       return busyReading(path);
     }
     return Error{kErrorOpenElsewhere, path + " is already open in another Zarvo window"};

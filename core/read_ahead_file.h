@@ -49,6 +49,7 @@ public:
   Status beginChange() override;
   void endChange() override;
   Status checkStillNamed() override { return m_file->checkStillNamed(); }
+  Status changesPossible() override { return m_file->changesPossible(); }
 
   // Forgets the window, so that the next read comes from the file.
   void dropCachedBytes() override;

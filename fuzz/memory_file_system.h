@@ -104,6 +104,7 @@ public:
     switch (mode) {
     case OpenMode::ReadWriteExisting:
     case OpenMode::ReadOnly:
+    case OpenMode::ReadOnlyBrief:
       if (found == m_files.end()) {
         return noSuchFile();
       }
@@ -115,8 +116,8 @@ public:
       found = m_files.emplace(path, std::make_shared<FileBytes>()).first;
       break;
     }
-    return std::unique_ptr<RecordFile>(
-        std::make_unique<MemoryRecordFile>(found->second, mode != OpenMode::ReadOnly));
+    return std::unique_ptr<RecordFile>(std::make_unique<MemoryRecordFile>(
+        found->second, mode != OpenMode::ReadOnly && mode != OpenMode::ReadOnlyBrief));
   }
 
   Status remove(const std::string& path) override {

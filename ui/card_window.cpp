@@ -177,6 +177,8 @@ void CardWindow::createCardMenu() {
                      areYouSure,
                      yes,
                      m_combineItems.front()};
+  m_changingOffered = {editLineMenu->menuAction(), deleteLineMenu->menuAction(),
+                       m_combineMenu->menuAction(), editTitle};
 
   connect(m_closeCard, &QAction::triggered, this, &CardWindow::closeCard);
   connect(m_addLine, &QAction::triggered, this, &CardWindow::addLine);
@@ -251,29 +253,39 @@ void CardWindow::applyCommands(const CardCommands& commands) {
   applyAvailability();
 }
 
+// A portfolio opened read-only: the card can be looked at, its yield worked out, printed and
+// copied, but nothing that would change the file is offered.
+bool CardWindow::changesRefused() const {
+  return m_services.state.changesRefused.has_value();
+}
+
 void CardWindow::applyAvailability() {
   // Disabling the menus greys them in the menu bar; disabling every item as well takes their
   // shortcut keys away, which a disabled menu alone does not.
   const bool idle = !commandRunning();
+  const bool changing = idle && !changesRefused();
   m_cardMenu->setEnabled(idle);
   m_clipboardMenu->setEnabled(idle);
   for (QAction* item : m_alwaysOffered) {
     item->setEnabled(idle);
   }
+  for (QAction* item : m_changingOffered) {
+    item->setEnabled(changing);
+  }
   m_yield->setEnabled(idle && m_commands.yieldEnabled);
-  m_addLine->setEnabled(idle && m_commands.addLineEnabled);
+  m_addLine->setEnabled(changing && m_commands.addLineEnabled);
   for (int k = 1; k <= kMaxLines; ++k) {
     const auto index = static_cast<std::size_t>(k - 1);
-    m_editLine[index]->setEnabled(idle && k <= m_commands.lineItemsOffered);
-    m_deleteLine[index]->setEnabled(idle && k <= m_commands.lineItemsOffered);
+    m_editLine[index]->setEnabled(changing && k <= m_commands.lineItemsOffered);
+    m_deleteLine[index]->setEnabled(changing && k <= m_commands.lineItemsOffered);
   }
   for (QAction* item : m_combineItems) {
-    item->setEnabled(idle);
+    item->setEnabled(changing);
   }
-  m_deleteCardMenu->setEnabled(m_commands.deleteCardEnabled);
+  m_deleteCardMenu->setEnabled(!changesRefused() && m_commands.deleteCardEnabled);
   // After the submenu, whose own change of state would set its item again.
-  m_deleteCardMenu->menuAction()->setEnabled(idle && m_commands.deleteCardEnabled);
-  m_paste->setEnabled(idle && m_commands.pasteEnabled);
+  m_deleteCardMenu->menuAction()->setEnabled(changing && m_commands.deleteCardEnabled);
+  m_paste->setEnabled(changing && m_commands.pasteEnabled);
   if (m_fileLost) {
     // The card is kept only to copy its key data, and to be closed.
     for (QAction* item : m_cardMenu->actions()) {
@@ -375,6 +387,9 @@ void CardWindow::takeLineBoxAnswer() {
 }
 
 void CardWindow::addLine() {
+  if (changesRefused()) {
+    return;
+  }
   if (!beginCommand(Running::LineInput)) {
     return;
   }
@@ -382,6 +397,9 @@ void CardWindow::addLine() {
 }
 
 void CardWindow::editLine(int k) {
+  if (changesRefused()) {
+    return;
+  }
   if (!beginCommand(Running::LineInput)) {
     return;
   }
@@ -435,6 +453,9 @@ void CardWindow::endLineInput() {
 }
 
 void CardWindow::deleteLine(int k) {
+  if (changesRefused()) {
+    return;
+  }
   if (!beginCommand(Running::LineChange)) {
     return;
   }
@@ -442,6 +463,9 @@ void CardWindow::deleteLine(int k) {
 }
 
 void CardWindow::combine(int a, int b) {
+  if (changesRefused()) {
+    return;
+  }
   if (!beginCommand(Running::LineChange)) {
     return;
   }
@@ -500,6 +524,9 @@ void CardWindow::endYield() {
 }
 
 void CardWindow::editTitle() {
+  if (changesRefused()) {
+    return;
+  }
   if (!beginCommand(Running::Title)) {
     return;
   }
@@ -586,6 +613,9 @@ void CardWindow::takeSaveAnswer(SaveAnswer answer) {
 }
 
 void CardWindow::deleteCard() {
+  if (changesRefused()) {
+    return;
+  }
   if (!beginCommand(Running::Deletion)) {
     return;
   }
@@ -635,6 +665,9 @@ void CardWindow::copyKeyData() {
 }
 
 void CardWindow::pasteToNewCard() {
+  if (changesRefused()) {
+    return;
+  }
   if (!beginCommand(Running::Clipboard)) {
     return;
   }

@@ -143,6 +143,7 @@ private:
   void leaveCard();
 
   bool beginCommand(Running command);
+  bool changesRefused() const;
   void endCommand();
   void takeLineBoxAnswer();
   void runLineInput(std::optional<LineInput> input);
@@ -186,6 +187,8 @@ private:
   QAction* m_paste = nullptr;
   // The Card and Clipboard items whose availability only a running command takes away.
   std::vector<QAction*> m_alwaysOffered;
+  // Those of them that change the card: not offered for a portfolio opened read-only.
+  std::vector<QAction*> m_changingOffered;
   std::array<QAction*, kMaxLines> m_editLine{};
   std::array<QAction*, kMaxLines> m_deleteLine{};
   std::vector<QAction*> m_combineItems;

@@ -207,6 +207,9 @@ void MainWindow::createDateField(QWidget* client) {
   m_evalUntil = new DateField(client);
   m_evalUntil->setObjectName(QStringLiteral("txtetd"));
   placeChild(*m_evalUntil, 6480, 5400, 1575, 285);
+  // A portfolio dropped on the field opens like one dropped anywhere else on the window,
+  // instead of its name being pasted into the date.
+  m_evalUntil->setAcceptDrops(false);
   setTabOrder(&button(MainCommand::TotalValue), m_evalUntil);
 
   connect(m_evalUntil, &DateField::enterPressed, this, &MainWindow::acceptEvalUntil);
@@ -321,6 +324,32 @@ void MainWindow::showFileState() {
   if (!state.CurrentFile.empty()) {
     setFileCommandsEnabled(true);
   }
+  showChangesRefused();
+}
+
+// A portfolio that can only be looked at says so on its file line and offers no new card.
+void MainWindow::showChangesRefused() {
+  if (!m_services.state.changesRefused) {
+    return;
+  }
+  m_fileInfo->setText(m_fileInfo->text() + QStringLiteral("  -  read-only"));
+  button(MainCommand::NewCard).setEnabled(false);
+}
+
+// Said once, when the portfolio is opened, before anything can be typed into it.
+void MainWindow::tellChangesRefused() {
+  const PortfolioState& state = m_services.state;
+  if (!state.changesRefused) {
+    return;
+  }
+  showFallbackNotice(
+      m_services.messages,
+      pathText(state.CurrentFile) + QLatin1Char('\r') + QStringLiteral("is opened read-only: ") +
+          QString::fromUtf8(state.changesRefused->text) +
+          QStringLiteral(" (error %1).\rThe summary, the cards and every evaluation can be "
+                         "looked at, printed and copied; Create New Card, pasting, "
+                         "editing lines and titles and Delete Card are not offered.")
+              .arg(state.changesRefused->number));
 }
 
 void MainWindow::newPortfolio() {
@@ -357,8 +386,9 @@ void MainWindow::usePortfolio(PortfolioDialogKind kind,
       state.CurrentFile = *path;
       state.file.reset();
       showNoFileState();
-      const FileStatus opened = Sub_valdatei(state, m_services.fileSystem,
-                                             create ? CreateFlag::Create : CreateFlag::Open);
+      const FileStatus opened = create
+                                    ? Sub_valdatei(state, m_services.fileSystem, CreateFlag::Create)
+                                    : openForWindow(state, m_services.fileSystem);
       if (opened.ok()) {
         m_services.fileChooser.remember(QFile::decodeName(QByteArray::fromStdString(*path)));
         PortfolioFileChooser& chooser = m_services.fileChooser;
@@ -367,6 +397,7 @@ void MainWindow::usePortfolio(PortfolioDialogKind kind,
               return m_services.fileSystem.info(earlier).ok();
             }));
         showFileState();
+        tellChangesRefused();
       } else {
         showFileReport(m_services.messages, opened.error());
         showNoFileState();

@@ -98,6 +98,8 @@ private:
   void createDateField(QWidget* client);
   void createMenus();
   void setFileCommandsEnabled(bool enabled);
+  void showChangesRefused();
+  void tellChangesRefused();
   void setCaption();
   void askForPortfolio(PortfolioDialogKind kind);
   void usePortfolio(PortfolioDialogKind kind,

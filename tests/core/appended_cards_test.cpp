@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/error_report.h"
 #include "core/portfolio_check.h"
 #include "core/posix_file_system.h"
 #include "faulty_file_system.h"
@@ -254,6 +256,37 @@ TEST(AppendedCards, AFailedChangeLeavesTheFileAsItWas) {
       EXPECT_EQ(readWholeFile(state.CurrentFile).value(), before);
     }
   }
+}
+
+// Another program moves the portfolio away and puts a copy under its name while the import
+// is under way: the cards are in the moved file, the outcome says so, and the portfolio is
+// closed, so that nothing more is written under the name.
+TEST(AppendedCards, AFileMovedAwayDuringTheImportIsReportedAsMovedAway) {
+  const Bytes before = holedFile();
+  TempFolder folder;
+  PosixFileSystem posix;
+  FaultyFileSystem faulty(posix);
+  PortfolioState state;
+  const std::string path = folder.file("DEPOT.ZRV");
+  const std::string moved = folder.file("moved");
+  state.CurrentFile = path;
+  writeWholeFile(path, before);
+  ASSERT_TRUE(Sub_valdatei(state, faulty, CreateFlag::Open).ok());
+  faulty.setBeforeCall([&](FsCall call, int nth) {
+    if (call == FsCall::Sync && nth == 1) {
+      std::filesystem::rename(path, moved);
+      writeWholeFile(path, before);
+    }
+  });
+  const AppendResult result = appendCards(state, someCards(2));
+  ASSERT_EQ(result.outcome, AppendOutcome::MovedAway);
+  ASSERT_TRUE(result.report);
+  EXPECT_EQ(result.report->error.number, kErrorFileMovedAway);
+  EXPECT_NE(result.report->error.text.find("the cards were imported into the file that was moved"),
+            std::string::npos);
+  EXPECT_FALSE(state.file);
+  EXPECT_EQ(readWholeFile(path).value(), before) << "the file under the name is untouched";
+  EXPECT_EQ(readWholeFile(moved).value().size(), before.size() + 2 * kCardRecordsSize);
 }
 
 } // namespace

@@ -231,6 +231,7 @@ public:
   }
   void endChange() override { m_inner->endChange(); }
   Status checkStillNamed() override { return m_inner->checkStillNamed(); }
+  Status changesPossible() override { return m_inner->changesPossible(); }
   void dropCachedBytes() override { m_inner->dropCachedBytes(); }
 
 private:

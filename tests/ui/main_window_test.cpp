@@ -3,6 +3,8 @@
 // command.
 #include "ui_test_support.h"
 
+#include "core/error_report.h"
+#include "core/posix_file_system.h"
 #include "ui/date_field.h"
 #include "ui/help_window.h"
 #include "ui/info_window.h"
@@ -27,6 +29,8 @@
 #include <QDropEvent>
 #include <QUrl>
 
+#include <cerrno>
+#include <chrono>
 #include <memory>
 
 using namespace zarvo;
@@ -57,6 +61,30 @@ QByteArray readFile(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The file system of a read-only mount: reading works, every open for writing is refused.
+class ReadOnlyMount final : public FileSystem {
+public:
+  explicit ReadOnlyMount(FileSystem& inner) : m_inner(inner) {}
+  Result<std::unique_ptr<RecordFile>> open(const std::string& path, OpenMode mode) override {
+    switch (mode) {
+    case OpenMode::ReadOnly:
+    case OpenMode::ReadOnlyBrief:
+      return m_inner.open(path, mode);
+    case OpenMode::ReadWriteExisting:
+    case OpenMode::CreateNew:
+      break;
+    }
+    return systemError(EROFS);
+  }
+  Status remove(const std::string&) override { return systemError(EROFS); }
+  Status syncFolder(const std::string& path) override { return m_inner.syncFolder(path); }
+  Result<FileInfo> info(const std::string& path) override { return m_inner.info(path); }
+  Result<bool> exists(const std::string& path) override { return m_inner.exists(path); }
+
+private:
+  FileSystem& m_inner;
+};
 
 } // namespace
 
@@ -108,6 +136,58 @@ private slots:
     m_window.reset();
     m_services.reset();
     m_dir.reset();
+  }
+
+  // A portfolio the window may not write opens to be looked at: it says so before anything
+  // can be typed, offers no new card, holds no lock between reads, and reads the file again
+  // when it comes back to it.
+  void aPortfolioItMayNotWriteOpensReadOnly() {
+    m_services->createPortfolioFile(m_dir->path());
+    m_services->saveNewCard("First", Card{});
+    const std::string path = state().CurrentFile;
+    zarvo::closePortfolio(state());
+    const QByteArray before = readFile(QString::fromStdString(path));
+
+    ReadOnlyMount mount(m_services->fileSystem);
+    Services services = m_services->services();
+    MainWindow readOnly(Services{services.state, services.clock, services.regional, mount,
+                                 services.messages, services.fileChooser});
+    readOnly.show();
+    m_services->chooser.answers.push_back(QString::fromStdString(path));
+    designChild<QAction>(readOnly, "mnuDO").trigger();
+
+    QVERIFY(state().file);
+    QVERIFY(state().changesRefused);
+    QCOMPARE(state().changesRefused->number, EROFS);
+    QCOMPARE(m_services->messages.messages.size(), std::size_t{1});
+    const QString notice = m_services->messages.messages.front().text;
+    QVERIFY2(notice.contains(QStringLiteral("is opened read-only: Read-only file system")),
+             qPrintable(notice));
+    QVERIFY(readOnly.fileInfoLine().text().endsWith(QStringLiteral("  -  read-only")));
+    QVERIFY(!readOnly.button(MainCommand::NewCard).isEnabled());
+    QVERIFY(readOnly.button(MainCommand::Summary).isEnabled());
+    QVERIFY(readOnly.button(MainCommand::TotalValue).isEnabled());
+
+    // Another program writes meanwhile: the window keeps no share of the records between reads.
+    PortfolioState other;
+    other.CurrentFile = path;
+    PosixFileSystem impatient(std::chrono::milliseconds(100));
+    QVERIFY(Sub_valdatei(other, impatient, CreateFlag::Open).ok());
+    other.card.title = "Second";
+    QVERIFY(Sub_speichern(other, impatient).ok());
+    zarvo::closePortfolio(other);
+    QCOMPARE(state().lesatz, 7);
+    readOnly.showFileState();
+    QCOMPARE(state().lesatz, 14);
+    QVERIFY(readOnly.fileInfoLine().text().endsWith(QStringLiteral("  -  read-only")));
+
+    // Nothing is written through it, whatever is asked.
+    const QByteArray after = readFile(QString::fromStdString(path));
+    state().card = Card{};
+    state().card.title = "Refused";
+    QVERIFY(!Sub_speichern(state(), mount).ok());
+    QCOMPARE(readFile(QString::fromStdString(path)), after);
+    QVERIFY(after != before);
   }
 
   void opensInTheNoFileStateWithUsableMenus() {
@@ -245,6 +325,19 @@ private slots:
     QVERIFY(window().button(MainCommand::Summary).isEnabled());
     // Shown as the system decodes the name, with a replacement character for the byte.
     QCOMPARE(window().fileNameLine().text(), QFile::decodeName(bytes));
+
+    // Wherever the mouse lets go, the drop reaches the window as the toolkit hands it on:
+    // to the control under the mouse or the nearest one above it that takes drops.
+    for (QWidget* child : window().centralWidget()->findChildren<QWidget*>()) {
+      if (!child->isVisible()) {
+        continue;
+      }
+      QWidget* target = child;
+      while (!target->acceptDrops() && !target->isWindow()) {
+        target = target->parentWidget();
+      }
+      QVERIFY2(target == &window(), qPrintable(child->objectName()));
+    }
 
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.org/A.ZRV"))});

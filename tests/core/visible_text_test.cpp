@@ -1,0 +1,47 @@
+#include "core/visible_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zarvo {
+namespace {
+
+TEST(VisibleText, EveryControlCharacterIsShownAsOneSign) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"printable ASCII stays", "Siemens AG 1995", "Siemens AG 1995"},
+      {"letters beyond ASCII stay", "M\xC3\xBCnchen \xE2\x82\xAC", "M\xC3\xBCnchen \xE2\x82\xAC"},
+      {"ESC of a colour sequence", "A\x1B[31mB", "A\xE2\x90\x9B[31mB"},
+      {"BEL, NUL", std::string("\x07x\0y", 4), "\xE2\x90\x87x\xE2\x90\x80y"},
+      {"TAB, CR and LF inside", "a\tb\rc\nd",
+       "a\xE2\x90\x89"
+       "b\xE2\x90\x8D"
+       "c\xE2\x90\x8A"
+       "d"},
+      {"DEL", "x\x7Fy", "x\xE2\x90\xA1y"},
+      {"C1: CSI and the five bytes without a character", "\xC2\x9B\xC2\x81\xC2\x9D",
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a byte that is no UTF-8",
+       "a\x9B"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(visibleText(c.text), c.shown);
+  }
+}
+
+TEST(VisibleText, ATitleIsDecodedFromItsBytesFirst) {
+  // 0x80 is the euro sign in the title's code page; 0x81 has no character; 0x1B is ESC.
+  EXPECT_EQ(visibleTitle("\x80 \x81 \x1B"), "\xE2\x82\xAC \xEF\xBF\xBD \xE2\x90\x9B");
+}
+
+} // namespace
+} // namespace zarvo
