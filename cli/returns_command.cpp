@@ -122,31 +122,18 @@ bool valueHeldStocks(Invocation& call, PortfolioState& state, TotalValueRun& run
   }
 }
 
-std::string rateText(const std::optional<double>& rate, const RegionalSettings& settings) {
-  return rate ? FormatValue(*rate, Pattern::Fixed, settings) + " %" : std::string("none");
-}
-
 void printText(std::ostream& out, const PortfolioState& state, const PortfolioReturns& returns,
                const RegionalSettings& settings) {
-  out << "Zarvo-Rates of Return - " << state.CurrentFile << "\n"
-      << "Money-weighted rate of return per year as of " << formatShortDate(returns.until, settings)
-      << ":\n\n";
-  out << alignRight("Card- no.", 9) << "  " << alignLeft("Stock", 26) << alignRight("Rate", 18)
-      << "\n";
+  out << returnsHeading(state.CurrentFile, returns, settings) << "\n" << returnsColumnHeads();
   std::string rows;
   for (const CardReturn& card : returns.cards) {
-    rows += alignRight(std::to_string(card.card), 9);
-    rows += "  ";
-    rows += alignLeft(withoutTrailingBlanks(windows1252ToUtf8(card.title)), 26);
-    rows += alignRight(rateText(card.rate, settings), 18);
-    rows += '\n';
+    rows += returnsCardLine(card, settings);
     if (rows.size() >= 64 * 1024) {
       out << rows;
       rows.clear();
     }
   }
-  out << rows << "\n"
-      << alignLeft("Portfolio", 37) << alignRight(rateText(returns.rate, settings), 18) << "\n";
+  out << rows << "\n" << returnsPortfolioLine(returns, settings);
 }
 
 void writeFlows(JsonWriter& json, const std::vector<CashFlow>& flows, bool lastIsHeld,

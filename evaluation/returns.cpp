@@ -6,9 +6,12 @@
 #include <unordered_map>
 
 #include "card/card_view.h"
+#include "core/display_columns.h"
 #include "core/error_report.h"
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
+#include "core/value_format.h"
+#include "core/windows1252.h"
 
 namespace zarvo {
 namespace {
@@ -364,6 +367,46 @@ Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSet
             [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
   returns.rate = rateOfReturn(returns.flows);
   return returns;
+}
+
+std::string rateText(const std::optional<double>& rate, const RegionalSettings& settings) {
+  return rate ? FormatValue(*rate, Pattern::Fixed, settings) + " %" : std::string("none");
+}
+
+std::string returnsHeading(std::string_view file, const PortfolioReturns& returns,
+                           const RegionalSettings& settings) {
+  return "Zarvo-Rates of Return - " + std::string(file) + "\n" +
+         "Money-weighted rate of return per year as of " +
+         formatShortDate(returns.until, settings) + ":\n";
+}
+
+std::string returnsColumnHeads() {
+  return padToColumns("Card- no.", 9, Alignment::Right) + "  " +
+         padToColumns("Stock", 26, Alignment::Left) + padToColumns("Rate", 18, Alignment::Right) +
+         "\n";
+}
+
+std::string returnsCardLine(const CardReturn& card, const RegionalSettings& settings) {
+  std::string title = windows1252ToUtf8(card.title);
+  title.erase(title.find_last_not_of(' ') + 1);
+  return padToColumns(std::to_string(card.card), 9, Alignment::Right) + "  " +
+         padToColumns(title, 26, Alignment::Left) +
+         padToColumns(rateText(card.rate, settings), 18, Alignment::Right) + "\n";
+}
+
+std::string returnsPortfolioLine(const PortfolioReturns& returns,
+                                 const RegionalSettings& settings) {
+  return padToColumns("Portfolio", 37, Alignment::Left) +
+         padToColumns(rateText(returns.rate, settings), 18, Alignment::Right) + "\n";
+}
+
+std::string returnsText(std::string_view file, const PortfolioReturns& returns,
+                        const RegionalSettings& settings) {
+  std::string text = returnsHeading(file, returns, settings) + "\n" + returnsColumnHeads();
+  for (const CardReturn& card : returns.cards) {
+    text += returnsCardLine(card, settings);
+  }
+  return text + "\n" + returnsPortfolioLine(returns, settings);
 }
 
 } // namespace zarvo

@@ -34,6 +34,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/card.h"
@@ -94,5 +95,19 @@ struct PortfolioReturns {
 // Consistency errors of damaged cards are the total value run's to report: it met every card.
 Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSettings& settings,
                                         std::span<const ValuedStock> held);
+
+// The rate as the table shows it: two decimals and " %" in the regional number form, or "none".
+std::string rateText(const std::optional<double>& rate, const RegionalSettings& settings);
+
+// The table of the rates, as zrvtool returns prints it and the rates window copies it: a
+// heading naming the file and the until date, one line per card (number, title, rate), then
+// the portfolio's rate. Columns are counted in display columns; lines end in "\n".
+std::string returnsHeading(std::string_view file, const PortfolioReturns& returns,
+                           const RegionalSettings& settings);
+std::string returnsColumnHeads();
+std::string returnsCardLine(const CardReturn& card, const RegionalSettings& settings);
+std::string returnsPortfolioLine(const PortfolioReturns& returns, const RegionalSettings& settings);
+std::string returnsText(std::string_view file, const PortfolioReturns& returns,
+                        const RegionalSettings& settings);
 
 } // namespace zarvo

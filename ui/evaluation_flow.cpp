@@ -5,9 +5,11 @@
 #include "evaluation/total_value.h"
 #include "ui/explanation_dialog.h"
 #include "ui/main_window.h"
+#include "ui/returns_window.h"
 #include "ui/sum_statistics_window.h"
 #include "ui/total_value_window.h"
 
+#include <QAction>
 #include <QPushButton>
 
 namespace zarvo::ui {
@@ -18,11 +20,17 @@ EvaluationFlow::EvaluationFlow(Services services, MainWindow& main)
           &EvaluationFlow::openSumStatistics);
   connect(&m_main.button(MainCommand::TotalValue), &QPushButton::clicked, this,
           &EvaluationFlow::openTotalValue);
+  connect(&m_main.ratesOfReturnAction(), &QAction::triggered, this, &EvaluationFlow::openReturns);
 }
 
 EvaluationFlow::~EvaluationFlow() {
   delete m_sumStatistics.data();
   delete m_totalValue.data();
+  delete m_returns.data();
+}
+
+ReturnsWindow* EvaluationFlow::returnsWindow() const {
+  return m_returns.data();
 }
 
 SumStatisticsWindow* EvaluationFlow::sumStatisticsWindow() const {
@@ -78,6 +86,23 @@ void EvaluationFlow::openSumStatistics() {
 
 void EvaluationFlow::openTotalValue() {
   openEvaluation(m_totalValue, kTotalValueMainCaption, Sub_valueexplain(), MainCommand::TotalValue);
+}
+
+void EvaluationFlow::openReturns() {
+  // No explanation first: the window itself says what it computes. Leaving it brings the main
+  // window back on the total value, whose questions the window asked.
+  if (m_returns) {
+    m_returns->raise();
+    return;
+  }
+  m_services.state.inputResult.clear();
+  m_returns = new ReturnsWindow(m_services);
+  m_returns->setAttribute(Qt::WA_DeleteOnClose);
+  connect(m_returns.data(), &ReturnsWindow::closed, this,
+          [this] { m_main.returnTo(MainCommand::TotalValue); });
+  m_returns->open();
+  beginEvaluation();
+  m_returns->start();
 }
 
 EvaluationFlow& installEvaluationFlow(MainWindow& main, Services services) {

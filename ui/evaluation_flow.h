@@ -27,6 +27,7 @@ class MainWindow;
 enum class MainCommand;
 class SumStatisticsWindow;
 class TotalValueWindow;
+class ReturnsWindow;
 
 class EvaluationFlow final : public QObject {
   Q_OBJECT
@@ -38,10 +39,13 @@ public:
 
   void openSumStatistics();
   void openTotalValue();
+  // "&Rates of Return ..." of the main window's Returns menu.
+  void openReturns();
 
   // The open result windows, or nothing.
   SumStatisticsWindow* sumStatisticsWindow() const;
   TotalValueWindow* totalValueWindow() const;
+  ReturnsWindow* returnsWindow() const;
 
 private:
   bool explain(std::string_view mainCaption, const ExplanationText& text, MainCommand command);
@@ -56,6 +60,7 @@ private:
   MainWindow& m_main;
   QPointer<SumStatisticsWindow> m_sumStatistics;
   QPointer<TotalValueWindow> m_totalValue;
+  QPointer<ReturnsWindow> m_returns;
 };
 
 // Lays the evaluation flow beside the main window, as the program's start-up does once the

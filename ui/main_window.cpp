@@ -245,6 +245,11 @@ void MainWindow::createMenus() {
   m_fileMenu = file;
   connect(file, &QMenu::aboutToShow, this, &MainWindow::showRecentPortfolios);
 
+  // The rates of return: our own menu, between File and Help, so that no button moves.
+  QMenu* returns = menuBar()->addMenu(QStringLiteral("&Returns"));
+  returns->setObjectName(QStringLiteral("mnuRt"));
+  m_ratesOfReturn = addAction(returns, "mnuRtR", "&Rates of Return ...");
+
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->setObjectName(QStringLiteral("mnuHh"));
   m_introduction = addAction(help, "mnuH1", "I&ntroduction ...");
@@ -279,6 +284,7 @@ void MainWindow::setFileCommandsEnabled(bool enabled) {
   }
   m_evalUntil->setEnabled(enabled);
   m_closePortfolio->setEnabled(enabled);
+  m_ratesOfReturn->setEnabled(enabled);
 }
 
 void MainWindow::showNoFileState() {

@@ -79,6 +79,8 @@ public:
   DateField& evalUntilField() { return *m_evalUntil; }
   QLabel& fileNameLine() { return *m_fileName; }
   QLabel& fileInfoLine() { return *m_fileInfo; }
+  // "&Rates of Return ..." of the Returns menu; the evaluation flow answers it.
+  QAction& ratesOfReturnAction() { return *m_ratesOfReturn; }
 
 Q_SIGNALS:
   // A new card has been started in memory with the title the user typed; the card window
@@ -123,6 +125,7 @@ private:
   QAction* m_introduction = nullptr;
   QAction* m_commandsAndMenus = nullptr;
   QAction* m_info = nullptr;
+  QAction* m_ratesOfReturn = nullptr;
 };
 
 } // namespace zarvo::ui

@@ -1,0 +1,97 @@
+// The rates of return window: the money-weighted rate of return of every card of the open file
+// and of the whole portfolio at the "Evaluate until" date.
+//
+// The held stocks are valued first, as the total value window values them: the same run asks
+// for the price and the rate of each held card in the two yellow boxes, with the same
+// proposals, Enter answering and the cancel button (Esc) leaving at any question. Once every
+// held card is answered, the rates are computed from that run's values and the table is shown:
+// one row per card (number, stock, rate), then the portfolio's rate. "Print" puts the window on
+// paper, "Copy" puts the table as text on the clipboard, as zrvtool returns prints it.
+//
+// A file of many cards shows its first rows only; the clipboard holds every row.
+#pragma once
+
+#include "evaluation/returns.h"
+#include "evaluation/total_value.h"
+#include "ui/services.h"
+#include "ui/summary_window.h"
+#include "ui/walk_window.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zarvo::ui {
+
+// The routine named in the report of a file that cannot be read while the rates are computed.
+inline constexpr std::string_view kReturnsPrefix = "Sub_returns:  Error";
+inline constexpr std::string_view kReturnsMainCaption = "Zarvo-Rates of Return";
+
+// The card rows the window has room for.
+inline constexpr std::size_t kReturnsShownRows = 10;
+
+class ReturnsWindow final : public WalkWindow {
+  Q_OBJECT
+public:
+  explicit ReturnsWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
+  ~ReturnsWindow() override;
+
+  // Shows the window, centred, with its caption (also MainCaption).
+  void open();
+  // Starts valuing the held stocks; the caller has set EvalFrom.
+  void start();
+
+  void print();           // cmdDr
+  void copyToClipboard(); // cmdClc
+
+  bool done() const { return m_returns.has_value(); }
+  // The rates, once done.
+  const PortfolioReturns* returns() const { return m_returns ? &*m_returns : nullptr; }
+
+  QLineEdit& priceBox() { return *m_price; } // txt1
+  QLineEdit& rateBox() { return *m_rate; }   // txt2
+
+Q_SIGNALS:
+  // The rates are computed and shown.
+  void finished();
+
+protected:
+  void stopRun() override;
+
+private:
+  void createQuestions();
+  void createTable();
+  void createCommands();
+  void answer(QLineEdit& box);
+  void follow(const Result<TotalValuePhase>& phase);
+  void showQuestion();
+  void showRates();
+
+  PrinterFactory m_printer;
+  std::unique_ptr<TotalValueRun> m_run;
+  std::optional<PortfolioReturns> m_returns;
+
+  QLabel* m_heading = nullptr;
+  QLabel* m_until = nullptr;
+  QLabel* m_asked = nullptr;
+  QLabel* m_priceQuestion = nullptr;
+  QLabel* m_rateQuestion = nullptr;
+  QLabel* m_rateMark = nullptr;
+  QLineEdit* m_price = nullptr;
+  QLineEdit* m_rate = nullptr;
+  std::array<QLabel*, 3> m_heads{};
+  std::array<std::array<QLabel*, 3>, kReturnsShownRows> m_rows{};
+  QLabel* m_more = nullptr;
+  QLabel* m_portfolio = nullptr;
+  QLabel* m_portfolioRate = nullptr;
+  QPushButton* m_print = nullptr;
+  QPushButton* m_copy = nullptr;
+  QPushButton* m_cancel = nullptr;
+};
+
+} // namespace zarvo::ui
