@@ -3,16 +3,14 @@
 // total value run, its two questions answered from PRICES, or with the window's proposals
 // (the effective average price, the rate 1) for a card PRICES does not name or when no PRICES
 // is given.
-#include <array>
-#include <fstream>
 #include <ostream>
 #include <string_view>
-#include <unordered_map>
 
 #include "cli/command_registry.h"
 #include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
+#include "cli/prices_file.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
 #include "core/value_format.h"
@@ -25,73 +23,9 @@ namespace {
 
 constexpr const char* kSynopsis = "FILE [PRICES] [--until DATE] [--json]";
 
-struct PriceLine {
-  std::string price;
-  std::optional<std::string> rate;
-};
-using Prices = std::unordered_map<int, PriceLine>;
-
-// The lines of PRICES as value reads them: CARD<TAB>PRICE[<TAB>RATE], blank lines skipped, a
-// CR before the line feed dropped, an empty RATE left out.
-std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    call.err << "zrvtool: cannot read " << path << "\n";
-    return std::nullopt;
-  }
-  Prices prices;
-  std::string text;
-  for (int lineNumber = 1; std::getline(file, text); ++lineNumber) {
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-    }
-    if (text.find_first_not_of(" \t") == std::string::npos) {
-      continue;
-    }
-    const auto refuse = [&](const std::string& why) {
-      call.err << "zrvtool: " << path << " line " << lineNumber << ": " << why << "\n";
-      return std::nullopt;
-    };
-    std::array<std::string_view, 4> fields;
-    std::size_t count = 0;
-    for (std::string_view rest = text;;) {
-      const std::size_t tab = rest.find('\t');
-      fields[count++] = rest.substr(0, tab);
-      if (tab == std::string_view::npos || count == fields.size()) {
-        break;
-      }
-      rest.remove_prefix(tab + 1);
-    }
-    if (count < 2 || count > 3) {
-      return refuse("expected CARD<TAB>PRICE[<TAB>RATE]");
-    }
-    const std::string cardText(fields[0]);
-    const std::optional<int> card = parseCardNumber(cardText);
-    if (!card) {
-      return refuse("'" + cardText + "' is no card number");
-    }
-    if (fields[1].empty()) {
-      return refuse("no price");
-    }
-    PriceLine line{std::string(fields[1]), std::nullopt};
-    if (count == 3 && !fields[2].empty()) {
-      line.rate = std::string(fields[2]);
-    }
-    if (!prices.emplace(*card, std::move(line)).second) {
-      return refuse("card " + std::to_string(*card) + " is given twice");
-    }
-  }
-  if (file.bad()) {
-    call.err << "zrvtool: cannot read " << path << "\n";
-    return std::nullopt;
-  }
-  return prices;
-}
-
 // The total value run to its end, every question answered from the prices or with the
 // proposal; false after a failure, which is reported.
-bool valueHeldStocks(Invocation& call, PortfolioState& state, TotalValueRun& run,
-                     const Prices& prices) {
+bool valueHeldStocks(Invocation& call, PortfolioState& state, TotalValueRun& run, Prices& prices) {
   Result<TotalValuePhase> phase = run.start();
   for (;;) {
     if (!phase.ok()) {
@@ -101,14 +35,13 @@ bool valueHeldStocks(Invocation& call, PortfolioState& state, TotalValueRun& run
     for (const std::string_view error : run.takeConsistencyErrors()) {
       call.err << error << "\n";
     }
-    const auto given = prices.find(state.card.cardNumber());
-    const PriceLine* line = given == prices.end() ? nullptr : &given->second;
+    const Prices::Entry* line = prices.at(state.card.cardNumber());
     switch (phase.value()) {
     case TotalValuePhase::AskingPrice:
-      phase = run.answer(line ? std::string_view(line->price) : run.proposal());
+      phase = run.answer(line ? prices.price(*line) : run.proposal());
       continue;
     case TotalValuePhase::AskingRate:
-      phase = run.answer(line && line->rate ? std::string_view(*line->rate) : run.proposal());
+      phase = run.answer(line && line->rateLength > 0 ? prices.rate(*line) : run.proposal());
       continue;
     case TotalValuePhase::Ending:
       run.endPause();
