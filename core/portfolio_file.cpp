@@ -568,10 +568,8 @@ Result<FreeSlot> Sub_freeslot(PortfolioState& state) {
   return slot;
 }
 
-FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
-  (void)fs;
-  const auto fail = [&](Error error) -> FileStatus {
-    state.inputResult = " 2";
+FileStatus Sub_speichern(PortfolioState& state) {
+  const auto fail = [](Error error) -> FileStatus {
     return FileReport::errorReport(kSpeichernPrefix, std::move(error));
   };
   if (!state.file) {
@@ -644,7 +642,6 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
   (void)dropDeletedTail(file, state.lesatz, lengthNow);
   if (!file.checkStillNamed().ok()) {
     change.endNow();
-    state.inputResult = " 2";
     card.satz = 0;
     return FileReport::errorReport(kSpeichernPrefix,
                                    fileMovedAway(state, "the card was saved into"));
@@ -652,8 +649,7 @@ FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs) {
   return FileStatus(std::monostate{});
 }
 
-RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
-  (void)fs;
+RemovalOutcome Sub_markdeleted(PortfolioState& state) {
   const auto notRemoved = [](Error error) {
     return RemovalOutcome{false, FileReport::errorReport(kMarkdeletedPrefix, std::move(error))};
   };
@@ -745,8 +741,7 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs) {
   return RemovalOutcome{true, std::nullopt};
 }
 
-FileStatus Sub_compact(PortfolioState& state, FileSystem& fs) {
-  (void)fs;
+FileStatus Sub_compact(PortfolioState& state) {
   if (state.CurrentFile.empty()) {
     return FileStatus(std::monostate{});
   }
