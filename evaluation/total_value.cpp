@@ -46,6 +46,15 @@ float readAnswer(std::string_view text, const RegionalSettings& settings) {
   return toSingle(std::fabs(readLeadingNumber(text, settings.decimalSeparator())));
 }
 
+std::string priceProposal(float effAvgPrice, const RegionalSettings& settings) {
+  return FormatValue(std::fabs(static_cast<double>(effAvgPrice)), Pattern::Fixed, settings);
+}
+
+float stockValue(std::int16_t sumanz, float price, float rate) {
+  return toSingle(static_cast<double>(sumanz) * static_cast<double>(price) *
+                  static_cast<double>(rate));
+}
+
 std::string decimalForm(float value) {
   if (value == 0.0f) {
     return " 0";
@@ -206,8 +215,7 @@ void TotalValueRun::writePendingTexts() const {
   case PriceBoxText::Written:
     break;
   case PriceBoxText::Proposal:
-    m_view.txt1 = FormatValue(std::fabs(static_cast<double>(m_asked.effAvgPrice)), Pattern::Fixed,
-                              m_settings);
+    m_view.txt1 = priceProposal(m_asked.effAvgPrice, m_settings);
     break;
   case PriceBoxText::Price:
     m_view.txt1 = decimalForm(m_price);
@@ -276,8 +284,7 @@ void TotalValueRun::valueStock() {
   m_view.txt2.clear();
   m_view.focus = TotalValueBox::None;
 
-  const float value = toSingle(static_cast<double>(card.sumanz) * static_cast<double>(m_price) *
-                               static_cast<double>(m_rate));
+  const float value = stockValue(card.sumanz, m_price, m_rate);
   m_runningTotal = toSingle(static_cast<double>(m_runningTotal) + static_cast<double>(value));
   if (m_keptStocks == TotalValueStocks::LastOnly && !m_stocks.empty()) {
     // Assigned in place, so that the title's buffer is used again.

@@ -214,6 +214,11 @@ private:
 // The number an answer gives: its leading number, non-negative, as a 32-bit value.
 float readAnswer(std::string_view text, const RegionalSettings& settings);
 
+// The price box's proposal for a held stock: its absolute effective average price in "Fixed".
+std::string priceProposal(float effAvgPrice, const RegionalSettings& settings);
+// A held stock's value: sumanz x price x rate in double, rounded once when stored.
+float stockValue(std::int16_t sumanz, float price, float rate);
+
 // The price box after the answer: the price as a decimal number with the full stop, with a
 // leading blank (a minus sign for a negative value), in the shortest form that reads back to
 // the same 32-bit value: " 12.5", " 97.55", " 0".
