@@ -242,7 +242,7 @@ Result<GeneratedPortfolio> generatePortfolio(const std::string& path, int cards,
       ++made.completeCards;
     }
     state.card.satz = headRecordOfCard(c);
-    if (const FileStatus saved = Sub_speichern(state, fs); !saved.ok()) {
+    if (const FileStatus saved = Sub_speichern(state); !saved.ok()) {
       return reportAsError(saved.error());
     }
   }
@@ -254,7 +254,7 @@ Result<GeneratedPortfolio> generatePortfolio(const std::string& path, int cards,
     if (random.chance(1)) {
       state.card = Card{};
       state.card.satz = headRecordOfCard(c);
-      const RemovalOutcome removed = Sub_markdeleted(state, fs);
+      const RemovalOutcome removed = Sub_markdeleted(state);
       if (removed.report) {
         return reportAsError(*removed.report);
       }

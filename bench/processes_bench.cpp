@@ -202,8 +202,8 @@ void BM_ZrvtoolImportAgainstExport(benchmark::State& state) {
                {"/bin/sh", "-c", "exec \"$0\" --locale en_US export \"$1\" > \"$1.out.csv\"",
                 builtProgram(ZARVO_ZRVTOOL), largeFile()});
 }
-// The rates of return: the total value's walk with its proposals, a walk for the flows and a
-// rate solved for every card, against the sum statistics' one walk.
+// The rates of return: one walk that loads every card's lines, values the held ones at their
+// proposals and solves a rate for every card, against the sum statistics' one walk.
 void BM_ZrvtoolReturnsAgainstStats(benchmark::State& state) {
   g_cards = static_cast<int>(state.range(0));
   runProcesses(state, zrvtool("returns", true), zrvtool("stats", true));

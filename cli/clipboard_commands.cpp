@@ -98,7 +98,7 @@ int pasteCommand(Invocation& call) {
   if (!openPortfolio(call, state, path, Access::ReadWrite)) {
     return kFailure;
   }
-  const FileStatus saved = Sub_speichern(state, call.fs);
+  const FileStatus saved = Sub_speichern(state);
   if (!saved.ok()) {
     return reportFailure(call, saved.error());
   }

@@ -205,7 +205,7 @@ int deleteCommand(Invocation& call) {
     return kFailure;
   }
   state.card.satz = headRecordOfCard(*card);
-  const RemovalOutcome outcome = Sub_markdeleted(state, call.fs);
+  const RemovalOutcome outcome = Sub_markdeleted(state);
   if (outcome.report) {
     // A removal whose trim or cut failed is a removal all the same: the card is gone, and a
     // script that tried again would remove the next one.

@@ -1,14 +1,19 @@
 // zrvtool list: the portfolio summary, the lines exactly as the summary window lists them.
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
+#include <vector>
 
 #include "cli/command_registry.h"
 #include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
+#include "cli/output_piece.h"
 #include "cli/zrvtool.h"
 #include "core/visible_text.h"
 #include "core/windows1252.h"
 #include "evaluation/summary.h"
+#include "evaluation/summary_sort.h"
 
 namespace zarvo::cli {
 namespace {
@@ -25,15 +30,31 @@ int listCommand(Invocation& call) {
   if (!openPortfolio(call, state, call.args[0], Access::ReadOnly)) {
     return kFailure;
   }
-  const Result<Summary> built = Sub_buildsummary(state, call.settings);
+  // The list is gone through once, in the order of the window's list, straight from the
+  // entries in file order: a copy of it in that order would be memory of its size again.
+  const Result<Summary> built = buildSummaryInFileOrder(state, call.settings);
   if (!built.ok()) {
     return reportFailure(call, built.error());
   }
   const Summary& summary = built.value();
-  if (!json) {
-    for (const SummaryEntry& entry : summary.entries) {
-      call.out << visibleTitle(entry.line()) << "\n";
+  const std::vector<SummaryEntry>& entries = summary.entries;
+  const std::vector<std::uint32_t> order = summaryOrder(entries);
+  const auto inOrder = [&entries, &order](std::size_t place) -> const SummaryEntry& {
+    if (place + kSummaryReadAhead < order.size()) {
+      __builtin_prefetch(&entries[order[place + kSummaryReadAhead]]);
     }
+    return entries[order[place]];
+  };
+  if (!json) {
+    // A line for every card of the file: written into the piece, not as a string each.
+    OutputPiece piece(call.out);
+    for (std::size_t place = 0; place < order.size(); ++place) {
+      char* at = piece.room(kSummaryLineWidth * kMostVisibleBytesPerByte + 1);
+      at = writeVisibleTitle(at, inOrder(place).line());
+      *at++ = '\n';
+      piece.done(at);
+    }
+    piece.flush();
     return kSuccess;
   }
   JsonWriter out;
@@ -41,7 +62,8 @@ int listCommand(Invocation& call) {
   out.key("highestCard").integer(summary.highestCardNumber());
   out.key("count").integer(static_cast<std::int64_t>(summary.totalCards()));
   out.key("cards").beginArray();
-  for (const SummaryEntry& entry : summary.entries) {
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    const SummaryEntry& entry = inOrder(place);
     out.beginObject();
     out.key("card").integer(entry.cardNumber);
     out.key("title").string(windows1252ToUtf8(entry.title()));

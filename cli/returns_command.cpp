@@ -1,18 +1,19 @@
 // zrvtool returns: the money-weighted rate of return of every card and of the portfolio
-// (evaluation/returns.h). The held cards are valued as zrvtool value values them: by the same
-// total value run, its two questions answered from PRICES, or with the window's proposals
+// (evaluation/returns.h). The held cards are valued as zrvtool value values them: by the total
+// value's own rule, its two questions answered from PRICES, or with the window's proposals
 // (the effective average price, the rate 1) for a card PRICES does not name or when no PRICES
-// is given.
-#include <array>
-#include <fstream>
+// is given. Each card is solved and written as the walk meets it; only the portfolio's flows,
+// summed by date, are kept to the end.
 #include <ostream>
+#include <span>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "cli/command_registry.h"
 #include "cli/evaluation_options.h"
 #include "cli/invocation.h"
 #include "cli/json.h"
+#include "cli/prices_file.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
 #include "core/value_format.h"
@@ -25,119 +26,7 @@ namespace {
 
 constexpr const char* kSynopsis = "FILE [PRICES] [--until DATE] [--json]";
 
-struct PriceLine {
-  std::string price;
-  std::optional<std::string> rate;
-};
-using Prices = std::unordered_map<int, PriceLine>;
-
-// The lines of PRICES as value reads them: CARD<TAB>PRICE[<TAB>RATE], blank lines skipped, a
-// CR before the line feed dropped, an empty RATE left out.
-std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    call.err << "zrvtool: cannot read " << path << "\n";
-    return std::nullopt;
-  }
-  Prices prices;
-  std::string text;
-  for (int lineNumber = 1; std::getline(file, text); ++lineNumber) {
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-    }
-    if (text.find_first_not_of(" \t") == std::string::npos) {
-      continue;
-    }
-    const auto refuse = [&](const std::string& why) {
-      call.err << "zrvtool: " << path << " line " << lineNumber << ": " << why << "\n";
-      return std::nullopt;
-    };
-    std::array<std::string_view, 4> fields;
-    std::size_t count = 0;
-    for (std::string_view rest = text;;) {
-      const std::size_t tab = rest.find('\t');
-      fields[count++] = rest.substr(0, tab);
-      if (tab == std::string_view::npos || count == fields.size()) {
-        break;
-      }
-      rest.remove_prefix(tab + 1);
-    }
-    if (count < 2 || count > 3) {
-      return refuse("expected CARD<TAB>PRICE[<TAB>RATE]");
-    }
-    const std::string cardText(fields[0]);
-    const std::optional<int> card = parseCardNumber(cardText);
-    if (!card) {
-      return refuse("'" + cardText + "' is no card number");
-    }
-    if (fields[1].empty()) {
-      return refuse("no price");
-    }
-    PriceLine line{std::string(fields[1]), std::nullopt};
-    if (count == 3 && !fields[2].empty()) {
-      line.rate = std::string(fields[2]);
-    }
-    if (!prices.emplace(*card, std::move(line)).second) {
-      return refuse("card " + std::to_string(*card) + " is given twice");
-    }
-  }
-  if (file.bad()) {
-    call.err << "zrvtool: cannot read " << path << "\n";
-    return std::nullopt;
-  }
-  return prices;
-}
-
-// The total value run to its end, every question answered from the prices or with the
-// proposal; false after a failure, which is reported.
-bool valueHeldStocks(Invocation& call, PortfolioState& state, TotalValueRun& run,
-                     const Prices& prices) {
-  Result<TotalValuePhase> phase = run.start();
-  for (;;) {
-    if (!phase.ok()) {
-      reportFailure(call, phase.error());
-      return false;
-    }
-    for (const std::string_view error : run.takeConsistencyErrors()) {
-      call.err << error << "\n";
-    }
-    const auto given = prices.find(state.card.cardNumber());
-    const PriceLine* line = given == prices.end() ? nullptr : &given->second;
-    switch (phase.value()) {
-    case TotalValuePhase::AskingPrice:
-      phase = run.answer(line ? std::string_view(line->price) : run.proposal());
-      continue;
-    case TotalValuePhase::AskingRate:
-      phase = run.answer(line && line->rate ? std::string_view(*line->rate) : run.proposal());
-      continue;
-    case TotalValuePhase::Ending:
-      run.endPause();
-      return true;
-    case TotalValuePhase::NotStarted:
-    case TotalValuePhase::Done:
-    case TotalValuePhase::Cancelled:
-    case TotalValuePhase::Failed:
-      return true;
-    }
-  }
-}
-
-void printText(std::ostream& out, const PortfolioState& state, const PortfolioReturns& returns,
-               const RegionalSettings& settings) {
-  out << returnsHeading(state.CurrentFile, returns, settings) << "\n" << returnsColumnHeads();
-  std::string rows;
-  for (const CardReturn& card : returns.cards) {
-    rows += returnsCardLine(card, settings);
-    if (rows.size() >= 64 * 1024) {
-      out << rows;
-      rows.clear();
-    }
-  }
-  out << rows << "\n" << returnsPortfolioLine(returns, settings);
-}
-
-void writeFlows(JsonWriter& json, const std::vector<CashFlow>& flows, bool lastIsHeld,
-                bool summed) {
+void writeFlows(JsonWriter& json, std::span<const CashFlow> flows, bool lastIsHeld, bool summed) {
   json.key("flows").beginArray();
   for (std::size_t k = 0; k < flows.size(); ++k) {
     json.beginObject();
@@ -161,32 +50,77 @@ void writeRate(JsonWriter& json, const std::optional<double>& rate) {
   }
 }
 
-void printJson(std::ostream& out, const PortfolioReturns& returns, const std::vector<bool>& held) {
-  JsonWriter json;
-  json.beginObject();
-  json.key("until").string(isoDate(returns.until));
-  json.key("cards").beginArray();
-  for (std::size_t k = 0; k < returns.cards.size(); ++k) {
-    const CardReturn& card = returns.cards[k];
-    json.beginObject();
-    json.key("card").integer(card.card);
-    json.key("title").string(windows1252ToUtf8(card.title));
-    writeRate(json, card.rate);
-    writeFlows(json, card.flows, held[k], false);
-    json.endObject();
-    if (json.text().size() >= 64 * 1024) {
-      json.flushTo(out);
+// The output as the cards are walked: the heading first, each card's line as soon as its rate
+// is solved (written out in pieces of 64 KiB), the portfolio's at the end.
+class ReturnsOutput {
+public:
+  ReturnsOutput(std::ostream& out, const RegionalSettings& settings, bool json)
+      : m_out(out), m_settings(settings), m_json(json) {}
+
+  void begin(const PortfolioState& state) {
+    if (m_json) {
+      m_writer.beginObject();
+      m_writer.key("until").string(isoDate(state.EvalUntil));
+      m_writer.key("cards").beginArray();
+      return;
+    }
+    m_text = returnsHeading(state.CurrentFile, state.EvalUntil, m_settings) + "\n" +
+             returnsColumnHeads();
+  }
+
+  void card(const WalkedCard& walked) {
+    if (m_json) {
+      m_writer.beginObject();
+      m_writer.key("card").integer(walked.card.cardNumber());
+      m_writer.key("title").string(windows1252ToUtf8(walked.card.title));
+      writeRate(m_writer, walked.rate);
+      writeFlows(m_writer, walked.flows, walked.heldLast, false);
+      m_writer.endObject();
+      if (m_writer.text().size() >= kPiece) {
+        m_writer.flushTo(m_out);
+      }
+      return;
+    }
+    m_text += returnsCardLine(walked.card.cardNumber(), walked.card.title, walked.rate, m_settings);
+    if (m_text.size() >= kPiece) {
+      m_out << m_text;
+      m_text.clear();
     }
   }
-  json.endArray();
-  json.key("portfolio").beginObject();
-  writeRate(json, returns.rate);
-  writeFlows(json, returns.flows, false, true);
-  json.endObject();
-  json.endObject();
-  json.flushTo(out);
-  out << "\n";
-}
+
+  void end(const PortfolioRate& portfolio) {
+    if (m_json) {
+      m_writer.endArray();
+      m_writer.key("portfolio").beginObject();
+      writeRate(m_writer, portfolio.rate);
+      writeFlows(m_writer, portfolio.flows, false, true);
+      m_writer.endObject();
+      m_writer.endObject();
+      m_writer.flushTo(m_out);
+      m_out << "\n";
+      return;
+    }
+    m_out << m_text << "\n" << returnsPortfolioLine(portfolio.rate, m_settings);
+  }
+
+  // What was made of a walk that failed half-way: the rows so far go out, cut short.
+  void cutShort() {
+    if (m_json) {
+      m_writer.flushTo(m_out);
+    } else {
+      m_out << m_text;
+    }
+    m_out.flush();
+  }
+
+private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  std::ostream& m_out;
+  const RegionalSettings& m_settings;
+  bool m_json;
+  JsonWriter m_writer;
+  std::string m_text;
+};
 
 int returnsCommand(Invocation& call) {
   if (call.args.empty()) {
@@ -213,27 +147,32 @@ int returnsCommand(Invocation& call) {
     return kFailure;
   }
   setEvaluationPeriod(state, *options, SystemClock());
-  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt);
-  if (!valueHeldStocks(call, state, run, prices)) {
-    return kFailure;
+  const RegionalSettings& settings = call.settings;
+  ReturnsOutput output(call.out, settings, options->json);
+  output.begin(state);
+  // A held card is valued as the total value run values it when its two questions are
+  // answered from PRICES, or with the proposals where PRICES has no line for it.
+  const Result<PortfolioRate> portfolio = walkReturns(
+      state, settings,
+      [&](const Card& card) -> Result<double> {
+        const Prices::Entry* line = prices.at(card.cardNumber());
+        const float price = line ? readAnswer(prices.price(*line), settings)
+                                 : readAnswer(priceProposal(card.effAvgPrice, settings), settings);
+        const float rate =
+            readAnswer(line && line->rateLength > 0 ? prices.rate(*line) : kRateProposal, settings);
+        return static_cast<double>(stockValue(card.sumanz, price, rate));
+      },
+      [&](const WalkedCard& walked) {
+        if (walked.findings.consistencyError) {
+          call.err << *walked.findings.consistencyError << "\n";
+        }
+        output.card(walked);
+      });
+  if (!portfolio.ok()) {
+    output.cutShort();
+    return reportFailure(call, portfolio.error());
   }
-  const Result<PortfolioReturns> returns = computeReturns(state, call.settings, run.stocks());
-  if (!returns.ok()) {
-    return reportFailure(call, returns.error());
-  }
-  if (options->json) {
-    std::vector<bool> held;
-    std::size_t nextHeld = 0;
-    for (const CardReturn& card : returns.value().cards) {
-      const bool valued =
-          nextHeld < run.stocks().size() && run.stocks()[nextHeld].card == card.card;
-      nextHeld += valued;
-      held.push_back(valued && !card.flows.empty());
-    }
-    printJson(call.out, returns.value(), held);
-  } else {
-    printText(call.out, state, returns.value(), call.settings);
-  }
+  output.end(portfolio.value());
   return kSuccess;
 }
 

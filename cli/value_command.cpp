@@ -2,12 +2,10 @@
 // the window's two boxes, and are handed to the same run as the window's answers: a held card
 // without a line gets the window's proposals, as if Enter had been pressed twice.
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <limits>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +15,10 @@
 #include "cli/invocation.h"
 #include "cli/json.h"
 #include "cli/output_piece.h"
+#include "cli/prices_file.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
+#include "core/format_decimals.h"
 #include "core/shortest_decimal.h"
 #include "core/value_format.h"
 #include "core/visible_text.h"
@@ -29,135 +29,6 @@ namespace zarvo::cli {
 namespace {
 
 constexpr const char* kValueSynopsis = "value FILE PRICES [--until DATE] [--json]";
-
-// The answers of the PRICES lines, sorted by card number and met in card order while the run
-// walks the file: the list is as long as the file of prices, never as the portfolio's count
-// (which a damaged file can make huge), and no entry is a node or a string of its own.
-class Prices {
-public:
-  struct Entry {
-    std::int32_t card = 0;
-    std::int32_t line = 0; // where it was given, for the message about a card given twice
-    std::size_t price = 0; // where the answers lie in the held text, the rate after the price
-    std::uint32_t priceLength = 0;
-    std::uint32_t rateLength = 0; // 0: left out, the proposal 1
-  };
-
-  void add(std::int32_t card, std::int32_t line, std::string_view price, std::string_view rate) {
-    m_entries.push_back(Entry{card, line, m_text.size(), static_cast<std::uint32_t>(price.size()),
-                              static_cast<std::uint32_t>(rate.size())});
-    m_text += price;
-    m_text += rate;
-  }
-
-  // Sorts the lines; gives the first line (in the file's order) that names a card given on an
-  // earlier line, if there is one.
-  std::optional<const Entry*> sortAndFindRepeat() {
-    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
-      return a.card != b.card ? a.card < b.card : a.line < b.line;
-    });
-    const Entry* repeat = nullptr;
-    for (std::size_t i = 1; i < m_entries.size(); ++i) {
-      if (m_entries[i].card == m_entries[i - 1].card &&
-          (repeat == nullptr || m_entries[i].line < repeat->line)) {
-        repeat = &m_entries[i];
-      }
-    }
-    return repeat ? std::optional<const Entry*>(repeat) : std::nullopt;
-  }
-
-  // The line of card, or nullptr. The cards asked for must come in ascending order, as the walk
-  // meets them.
-  const Entry* at(std::int32_t card) {
-    while (m_next < m_entries.size() && m_entries[m_next].card < card) {
-      ++m_next;
-    }
-    return m_next < m_entries.size() && m_entries[m_next].card == card ? &m_entries[m_next]
-                                                                       : nullptr;
-  }
-
-  std::string_view price(const Entry& entry) const {
-    return std::string_view(m_text).substr(entry.price, entry.priceLength);
-  }
-  std::string_view rate(const Entry& entry) const {
-    return std::string_view(m_text).substr(entry.price + entry.priceLength, entry.rateLength);
-  }
-
-private:
-  std::string m_text;
-  std::vector<Entry> m_entries;
-  std::size_t m_next = 0;
-};
-
-// The line's fields between its TABs, at most four: a fourth means the line has too many.
-std::size_t splitAtTabs(std::string_view text, std::array<std::string_view, 4>& fields) {
-  std::size_t count = 0;
-  for (;;) {
-    const std::size_t tab = text.find('\t');
-    fields[count++] = text.substr(0, tab);
-    if (tab == std::string_view::npos || count == fields.size()) {
-      return count;
-    }
-    text.remove_prefix(tab + 1);
-  }
-}
-
-// CARD<TAB>PRICE[<TAB>RATE] per line. Blank lines are skipped and a CR before the line feed is
-// dropped. An empty PRICE is refused: the window would go on waiting for an answer. An empty
-// RATE counts as left out. The first line at fault is named, a card given twice on the line
-// that gives it again.
-std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    call.err << "zrvtool: cannot read " << path << "\n";
-    return std::nullopt;
-  }
-  Prices prices;
-  std::array<std::string_view, 4> fields;
-  std::string text;
-  std::string cardText;
-  std::optional<std::pair<int, std::string>> fault; // line and why
-  for (int lineNumber = 1; std::getline(file, text); ++lineNumber) {
-    if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
-    }
-    if (text.find_first_not_of(" \t") == std::string::npos) {
-      continue;
-    }
-    const std::size_t count = splitAtTabs(text, fields);
-    // The held answers keep their lengths in 32 bits; no price line comes near that.
-    if (count < 2 || count > 3 || text.size() > std::numeric_limits<std::uint32_t>::max()) {
-      fault = {lineNumber, "expected CARD<TAB>PRICE[<TAB>RATE]"};
-      break;
-    }
-    cardText.assign(fields[0]);
-    const std::optional<int> card = parseCardNumber(cardText);
-    if (!card) {
-      fault = {lineNumber, "'" + cardText + "' is no card number"};
-      break;
-    }
-    if (fields[1].empty()) {
-      fault = {lineNumber, "no price"};
-      break;
-    }
-    prices.add(*card, lineNumber, fields[1], count == 3 ? fields[2] : std::string_view());
-  }
-  if (!fault && file.bad()) {
-    call.err << "zrvtool: cannot read " << path << "\n";
-    return std::nullopt;
-  }
-  // A card given twice before the first line at fault is the first fault.
-  if (const std::optional<const Prices::Entry*> repeat = prices.sortAndFindRepeat()) {
-    if (!fault || (*repeat)->line < fault->first) {
-      fault = {(*repeat)->line, "card " + std::to_string((*repeat)->card) + " is given twice"};
-    }
-  }
-  if (fault) {
-    call.err << "zrvtool: " << path << " line " << fault->first << ": " << fault->second << "\n";
-    return std::nullopt;
-  }
-  return prices;
-}
 
 // The most a row of the text takes: a title of 26 characters of up to three bytes, and
 // numbers whose plain form is long.
@@ -194,24 +65,30 @@ char* putDecimal(char* at, float value, std::size_t width) {
   return putRight(at, std::string_view(text, static_cast<std::size_t>(end - text)), width);
 }
 
-// The title without its trailing blanks, left-aligned in 26 characters. A title of printable
-// ASCII is its own text, one character a byte; any other goes the general way.
+// The title without its trailing blanks, left-aligned in 26 columns. Every stored byte is one
+// character of one column in its visible form (a letter, a control picture, the replacement
+// sign), so the blanks after it are counted in bytes of the title.
 char* putTitle(char* at, const std::string& title) {
-  std::size_t length = title.find_last_not_of(' ') + 1;
-  const bool printable =
-      std::all_of(title.begin(), title.begin() + static_cast<std::ptrdiff_t>(length),
-                  [](char c) { return c >= 0x20 && c < 0x7F; });
-  if (!printable) {
-    return put(at, alignLeft(withoutTrailingBlanks(visibleTitle(title)), 26));
-  }
-  at = put(at, std::string_view(title).substr(0, length));
-  for (; length < 26; ++length) {
+  const std::size_t length = title.find_last_not_of(' ') + 1;
+  at = writeVisibleTitle(at, std::string_view(title).substr(0, length));
+  for (std::size_t column = length; column < 26; ++column) {
     *at++ = ' ';
   }
   return at;
 }
 
-void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSettings& settings) {
+// The value column: the "Fixed" pattern (FormatValue) with the separator asked once.
+char* putFixed(char* at, float value, const RegionalSettings& settings, std::string_view separator,
+               std::size_t width) {
+  char text[kSmallDecimalsRoom];
+  if (const char* end = writeSmallDecimals(text, static_cast<double>(value), 2, separator)) {
+    return putRight(at, std::string_view(text, static_cast<std::size_t>(end - text)), width);
+  }
+  return putRight(at, FormatValue(static_cast<double>(value), Pattern::Fixed, settings), width);
+}
+
+void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSettings& settings,
+                 std::string_view separator) {
   char* at = out.room(kMostRowText);
   at = putWhole(at, stock.card, 9);
   at = put(at, "  ");
@@ -219,7 +96,7 @@ void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSetti
   at = putWhole(at, stock.sumanz, 8);
   at = putDecimal(at, stock.price, 16);
   at = putDecimal(at, stock.rate, 10);
-  at = putRight(at, FormatValue(static_cast<double>(stock.value), Pattern::Fixed, settings), 14);
+  at = putFixed(at, stock.value, settings, separator, 14);
   *at++ = '\n';
   out.done(at);
 }
@@ -253,7 +130,8 @@ void putValueJsonRow(OutputPiece& out, const ValuedStock& stock, bool first) {
 class ValueOutput {
 public:
   ValueOutput(std::ostream& out, const RegionalSettings& settings, bool json)
-      : m_piece(out), m_settings(settings), m_json(json) {}
+      : m_piece(out), m_settings(settings), m_separator(settings.decimalSeparator()), m_json(json) {
+  }
 
   void begin(const TotalValueView& view, Date until) {
     if (m_json) {
@@ -274,7 +152,7 @@ public:
     if (m_json) {
       putValueJsonRow(m_piece, stock, m_rows == 0);
     } else {
-      putValueRow(m_piece, stock, m_settings);
+      putValueRow(m_piece, stock, m_settings, m_separator);
     }
     ++m_rows;
   }
@@ -295,6 +173,7 @@ public:
 private:
   OutputPiece m_piece;
   const RegionalSettings& m_settings;
+  std::string m_separator; // the "Fixed" pattern's, asked once for every row
   bool m_json;
   std::size_t m_rows = 0;
 };
@@ -318,8 +197,7 @@ int valueCommand(Invocation& call) {
   }
   setEvaluationPeriod(state, *options, SystemClock());
 
-  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt,
-                    TotalValueStocks::LastOnly);
+  TotalValueRun run(state, call.settings, TotalValueStocks::LastOnly);
   // The rows go out while the file is read; a read that fails half-way leaves them cut short.
   ValueOutput output(call.out, call.settings, options->json);
   output.begin(run.view(), state.EvalUntil);

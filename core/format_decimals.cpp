@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <optional>
+#include <cstring>
 #include <utility>
 
 namespace zarvo {
@@ -55,18 +55,20 @@ std::string roundedAwayFromZero(double magnitude, int decimals) {
   return '1' + text;
 }
 
+} // namespace
+
 // formatDecimals for the values every window and list shows: up to three decimals of a
 // magnitude below 2^53. The magnitude is m * 2^e with a whole m below 2^53 and e at most 0, so
 // m * 10^decimals fits 64 bits and the rounding is done on the exact value in whole numbers:
 // the bits shifted out are compared with one half, and exactly one half goes away from zero.
 // That is the rule the general path follows through the decimal text, for a fraction of its
-// cost; a list of 100,000 cards writes an amount for every card. Nothing for other values.
-std::optional<std::string> formatSmallDecimals(double value, int decimals,
-                                               std::string_view decimalSeparator) {
+// cost; a list of 100,000 cards writes an amount for every card.
+char* writeSmallDecimals(char* out, double value, int decimals, std::string_view decimalSeparator) {
   constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000};
   const double magnitude = std::fabs(value);
-  if (decimals < 0 || decimals > 3 || !(magnitude < 0x1p53)) {
-    return std::nullopt;
+  if (decimals < 0 || decimals > 3 || !(magnitude < 0x1p53) ||
+      decimalSeparator.size() > kMostSeparatorBytes) {
+    return nullptr;
   }
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const auto biased = static_cast<int>(bits >> 52);
@@ -87,31 +89,34 @@ std::optional<std::string> formatSmallDecimals(double value, int decimals,
   // The digits of units, with at least one before the decimals.
   std::array<char, 24> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), units).ptr;
-  std::string_view written(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  const auto written = static_cast<std::size_t>(end - digits.data());
   const auto places = static_cast<std::size_t>(decimals);
-  std::string text;
-  text.reserve(written.size() + places + 2 + decimalSeparator.size());
   if (value < 0 && units != 0) {
-    text += '-';
+    *out++ = '-';
   }
-  if (written.size() <= places) {
-    text += '0';
+  const auto putSeparator = [&out, decimalSeparator] {
+    std::memcpy(out, decimalSeparator.data(), decimalSeparator.size());
+    out += decimalSeparator.size();
+  };
+  if (written <= places) {
+    *out++ = '0';
     if (places > 0) {
-      text += decimalSeparator;
+      putSeparator();
     }
-    text.append(places - written.size(), '0');
-    text += written;
-    return text;
+    std::memset(out, '0', places - written);
+    out += places - written;
+    std::memcpy(out, digits.data(), written);
+    return out + written;
   }
-  text += written.substr(0, written.size() - places);
+  std::memcpy(out, digits.data(), written - places);
+  out += written - places;
   if (places > 0) {
-    text += decimalSeparator;
-    text += written.substr(written.size() - places);
+    putSeparator();
+    std::memcpy(out, digits.data() + written - places, places);
+    out += places;
   }
-  return text;
+  return out;
 }
-
-} // namespace
 
 void replaceDecimalPoint(std::string& text, std::string_view decimalSeparator) {
   const std::size_t point = text.find('.');
@@ -131,8 +136,9 @@ std::string formatDecimals(double value, int decimals, std::string_view decimalS
   if (!std::isfinite(value)) {
     return nonFiniteText(value);
   }
-  if (std::optional<std::string> text = formatSmallDecimals(value, decimals, decimalSeparator)) {
-    return *std::move(text);
+  std::array<char, kSmallDecimalsRoom> small;
+  if (const char* end = writeSmallDecimals(small.data(), value, decimals, decimalSeparator)) {
+    return std::string(small.data(), static_cast<std::size_t>(end - small.data()));
   }
   const double magnitude = std::fabs(value);
   std::string text = isHalfway(magnitude, decimals) ? roundedAwayFromZero(magnitude, decimals)

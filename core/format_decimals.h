@@ -7,6 +7,7 @@
 // writes through formatDecimals; the common values take a path of whole-number arithmetic.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,13 @@ namespace zarvo {
 // decimalSeparator, no grouping, a leading minus only when the rounded value is not zero.
 // Infinity and NaN, which only a damaged file can hold, are nonFiniteText.
 std::string formatDecimals(double value, int decimals, std::string_view decimalSeparator);
+
+// formatDecimals' text for the common values (finite, below 2^53, at most three decimals, a
+// separator of at most kMostSeparatorBytes) written at out, which has room for
+// kSmallDecimalsRoom bytes; gives the end, or nullptr with nothing written for any other value.
+inline constexpr std::size_t kMostSeparatorBytes = 8;
+inline constexpr std::size_t kSmallDecimalsRoom = 24 + kMostSeparatorBytes;
+char* writeSmallDecimals(char* out, double value, int decimals, std::string_view decimalSeparator);
 
 // "inf", "-inf" or "nan" for a value that is no finite number.
 std::string nonFiniteText(double value);

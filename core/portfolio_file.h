@@ -140,26 +140,45 @@ Status Sub_readcard(PortfolioState& state, const RegionalSettings& settings, Dat
 Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Date until,
                     CarryOverRule rule);
 
+// Saving, removing and shrinking work on the handle in state.file alone: every read, write,
+// sync and lock goes through the RecordFile the open made (a test's file system wraps it
+// there), and none of them opens, removes or names a file, so they take no FileSystem.
+//
 // Saves state.card at state.card.satz, finding a position first for a card never saved
 // (satz 0). On success the card has its satz, state.lesatz counts it, yieldPa of the card is
-// 0 when shares are still held, and the card is on the disk. On failure the
-// error report comes back, state.inputResult is " 2" (the save counts as cancelled), the card
+// 0 when shares are still held, and the card is on the disk. On failure the error report
+// comes back (the caller keeps the card open: card_closing.h), the card
 // in memory is as it was and the file is put back as it was as far as the disk allows. A
 // title starting with byte 255 is refused before anything is written: the file would take
 // the card for a deleted one.
 // The name is looked at once more after the last sync: when another program moved, removed or
 // replaced the file meanwhile, the card went into the file that was moved away. That comes
-// back as kErrorFileMovedAway (the save counts as cancelled, satz is 0 again), and the
+// back as kErrorFileMovedAway (satz is 0 again), and the
 // portfolio is closed in state (no file, CurrentFile empty), so that nothing of the moved
 // file's card numbers is ever written into the file now under the name. A replacement made
 // right after that last look still takes the card with it: the look narrows the gap, it
 // cannot close it.
-FileStatus Sub_speichern(PortfolioState& state, FileSystem& fs);
+FileStatus Sub_speichern(PortfolioState& state);
 
 // Reads record 1, the count record, from the open file: every reader of lesatz (the open, the
-// summary, the free slot, the removal) reads it here. A file that does not wholly hold it is
-// damaged ("record 1 is missing"), never a portfolio of no cards.
+// summary, the free slot, the removal, the import, the check) reads it here. A file that does
+// not wholly hold it is damaged ("record 1 is missing"), never a portfolio of no cards.
 Result<CountRecord> readCountRecord(RecordFile& file);
+// The same read giving record 1's bytes whole, for the import, which keeps its mark in the
+// bytes after the count.
+Result<Record> readRecordOne(RecordFile& file);
+
+// The file's length, when a change can build on the count read from record 1: a card position
+// or 0, and one the file holds. A count that is neither is a failure rather than a guess.
+Result<std::int64_t> lengthForCount(RecordFile& file, std::int32_t lesatz);
+
+// Whether every card that starts after card lesatz, up to fileLength, is a deleted one: what
+// a save, a removal or an import that did not finish leaves there, which may be cut off. A
+// live card there means a damaged count.
+Result<bool> onlyDeletedCardsAfter(RecordFile& file, std::int32_t lesatz, std::int64_t fileLength);
+
+// "the portfolio file is damaged: WHAT" (kErrorDamagedFile).
+Error damagedFile(const std::string& what);
 
 // Where a never-saved card goes: the lowest deleted card's place, or a new place after the
 // highest card (appends; the save then writes the raised lesatz into record 1 once the card's
@@ -185,13 +204,13 @@ struct RemovalOutcome {
   bool removed = false;
   std::optional<FileReport> report;
 };
-RemovalOutcome Sub_markdeleted(PortfolioState& state, FileSystem& fs);
+RemovalOutcome Sub_markdeleted(PortfolioState& state);
 
 // Makes the portfolio file end after record state.lesatz + 6, with lesatz in record 1, in
 // place: the count is put on the disk, then the file is cut. Records after the highest card
 // are cut only when every card there is a deleted one; a live card there means a damaged
 // count, and it is kept. Does nothing when CurrentFile is empty.
-FileStatus Sub_compact(PortfolioState& state, FileSystem& fs);
+FileStatus Sub_compact(PortfolioState& state);
 
 // The head record at satz. slotEmpty is set for a deleted card and for a head record that
 // is not wholly in the file (a damaged file's missing card), which every reader skips.

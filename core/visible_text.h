@@ -15,6 +15,7 @@
 // JSON output, export and copy keep the characters exactly (escaped as their formats do).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,11 @@ namespace zarvo {
 std::string visibleText(std::string_view utf8);
 // A title's stored bytes (Windows-1252) as visible UTF-8 text.
 std::string visibleTitle(std::string_view windows1252);
+
+// The most bytes writeVisibleTitle writes for one stored byte.
+inline constexpr std::size_t kMostVisibleBytesPerByte = 3;
+// visibleTitle written at at, which has room for kMostVisibleBytesPerByte bytes per stored
+// byte; gives the end. For the commands that write a title for every card of the file.
+char* writeVisibleTitle(char* at, std::string_view windows1252);
 
 } // namespace zarvo

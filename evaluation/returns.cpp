@@ -292,6 +292,13 @@ PresentValue presentValue(std::span<const CashFlow> flows, double ratePercent) {
 std::vector<CashFlow> cardFlows(const Card& card, const DateMaker& dates, Date until,
                                 std::optional<double> heldValue) {
   std::vector<CashFlow> flows;
+  cardFlows(card, dates, until, heldValue, flows);
+  return flows;
+}
+
+void cardFlows(const Card& card, const DateMaker& dates, Date until,
+               std::optional<double> heldValue, std::vector<CashFlow>& flows) {
+  flows.clear();
   std::optional<Date> firstDated;
   for (int k = 1; k <= card.zend && !firstDated; ++k) {
     firstDated = lineDate(card.line(k), dates);
@@ -310,20 +317,34 @@ std::vector<CashFlow> cardFlows(const Card& card, const DateMaker& dates, Date u
   if (heldValue && !flows.empty()) {
     flows.push_back({until, *heldValue});
   }
+}
+
+void PortfolioFlows::add(std::span<const CashFlow> flows) {
+  for (const CashFlow& flow : flows) {
+    m_byDay[flow.date.serial()] += flow.amount;
+  }
+}
+
+std::vector<CashFlow> PortfolioFlows::byDate() const {
+  std::vector<CashFlow> flows;
+  flows.reserve(m_byDay.size());
+  for (const auto& [day, amount] : m_byDay) {
+    flows.push_back({Date::fromSerial(day), amount});
+  }
+  std::sort(flows.begin(), flows.end(),
+            [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
   return flows;
 }
 
-Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSettings& settings,
-                                        std::span<const ValuedStock> held) {
-  PortfolioReturns returns;
-  returns.until = state.EvalUntil;
+Result<PortfolioRate> walkReturns(PortfolioState& state, const RegionalSettings& settings,
+                                  const HeldValue& heldValue, const CardSeen& seen) {
   // Summed by date in a hash table: a walk adds some ten flows a card to a few thousand dates.
-  std::unordered_map<std::int32_t, double> byDate;
-  std::size_t nextHeld = 0;
+  PortfolioFlows together;
   // Every card as the evaluations load it, lines included (the evaluation walk totals the
   // cards without loading their lines).
   const DateMaker dates(settings);
   std::optional<Error> failure;
+  std::vector<CashFlow> flows;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
     state.card.satz = satz;
     const Result<TotalsFindings> loaded =
@@ -333,24 +354,19 @@ Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSet
       return WalkStep::Stop;
     }
     const Card& card = state.card;
-    std::optional<double> heldValue;
+    std::optional<double> held;
     if (card.sumanz != 0) {
-      // The total value run met the same cards in the same order and valued every held one.
-      if (nextHeld >= held.size() || held[nextHeld].card != card.cardNumber()) {
-        failure = Error{kErrorDamagedFile, "the cards changed while the rates were computed"};
+      Result<double> value = heldValue(card);
+      if (!value.ok()) {
+        failure = value.error();
         return WalkStep::Stop;
       }
-      heldValue = static_cast<double>(held[nextHeld++].value);
+      held = value.value();
     }
-    CardReturn one;
-    one.card = card.cardNumber();
-    one.title = card.title;
-    one.flows = cardFlows(card, dates, state.EvalUntil, heldValue);
-    one.rate = rateOfReturn(one.flows);
-    for (const CashFlow& flow : one.flows) {
-      byDate[flow.date.serial()] += flow.amount;
-    }
-    returns.cards.push_back(std::move(one));
+    cardFlows(card, dates, state.EvalUntil, held, flows);
+    const std::optional<double> rate = rateOfReturn(flows);
+    together.add(flows);
+    seen(WalkedCard{card, flows, held && !flows.empty(), rate, loaded.value()});
     return WalkStep::Continue;
   });
   if (!walked.ok()) {
@@ -359,13 +375,37 @@ Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSet
   if (failure) {
     return *failure;
   }
-  returns.flows.reserve(byDate.size());
-  for (const auto& [day, amount] : byDate) {
-    returns.flows.push_back({Date::fromSerial(day), amount});
+  PortfolioRate portfolio;
+  portfolio.flows = together.byDate();
+  portfolio.rate = rateOfReturn(portfolio.flows);
+  return portfolio;
+}
+
+Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSettings& settings,
+                                        std::span<const ValuedStock> held) {
+  PortfolioReturns returns;
+  returns.until = state.EvalUntil;
+  std::size_t nextHeld = 0;
+  Result<PortfolioRate> portfolio = walkReturns(
+      state, settings,
+      [&](const Card& card) -> Result<double> {
+        // The total value run met the same cards in the same order and valued every held one.
+        if (nextHeld >= held.size() || held[nextHeld].card != card.cardNumber()) {
+          return Error{kErrorDamagedFile, "the cards changed while the rates were computed"};
+        }
+        return static_cast<double>(held[nextHeld++].value);
+      },
+      [&](const WalkedCard& walked) {
+        returns.cards.push_back(CardReturn{walked.card.cardNumber(),
+                                           walked.card.title,
+                                           {walked.flows.begin(), walked.flows.end()},
+                                           walked.rate});
+      });
+  if (!portfolio.ok()) {
+    return portfolio.error();
   }
-  std::sort(returns.flows.begin(), returns.flows.end(),
-            [](const CashFlow& a, const CashFlow& b) { return a.date < b.date; });
-  returns.rate = rateOfReturn(returns.flows);
+  returns.flows = std::move(portfolio.value().flows);
+  returns.rate = portfolio.value().rate;
   return returns;
 }
 
@@ -373,11 +413,9 @@ std::string rateText(const std::optional<double>& rate, const RegionalSettings& 
   return rate ? FormatValue(*rate, Pattern::Fixed, settings) + " %" : std::string("none");
 }
 
-std::string returnsHeading(std::string_view file, const PortfolioReturns& returns,
-                           const RegionalSettings& settings) {
+std::string returnsHeading(std::string_view file, Date until, const RegionalSettings& settings) {
   return "Zarvo-Rates of Return - " + std::string(file) + "\n" +
-         "Money-weighted rate of return per year as of " +
-         formatShortDate(returns.until, settings) + ":\n";
+         "Money-weighted rate of return per year as of " + formatShortDate(until, settings) + ":\n";
 }
 
 std::string returnsColumnHeads() {
@@ -386,27 +424,28 @@ std::string returnsColumnHeads() {
          "\n";
 }
 
-std::string returnsCardLine(const CardReturn& card, const RegionalSettings& settings) {
-  std::string title = windows1252ToUtf8(card.title);
-  title.erase(title.find_last_not_of(' ') + 1);
-  return padToColumns(std::to_string(card.card), 9, Alignment::Right) + "  " +
-         padToColumns(title, 26, Alignment::Left) +
-         padToColumns(rateText(card.rate, settings), 18, Alignment::Right) + "\n";
+std::string returnsCardLine(std::int32_t card, std::string_view title,
+                            const std::optional<double>& rate, const RegionalSettings& settings) {
+  std::string text = windows1252ToUtf8(title);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return padToColumns(std::to_string(card), 9, Alignment::Right) + "  " +
+         padToColumns(text, 26, Alignment::Left) +
+         padToColumns(rateText(rate, settings), 18, Alignment::Right) + "\n";
 }
 
-std::string returnsPortfolioLine(const PortfolioReturns& returns,
+std::string returnsPortfolioLine(const std::optional<double>& rate,
                                  const RegionalSettings& settings) {
   return padToColumns("Portfolio", 37, Alignment::Left) +
-         padToColumns(rateText(returns.rate, settings), 18, Alignment::Right) + "\n";
+         padToColumns(rateText(rate, settings), 18, Alignment::Right) + "\n";
 }
 
 std::string returnsText(std::string_view file, const PortfolioReturns& returns,
                         const RegionalSettings& settings) {
-  std::string text = returnsHeading(file, returns, settings) + "\n" + returnsColumnHeads();
+  std::string text = returnsHeading(file, returns.until, settings) + "\n" + returnsColumnHeads();
   for (const CardReturn& card : returns.cards) {
-    text += returnsCardLine(card, settings);
+    text += returnsCardLine(card.card, card.title, card.rate, settings);
   }
-  return text + "\n" + returnsPortfolioLine(returns, settings);
+  return text + "\n" + returnsPortfolioLine(returns.rate, settings);
 }
 
 } // namespace zarvo

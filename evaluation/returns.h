@@ -31,12 +31,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "card/card_totals.h"
 #include "core/card.h"
 #include "core/date.h"
 #include "core/date_maker.h"
@@ -74,6 +77,47 @@ PresentValue presentValue(std::span<const CashFlow> flows, double ratePercent);
 // value at until as the last flow when there is one.
 std::vector<CashFlow> cardFlows(const Card& card, const DateMaker& dates, Date until,
                                 std::optional<double> heldValue);
+// The same into flows, cleared first: a walk reuses one vector for every card.
+void cardFlows(const Card& card, const DateMaker& dates, Date until,
+               std::optional<double> heldValue, std::vector<CashFlow>& flows);
+
+// The flows of the whole portfolio, every card's added to the date it falls on: at most one
+// flow a day, however many cards the file holds.
+class PortfolioFlows {
+public:
+  void add(std::span<const CashFlow> flows);
+  // The sums by date, in date order.
+  std::vector<CashFlow> byDate() const;
+
+private:
+  std::unordered_map<std::int32_t, double> m_byDay; // Date::serial() to the sum
+};
+
+// A card as the returns walk meets it, valid for the call only.
+struct WalkedCard {
+  const Card& card; // as the evaluations load it at the until date
+  std::span<const CashFlow> flows;
+  bool heldLast = false; // the last flow is the held shares' value at the until date
+  std::optional<double> rate;
+  const TotalsFindings& findings; // the consistency error of a damaged card, the caller's to report
+};
+
+// The value at the until date of the card just loaded, whose shares are held or owed
+// (sumanz != 0); an error stops the walk and comes back from it.
+using HeldValue = std::function<Result<double>(const Card& card)>;
+using CardSeen = std::function<void(const WalkedCard& card)>;
+
+struct PortfolioRate {
+  std::vector<CashFlow> flows; // every card's, summed by date, in date order
+  std::optional<double> rate;
+};
+
+// Walks every card of the open file at state.EvalUntil (EvalFrom 1 January 100), in file
+// order, and hands each with its flows and rate to seen before the next is read; the
+// portfolio's rate follows at the end. Nothing of a card is kept past its call but its flows'
+// sums by date.
+Result<PortfolioRate> walkReturns(PortfolioState& state, const RegionalSettings& settings,
+                                  const HeldValue& heldValue, const CardSeen& seen);
 
 struct CardReturn {
   std::int32_t card = 0;
@@ -90,9 +134,9 @@ struct PortfolioReturns {
   std::optional<double> rate;
 };
 
-// The rates of every card of the open file and of the portfolio, at state.EvalUntil (EvalFrom
-// 1 January 100), with the held stocks valued by a finished total value run (its stocks()).
-// Consistency errors of damaged cards are the total value run's to report: it met every card.
+// The rates of every card of the open file and of the portfolio, kept, with the held stocks
+// valued by a finished total value run (its stocks(), kept). Consistency errors of damaged
+// cards are the total value run's to report: it met every card.
 Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSettings& settings,
                                         std::span<const ValuedStock> held);
 
@@ -102,11 +146,13 @@ std::string rateText(const std::optional<double>& rate, const RegionalSettings& 
 // The table of the rates, as zrvtool returns prints it and the rates window copies it: a
 // heading naming the file and the until date, one line per card (number, title, rate), then
 // the portfolio's rate. Columns are counted in display columns; lines end in "\n".
-std::string returnsHeading(std::string_view file, const PortfolioReturns& returns,
-                           const RegionalSettings& settings);
+std::string returnsHeading(std::string_view file, Date until, const RegionalSettings& settings);
 std::string returnsColumnHeads();
-std::string returnsCardLine(const CardReturn& card, const RegionalSettings& settings);
-std::string returnsPortfolioLine(const PortfolioReturns& returns, const RegionalSettings& settings);
+// title: the stored bytes.
+std::string returnsCardLine(std::int32_t card, std::string_view title,
+                            const std::optional<double>& rate, const RegionalSettings& settings);
+std::string returnsPortfolioLine(const std::optional<double>& rate,
+                                 const RegionalSettings& settings);
 std::string returnsText(std::string_view file, const PortfolioReturns& returns,
                         const RegionalSettings& settings);
 

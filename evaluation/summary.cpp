@@ -4,6 +4,7 @@
 #include "card/card_view.h"
 #include "core/display_columns.h"
 #include "core/error_report.h"
+#include "core/format_decimals.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
 #include "core/windows1252.h"
@@ -96,19 +97,32 @@ void writeFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount
                 kSummaryLineWidth);
   static_assert(kCompleteGap == kSharesWidth + 1);
   LineColumns line(bytes, kTitleSize);
-  const std::string amount = formatDecimals(static_cast<double>(headAmount), 2, separatorBytes);
+  // The amount, in parentheses for a complete card, is written into a buffer of its own; only
+  // a value beyond the common ones (formatDecimals' general path) makes a string.
+  std::array<char, kSmallDecimalsRoom + 2> buffer;
+  char* const start = buffer.data() + 1;
+  std::string general;
+  std::string_view amount;
+  if (const char* end =
+          writeSmallDecimals(start, static_cast<double>(headAmount), 2, separatorBytes)) {
+    amount = std::string_view(start, static_cast<std::size_t>(end - start));
+  } else {
+    general = formatDecimals(static_cast<double>(headAmount), 2, separatorBytes);
+    amount = general;
+  }
   if (sumanz != 0) {
     line.strForm(sumanz, kSharesWidth);
     line.right(amount, kAmountWidth);
     line.blanks(1);
   } else {
     line.blanks(kCompleteGap);
-    std::string total; // short enough to stay inside the string for every usual amount
-    total.reserve(amount.size() + 2);
-    total += '(';
-    total += amount;
-    total += ')';
-    line.right(total, kAmountWidth);
+    if (general.empty()) {
+      buffer[0] = '(';
+      buffer[amount.size() + 1] = ')';
+      line.right(std::string_view(buffer.data(), amount.size() + 2), kAmountWidth);
+    } else {
+      line.right("(" + general + ")", kAmountWidth);
+    }
   }
   line.strForm(cardNumber, kCardNumberWidth);
 }
@@ -151,7 +165,7 @@ std::string summaryLine(const CardHeadRecord& head, std::int32_t cardNumber,
   return std::string(bytes.data(), bytes.size());
 }
 
-Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& settings) {
+Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSettings& settings) {
   if (!state.file) {
     return noPortfolioOpen();
   }
@@ -188,6 +202,15 @@ Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& 
   for (SummaryEntry& entry : summary.entries) {
     writeFigures(entry.bytes, entry.shares, entry.headAmount, entry.cardNumber, separator);
   }
+  return summary;
+}
+
+Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& settings) {
+  Result<Summary> built = buildSummaryInFileOrder(state, settings);
+  if (!built.ok()) {
+    return built;
+  }
+  Summary summary = std::move(built.value());
   sortSummaryEntries(summary.entries);
 
   const auto count = static_cast<int>(summary.entries.size());

@@ -121,6 +121,10 @@ struct Summary {
 // become shorter than it. The count of "Highest card-no.:" is the one just read, so that it
 // never disagrees with the list beneath it. Reads nothing but head records.
 Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& settings);
+// The same list with its entries in file order and nothing selected, for a reader that goes
+// through it once in the list's order (summaryOrder, summary_sort.h) and need not have it
+// copied into that order; summaryPos is left as it is.
+Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSettings& settings);
 
 // What the info panel shows about the selected card.
 struct CardInfo {

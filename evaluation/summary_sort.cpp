@@ -233,17 +233,41 @@ bool tiedLeadBefore(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-void sortListLines(std::vector<SummaryEntry>& entries) {
+// The first byte of a line's run: that of its first title byte, or the zero after a title of
+// blanks only.
+std::uint8_t firstRunByte(std::string_view line) {
+  static const std::array<Folding, 256> kFolding = makeFoldingTable();
+  const std::string_view title = line.substr(0, kTitleSize);
+  if (title.find_first_not_of(' ') == std::string_view::npos) {
+    return 0;
+  }
+  return static_cast<std::uint8_t>(kFolding[static_cast<unsigned char>(line[0])].bytes[0]);
+}
+
+std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
   // Written in full before it is read, so it is not cleared first: the lists of a large file
   // are megabytes, and each one is fresh memory the system must supply.
   const std::size_t count = entries.size();
-  const std::unique_ptr<SortItem[]> items = std::make_unique_for_overwrite<SortItem[]>(count);
+  std::unique_ptr<SortItem[]> items = std::make_unique_for_overwrite<SortItem[]>(count);
+  // The items are placed into groups by the first byte of their runs as they are made, and
+  // each group is then sorted by comparing. The groups of a large list are a small part of it
+  // each, which the processor's caches hold while it is sorted, where one sort of the whole
+  // list fetched its items from memory at every step.
+  std::array<std::size_t, 257> groupStarts{};
+  for (const SummaryEntry& entry : entries) {
+    ++groupStarts[firstRunByte(entry.line()) + 1u];
+  }
+  for (std::size_t byte = 1; byte < groupStarts.size(); ++byte) {
+    groupStarts[byte] += groupStarts[byte - 1];
+  }
+  std::array<std::size_t, 256> next{};
+  std::copy_n(groupStarts.begin(), next.size(), next.begin());
   SortKey key;
   for (std::size_t i = 0; i < count; ++i) {
     makeSortKey(key, entries[i].line());
-    fillSortItem(items[i], key, static_cast<std::uint32_t>(i));
+    fillSortItem(items[next[key[0]]++], key, static_cast<std::uint32_t>(i));
   }
-  std::sort(items.get(), items.get() + count, [&entries](const SortItem& a, const SortItem& b) {
+  const auto before = [&entries](const SortItem& a, const SortItem& b) {
     for (std::size_t word = 0; word < a.lead.size(); ++word) {
       if (a.lead[word] != b.lead[word]) {
         return a.lead[word] < b.lead[word];
@@ -255,21 +279,15 @@ void sortListLines(std::vector<SummaryEntry>& entries) {
       return a.index < b.index;
     }
     return tiedLeadBefore(lineA, lineB);
-  });
-  // The entries are gathered into a list in the new order. Each read is one the memory cannot
-  // have ready, but the reads do not wait for each other, and the next few are asked for ahead;
-  // moving the entries in place along the cycles of the order made every read wait for the one
-  // before it, which at a million cards cost more than the sort.
-  constexpr std::size_t kAhead = 16;
-  std::vector<SummaryEntry> sorted;
-  sorted.reserve(count);
-  for (std::size_t place = 0; place < count; ++place) {
-    if (place + kAhead < count) {
-      __builtin_prefetch(&entries[items[place + kAhead].index]);
-    }
-    sorted.push_back(entries[items[place].index]);
+  };
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    std::sort(items.get() + groupStarts[byte], items.get() + groupStarts[byte + 1], before);
   }
-  entries.swap(sorted);
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t place = 0; place < count; ++place) {
+    order[place] = items[place].index;
+  }
+  return order;
 }
 
 } // namespace
@@ -278,10 +296,9 @@ bool summaryLineBefore(std::string_view a, std::string_view b) {
   return keyBefore(orderKey(a), orderKey(b));
 }
 
-void sortSummaryEntries(std::vector<SummaryEntry>& entries) {
+std::vector<std::uint32_t> summaryOrder(const std::vector<SummaryEntry>& entries) {
   if (std::none_of(entries.begin(), entries.end(), titleHoldsZeroByte)) {
-    sortListLines(entries);
-    return;
+    return listOrder(entries);
   }
   // Each key is made once, not once per comparison.
   std::vector<OrderKey> keys;
@@ -289,16 +306,30 @@ void sortSummaryEntries(std::vector<SummaryEntry>& entries) {
   for (const SummaryEntry& entry : entries) {
     keys.push_back(orderKey(entry.line()));
   }
-  std::vector<std::size_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&keys](std::size_t a, std::size_t b) { return keyBefore(keys[a], keys[b]); });
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  std::stable_sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
+    return keyBefore(keys[a], keys[b]);
+  });
+  return order;
+}
+
+void sortSummaryEntries(std::vector<SummaryEntry>& entries) {
+  const std::vector<std::uint32_t> order = summaryOrder(entries);
+  // The entries are gathered into a list in the new order. Each read is one the memory cannot
+  // have ready, but the reads do not wait for each other, and the next few are asked for ahead;
+  // moving the entries in place along the cycles of the order made every read wait for the one
+  // before it, which at a million cards cost more than the sort.
+  const std::size_t count = entries.size();
   std::vector<SummaryEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const std::size_t index : order) {
-    sorted.push_back(std::move(entries[index]));
+  sorted.reserve(count);
+  for (std::size_t place = 0; place < count; ++place) {
+    if (place + kSummaryReadAhead < count) {
+      __builtin_prefetch(&entries[order[place + kSummaryReadAhead]]);
+    }
+    sorted.push_back(entries[order[place]]);
   }
-  entries = std::move(sorted);
+  entries.swap(sorted);
 }
 
 } // namespace zarvo

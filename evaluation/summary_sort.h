@@ -16,6 +16,8 @@
 
 #include "evaluation/summary.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +25,14 @@ namespace zarvo {
 
 // The list's order of two lines (see above): true when a comes before b.
 bool summaryLineBefore(std::string_view a, std::string_view b);
-// Sorts the entries into the list's order in one pass; entries whose lines are equal keep
-// their order.
+// The list's order of the entries: the place in entries of the first line, of the second,
+// and so on; entries whose lines are equal keep their order. For a reader that goes through
+// the list once, which then need not be copied into that order.
+std::vector<std::uint32_t> summaryOrder(const std::vector<SummaryEntry>& entries);
+// Sorts the entries into the list's order in one pass (summaryOrder).
 void sortSummaryEntries(std::vector<SummaryEntry>& entries);
+// How many entries ahead a reader in summaryOrder asks the memory for: each entry it reads is
+// one the memory cannot have ready, but the reads do not wait for each other.
+inline constexpr std::size_t kSummaryReadAhead = 16;
 
 } // namespace zarvo

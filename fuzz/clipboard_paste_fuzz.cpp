@@ -78,7 +78,7 @@ void checkSavesAndLoadsBack(const Card& card, const RegionalSettings& settings) 
   state.CurrentFile = kPath;
   FUZZ_CHECK(Sub_valdatei(state, fs, CreateFlag::Create).ok(), "a new file cannot be made");
   state.card = card;
-  const FileStatus saved = Sub_speichern(state, fs);
+  const FileStatus saved = Sub_speichern(state);
   const bool marksDeleted =
       !card.title.empty() && static_cast<std::uint8_t>(card.title[0]) == kDeletedMark;
   FUZZ_CHECK(saved.ok() != marksDeleted, "the save refused the wrong card");

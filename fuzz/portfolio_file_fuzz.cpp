@@ -216,7 +216,7 @@ void removeAndAdd(PortfolioState& state, MemoryFileSystem& fs, const RegionalSet
 
   state.card = Card{};
   state.card.satz = headRecordOfCard(entries.front().cardNumber);
-  const RemovalOutcome removal = Sub_markdeleted(state, fs);
+  const RemovalOutcome removal = Sub_markdeleted(state);
   if (sound) {
     FUZZ_CHECK(removal.removed && !removal.report, "removing a card of a sound file failed");
     --cards;
@@ -239,7 +239,7 @@ void removeAndAdd(PortfolioState& state, MemoryFileSystem& fs, const RegionalSet
   }
   kept.satz = 0;
   state.card = kept;
-  const FileStatus saved = Sub_speichern(state, fs);
+  const FileStatus saved = Sub_speichern(state);
   if (sound) {
     FUZZ_CHECK(saved.ok(), "saving a new card into a sound file failed");
     const Result<CheckReport> checked = checkPortfolioFile(fs, kPath);

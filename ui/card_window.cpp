@@ -579,8 +579,7 @@ void CardWindow::followCloseStep(CloseStep step) {
     // The file layer lets go of a file it finds replaced; the report and the close name it.
     const std::string path = m_services.state.CurrentFile;
     std::optional<FileStatus> saved;
-    runShowingTheWait(
-        [this, &saved] { saved.emplace(Sub_speichern(m_services.state, m_services.fileSystem)); });
+    runShowingTheWait([this, &saved] { saved.emplace(Sub_speichern(m_services.state)); });
     if (!saved->ok()) {
       showFileReport(m_services.messages, saved->error());
       noteLostFile(saved->error(), path);
@@ -627,8 +626,7 @@ void CardWindow::followDeleteStep(DeleteStep step) {
   case DeleteStep::Remove: {
     const std::string path = m_services.state.CurrentFile;
     RemovalOutcome outcome;
-    runShowingTheWait(
-        [this, &outcome] { outcome = Sub_markdeleted(m_services.state, m_services.fileSystem); });
+    runShowingTheWait([this, &outcome] { outcome = Sub_markdeleted(m_services.state); });
     if (outcome.report) {
       showFileReport(m_services.messages, *outcome.report);
       noteLostFile(*outcome.report, path);

@@ -82,7 +82,7 @@ void Program::commitForSessionEnd(QSessionManager& manager) {
       std::optional<FileStatus> saved;
       {
         const WaitCursor hourglass;
-        saved.emplace(Sub_speichern(state, m_services.fileSystem));
+        saved.emplace(Sub_speichern(state));
       }
       if (!saved->ok()) {
         // The card stays as it was, and so does the session: nothing is lost.

@@ -45,8 +45,9 @@ private:
   bool m_answered = false;
 };
 
-// Empties the shared answer and shows a new prompt, modal to the card window, over it. The
-// prompt deletes itself once it has been answered.
+// Shows a new prompt, modal to the card window, over it. Its one answer is the SaveAnswer of
+// answered(); the shared answer text (inputResult) is neither read nor written. The prompt
+// deletes itself once it has been answered.
 SavePrompt* askToSaveCard(QWidget& cardWindow);
 
 } // namespace zarvo::ui

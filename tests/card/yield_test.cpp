@@ -461,7 +461,7 @@ TEST(Yield, CompleteCardsYieldIsStoredAndShownWhenLoadedAgain) {
   const float computed = state.card.yieldPa;
   ASSERT_EQ(computed, toSingle(17.14));
   ASSERT_EQ(state.card.changed, 1);
-  ASSERT_TRUE(Sub_speichern(state, fs).ok());
+  ASSERT_TRUE(Sub_speichern(state).ok());
   const std::int32_t satz = state.card.satz;
 
   PortfolioState again;

@@ -140,14 +140,14 @@ TEST_F(FileLockTest, TheRunHoldingTheFileKeepsItThroughSavesAndShrinks) {
 
   state.card = Card{};
   state.card.title = "Second";
-  ASSERT_TRUE(Sub_speichern(state, fs).ok());
+  ASSERT_TRUE(Sub_speichern(state).ok());
   {
     OtherRun other(path);
     EXPECT_FALSE(other.opened()) << "the file was open to another run after a save";
   }
   // Removing the highest card shrinks the file in place; the lock stays.
   state.card.satz = headRecordOfCard(2);
-  const RemovalOutcome removed = Sub_markdeleted(state, fs);
+  const RemovalOutcome removed = Sub_markdeleted(state);
   ASSERT_TRUE(removed.removed);
   ASSERT_FALSE(removed.report);
   {
@@ -173,14 +173,13 @@ TEST_F(FileLockTest, ReadersOfOtherRunsShareTheFileAndAChangeWaitsForThem) {
   ASSERT_TRUE(Sub_valdatei(hurried, impatient, CreateFlag::Open).ok());
   hurried.card = Card{};
   hurried.card.title = "Waits";
-  const FileStatus refused = Sub_speichern(hurried, impatient);
+  const FileStatus refused = Sub_speichern(hurried);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().error.number, kErrorFileBusy);
-  EXPECT_EQ(hurried.inputResult, " 2");
 
   reader1.end();
   reader2.end();
-  ASSERT_TRUE(Sub_speichern(hurried, impatient).ok());
+  ASSERT_TRUE(Sub_speichern(hurried).ok());
   EXPECT_EQ(hurried.card.satz, 14);
 }
 

@@ -106,12 +106,12 @@ protected:
   FileStatus saveNew(Card card) {
     card.satz = 0;
     state.card = std::move(card);
-    return Sub_speichern(state, fs);
+    return Sub_speichern(state);
   }
 
   RemovalOutcome removeCard(int cardNumber) {
     state.card.satz = headRecordOfCard(cardNumber);
-    return Sub_markdeleted(state, fs);
+    return Sub_markdeleted(state);
   }
 
   Status load(int cardNumber, Date from = kEarliest, Date until = kLatest,
@@ -361,7 +361,7 @@ TEST_F(PortfolioFileTest, SavingAnExistingCardRewritesOnlyItsRecords) {
   openFile(kThreeCards);
   ASSERT_TRUE(load(2).ok());
   state.card.line(2) = cardLine(LineKind::Sale, 5, 1, 3, 1996, 900.0);
-  ASSERT_TRUE(Sub_speichern(state, fs).ok());
+  ASSERT_TRUE(Sub_speichern(state).ok());
   const auto writes = calls({FsCall::Write});
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].offset, recordOffset(14));
@@ -390,17 +390,15 @@ TEST_F(PortfolioFileTest, ATitleStartingWithByte255IsRefused) {
   openFile(kThreeCards);
   for (std::int32_t satz : {0, 14}) {
     SCOPED_TRACE(satz);
-    state.inputResult.clear();
     state.card = purchasesCard("\xFFHidden", 1);
     state.card.satz = satz;
-    FileStatus saved = Sub_speichern(state, fs);
+    FileStatus saved = Sub_speichern(state);
     ASSERT_FALSE(saved.ok());
     const FileReport& report = saved.error();
     EXPECT_EQ(report.kind, FileReportKind::ErrorReport);
     EXPECT_EQ(report.prefix, kSpeichernPrefix);
     EXPECT_EQ(report.error.number, kErrorDeletedMarkTitle);
     EXPECT_NE(report.error.text.find("ÿ"), std::string::npos);
-    EXPECT_EQ(state.inputResult, " 2");
     EXPECT_EQ(state.card.satz, satz);
     EXPECT_EQ(state.lesatz, 21);
     EXPECT_EQ(fileBytes(), kThreeCards);
@@ -459,7 +457,7 @@ TEST_F(PortfolioFileTest, AFileMovedAwayDuringAChangeIsReportedAsMovedAway) {
        [this] {
          state.card = purchasesCard("Again", 3);
          state.card.satz = 14;
-         FileStatus saved = Sub_speichern(state, fs);
+         FileStatus saved = Sub_speichern(state);
          return saved.ok() ? std::nullopt : std::optional<FileReport>(saved.error());
        },
        kSpeichernPrefix},
@@ -488,7 +486,7 @@ TEST_F(PortfolioFileTest, AFileMovedAwayDuringAChangeIsReportedAsMovedAway) {
     EXPECT_NE(readWholeFile(moved), kThreeCards) << "the change went into the moved file";
     // Nothing more is written: a save after it finds no portfolio open.
     state.card = purchasesCard("Later", 1);
-    EXPECT_FALSE(Sub_speichern(state, fs).ok());
+    EXPECT_FALSE(Sub_speichern(state).ok());
     EXPECT_FALSE(reopenPortfolioFile(state, fs).ok());
     EXPECT_EQ(fileBytes(), kThreeCards);
     state.CurrentFile = path;
@@ -660,7 +658,7 @@ TEST_F(PortfolioFileTest, CompactCutsRemovedCardsAfterTheHighestCardButNoLiveOne
   Bytes bytes = FileBuilder().card("One", {}).deletedCard().bytes();
   storeInt32(bytes, 0, 7);
   openFile(bytes);
-  ASSERT_TRUE(Sub_compact(state, fs).ok());
+  ASSERT_TRUE(Sub_compact(state).ok());
   EXPECT_EQ(fileBytes(), Bytes(bytes.begin(), bytes.begin() + 520));
   EXPECT_TRUE(state.file);
 
@@ -668,11 +666,11 @@ TEST_F(PortfolioFileTest, CompactCutsRemovedCardsAfterTheHighestCardButNoLiveOne
   Bytes hidden = FileBuilder().card("One", {}).card("Two", {}).bytes();
   storeInt32(hidden, 0, 7);
   openFile(hidden);
-  ASSERT_TRUE(Sub_compact(state, fs).ok());
+  ASSERT_TRUE(Sub_compact(state).ok());
   EXPECT_EQ(fileBytes(), hidden);
 
   state.lesatz = -7; // never a count that is no card position
-  FileStatus refused = Sub_compact(state, fs);
+  FileStatus refused = Sub_compact(state);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().prefix, kCompactPrefix);
   EXPECT_EQ(fileBytes(), hidden);
@@ -934,10 +932,10 @@ TEST_F(PortfolioFileTest, WithoutAnOpenFileEveryOperationFailsQuietly) {
   EXPECT_FALSE(walkCards(state, [](std::int32_t, const CardHeadRecord&) {
                  return WalkStep::Continue;
                }).ok());
-  FileStatus saved = Sub_speichern(state, fs);
+  FileStatus saved = Sub_speichern(state);
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().error.number, kErrorNoPortfolioOpen);
-  RemovalOutcome removal = Sub_markdeleted(state, fs);
+  RemovalOutcome removal = Sub_markdeleted(state);
   EXPECT_FALSE(removal.removed);
   EXPECT_TRUE(removal.report);
 }
@@ -972,7 +970,7 @@ TEST_F(PortfolioFileTest, ClosingForgetsThePathAndTheFile) {
   closePortfolio(state);
   EXPECT_TRUE(state.CurrentFile.empty());
   EXPECT_FALSE(state.file);
-  EXPECT_TRUE(Sub_compact(state, fs).ok()); // nothing to shrink without a file name
+  EXPECT_TRUE(Sub_compact(state).ok()); // nothing to shrink without a file name
 }
 
 // --- Failures injected into every call -------------------------------------------------------
@@ -1073,7 +1071,7 @@ protected:
   Outcome save(Card card, std::int32_t satz) {
     card.satz = satz;
     state.card = std::move(card);
-    FileStatus saved = Sub_speichern(state, fs);
+    FileStatus saved = Sub_speichern(state);
     return Outcome{saved.ok() ? std::nullopt : std::optional<FileReport>(saved.error()), false};
   }
 
@@ -1094,7 +1092,6 @@ protected:
       return before;
     };
     s.checkState = [this, satz](const std::vector<FsCallRecord>&, std::size_t, const Outcome&) {
-      EXPECT_EQ(state.inputResult, " 2");
       EXPECT_EQ(state.card.satz, satz) << "the failed save kept its position";
       EXPECT_TRUE(state.file) << "the card stays open on its file";
     };

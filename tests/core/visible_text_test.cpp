@@ -43,5 +43,24 @@ TEST(VisibleText, ATitleIsDecodedFromItsBytesFirst) {
   EXPECT_EQ(visibleTitle("\x80 \x81 \x1B"), "\xE2\x82\xAC \xEF\xBF\xBD \xE2\x90\x9B");
 }
 
+TEST(VisibleText, TheTitleWriterWritesWhatVisibleTitleMakes) {
+  // Every byte value, in one title and next to printable ones, so that the three bytes each
+  // entry copies are overwritten where they must be.
+  std::string every;
+  for (int value = 0; value < 256; ++value) {
+    every += static_cast<char>(value);
+    every += 'x';
+  }
+  // Runs of eight printable bytes go the short way; a control or a letter beyond ASCII anywhere
+  // in eight sends them the long way.
+  const std::string runs = "Printable eight\x1B then \xE9t\x7F, more plain ASCII~ \x80";
+  for (const std::string& title : {every, runs, std::string("Siemens AG 1995"), std::string()}) {
+    std::string written(title.size() * kMostVisibleBytesPerByte, '#');
+    written.resize(
+        static_cast<std::size_t>(writeVisibleTitle(written.data(), title) - written.data()));
+    EXPECT_EQ(written, visibleTitle(title));
+  }
+}
+
 } // namespace
 } // namespace zarvo

@@ -254,14 +254,14 @@ protected:
     }
     (void)Sub_totals(card);
     state.card = card;
-    FileStatus saved = Sub_speichern(state, fs);
+    FileStatus saved = Sub_speichern(state);
     EXPECT_TRUE(saved.ok()) << (saved.ok() ? "" : saved.error().text());
     return state.card.cardNumber();
   }
 
   void remove(std::int32_t cardNumber) {
     state.card.satz = headRecordOfCard(cardNumber);
-    RemovalOutcome outcome = Sub_markdeleted(state, fs);
+    RemovalOutcome outcome = Sub_markdeleted(state);
     ASSERT_TRUE(outcome.removed);
   }
 

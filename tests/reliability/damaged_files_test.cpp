@@ -164,7 +164,7 @@ protected:
     const PasteOutcome pasted =
         Sub_clipbpaste(state, "Added\r\nPurchase\t3\t4/5/2001\t-10.000\t-30\r\n", settings);
     ASSERT_EQ(pasted.end, PasteEnd::Complete);
-    const FileStatus saved = Sub_speichern(state, fs);
+    const FileStatus saved = Sub_speichern(state);
     if (!saved.ok()) {
       EXPECT_EQ(saved.error().error.number, kErrorDamagedFile) << saved.error().text();
       EXPECT_EQ(readWholeFile(path), bytesBefore) << "a refused save wrote to the file";
@@ -179,7 +179,7 @@ protected:
 
     state.card = Card{};
     state.card.satz = headRecordOfCard(added);
-    const RemovalOutcome removed = Sub_markdeleted(state, fs);
+    const RemovalOutcome removed = Sub_markdeleted(state);
     EXPECT_TRUE(removed.removed);
     EXPECT_FALSE(removed.report) << removed.report->text();
     EXPECT_EQ(withoutCardsACountHid(everyCard()), before)
@@ -211,7 +211,7 @@ protected:
     const int removedCard = before.begin()->first;
     state.card = Card{};
     state.card.satz = headRecordOfCard(removedCard);
-    const RemovalOutcome removal = Sub_markdeleted(state, fs);
+    const RemovalOutcome removal = Sub_markdeleted(state);
     if (!removal.removed) {
       ASSERT_TRUE(removal.report);
       EXPECT_EQ(removal.report->error.number, kErrorDamagedFile) << removal.report->text();

@@ -156,18 +156,17 @@ TEST_F(FileSharingTest, ASaveIntoAReplacedFileIsRefusedAndWritesNothing) {
 
   state.card = Card{};
   state.card.title = "Typed after the sync";
-  const FileStatus saved = Sub_speichern(state, fs);
+  const FileStatus saved = Sub_speichern(state);
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().prefix, kSpeichernPrefix);
   EXPECT_NE(saved.error().text().find("moved, removed or replaced"), std::string::npos)
       << saved.error().text();
-  EXPECT_EQ(state.inputResult, " 2");
   EXPECT_EQ(state.card.satz, 0);
   EXPECT_EQ(state.card.title, "Typed after the sync");
   EXPECT_EQ(readWholeFile(path), cardsFile("New", 3));
 
   state.card.satz = headRecordOfCard(1);
-  const RemovalOutcome removal = Sub_markdeleted(state, fs);
+  const RemovalOutcome removal = Sub_markdeleted(state);
   EXPECT_FALSE(removal.removed);
   EXPECT_EQ(readWholeFile(path), cardsFile("New", 3));
 }

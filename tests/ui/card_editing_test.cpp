@@ -102,7 +102,7 @@ private:
     card.changed = 1;
     (void)Sub_totals(card);
     state().card = std::move(card);
-    const FileStatus saved = Sub_speichern(state(), *m_files);
+    const FileStatus saved = Sub_speichern(state());
     return saved.ok() ? state().card.satz : 0;
   }
 

@@ -969,7 +969,7 @@ private slots:
       card.title = title;
       Sub_totals(card);
       state().card = card;
-      QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
+      QVERIFY(Sub_speichern(state()).ok());
     }
     QTest::mouseClick(&m_main->button(MainCommand::Summary), Qt::LeftButton);
     SummaryWindow& summary = m_flow->summaryWindow();

@@ -59,7 +59,7 @@ private:
     card.title = "Siemens";
     (void)Sub_totals(card);
     state().card = card;
-    QVERIFY(Sub_speichern(state(), m_services->fileSystem).ok());
+    QVERIFY(Sub_speichern(state()).ok());
 
     m_main = std::make_unique<MainWindow>(m_services->services());
     m_flow = &installEvaluationFlow(*m_main, m_services->services());

@@ -174,7 +174,7 @@ private slots:
     PosixFileSystem impatient(std::chrono::milliseconds(100));
     QVERIFY(Sub_valdatei(other, impatient, CreateFlag::Open).ok());
     other.card.title = "Second";
-    QVERIFY(Sub_speichern(other, impatient).ok());
+    QVERIFY(Sub_speichern(other).ok());
     zarvo::closePortfolio(other);
     QCOMPARE(state().lesatz, 7);
     readOnly.showFileState();
@@ -185,7 +185,7 @@ private slots:
     const QByteArray after = readFile(QString::fromStdString(path));
     state().card = Card{};
     state().card.title = "Refused";
-    QVERIFY(!Sub_speichern(state(), mount).ok());
+    QVERIFY(!Sub_speichern(state()).ok());
     QCOMPARE(readFile(QString::fromStdString(path)), after);
     QVERIFY(after != before);
   }

@@ -114,7 +114,7 @@ private:
     m_services->saveNewCard("Zeta Carried",
                             makeCard({carryOver(-30.0), purchase(4, -40.0, 1999, 1, 1)}));
     state().card.satz = headRecordOfCard(2);
-    QVERIFY(Sub_markdeleted(state(), m_services->fileSystem).removed);
+    QVERIFY(Sub_markdeleted(state()).removed);
   }
 
   // A file of many cards written straight as bytes: saving them one by one would take longer

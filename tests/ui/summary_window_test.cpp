@@ -82,7 +82,7 @@ private:
     m_services->saveNewCard("Deleted", makeCard({purchase(1, -1.0)}));
     m_services->saveNewCard("Bayer", makeCard({sale(3, 30.0, 1997, 2, 2)}));
     state().card.satz = headRecordOfCard(4);
-    QVERIFY(Sub_markdeleted(state(), m_services->fileSystem).removed);
+    QVERIFY(Sub_markdeleted(state()).removed);
   }
 
   SummaryWindow& openWindow() {
@@ -230,7 +230,7 @@ private slots:
 
     state().summaryPos = 3;
     state().card.satz = headRecordOfCard(1); // Siemens goes
-    QVERIFY(Sub_markdeleted(state(), m_services->fileSystem).removed);
+    QVERIFY(Sub_markdeleted(state()).removed);
     window.open();
     QCOMPARE(window.list().count(), 3);
     QCOMPARE(window.list().currentRow(), 2);

@@ -74,7 +74,7 @@ private:
     m_services->saveNewCard("Zeta Carried",
                             makeCard({carryOver(-30.0), purchase(4, -40.0, 1999, 1, 1)}));
     state().card.satz = headRecordOfCard(3);
-    QVERIFY(Sub_markdeleted(state(), m_services->fileSystem).removed);
+    QVERIFY(Sub_markdeleted(state()).removed);
     state().EvalUntil = *Date::fromYmd(1999, 12, 31);
   }
 

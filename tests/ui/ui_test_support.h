@@ -136,7 +136,7 @@ struct TestServices {
     card.satz = 0;
     (void)Sub_totals(card);
     state.card = card;
-    QVERIFY(Sub_speichern(state, fileSystem).ok());
+    QVERIFY(Sub_speichern(state).ok());
   }
 };
 
