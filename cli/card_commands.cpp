@@ -73,11 +73,7 @@ void printCardJson(std::ostream& out, const PortfolioState& state, const CardVie
     json.endArray();
   }
   json.endArray();
-  json.key("totals").beginArray();
-  for (int i = 1; i <= kTotalsCells; ++i) {
-    json.string(view.lblS(i));
-  }
-  json.endArray();
+  writeTotalsCells(json, view);
   json.endObject();
   out << json.text() << "\n";
 }

@@ -63,6 +63,14 @@ void writeCardFields(JsonWriter& json, const Card& card, const DateMaker& dates)
   json.key("lastPurchaseDate").optionalString(isoDate(card.lastPurchaseDate));
 }
 
+void writeTotalsCells(JsonWriter& json, const CardView& view) {
+  json.key("totals").beginArray();
+  for (int i = 1; i <= kTotalsCells; ++i) {
+    json.string(view.lblS(i));
+  }
+  json.endArray();
+}
+
 void printCellRow(std::ostream& out, const CardView& view, int first, int last) {
   std::string line;
   for (int k = first; k <= last; ++k) {

@@ -29,6 +29,10 @@ std::optional<std::string> lineDate(const CardLine& line, const DateMaker& dates
 void writeCardFields(JsonWriter& json, const Card& card, const RegionalSettings& settings);
 void writeCardFields(JsonWriter& json, const Card& card, const DateMaker& dates);
 
+// The member "totals": every lblS cell of the totals area in order, empty ones included, as
+// show and yield write it.
+void writeTotalsCells(JsonWriter& json, const CardView& view);
+
 // The lblS cells first to last on one text line, the empty ones left out; nothing when all
 // are empty.
 void printCellRow(std::ostream& out, const CardView& view, int first, int last);

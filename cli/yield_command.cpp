@@ -98,11 +98,7 @@ void printYieldJson(std::ostream& out, const Card& card, const YieldFigures& fig
     json.key("saleDate").null();
     json.key("salePrice").null();
   }
-  json.key("totals").beginArray();
-  for (int i = 1; i <= kTotalsCells; ++i) {
-    json.string(view.lblS(i));
-  }
-  json.endArray();
+  writeTotalsCells(json, view);
   json.endObject();
   out << json.text() << "\n";
 }

@@ -47,7 +47,7 @@ function(zarvo_module_library name)
   endif()
 endfunction()
 
-# For the Qt code (platform, ui, app). It spells Qt's keywords as macros (Q_SIGNALS, Q_SLOTS,
+# For the Qt code (platform, ui, app, cli). It spells Qt's keywords as macros (Q_SIGNALS, Q_SLOTS,
 # Q_EMIT), so that an ordinary word such as "slots" or "emit" in a header of the layers below
 # never meets a macro of Qt's. And a char string becomes a QString only by a stated encoding
 # (QStringLiteral, fromLatin1, fromUtf8): titles are Windows-1252 bytes and paths are the file

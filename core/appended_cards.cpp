@@ -30,36 +30,12 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
   return ~crc;
 }
 
-Error damaged(const std::string& what) {
-  return Error{kErrorDamagedFile, "the portfolio file is damaged: " + what};
-}
-
-Result<Record> readRecord1(RecordFile& file) {
-  Record record{};
-  Result<std::size_t> got = file.readAt(0, record);
-  if (!got.ok()) {
-    return got.error();
-  }
-  if (got.value() < kRecordSize) {
-    return damaged("record 1 is missing");
-  }
-  return record;
-}
-
 // Record 1 with the mark's bytes blank again, whatever else it holds.
 Record withoutMark(Record record) {
   if (readAppendMark(record)) {
     std::fill(record.begin() + kMarkOffset, record.begin() + kMarkEnd, std::uint8_t{' '});
   }
   return record;
-}
-
-Status writeAndSync(RecordFile& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  Status written = file.writeAt(offset, bytes);
-  if (!written.ok()) {
-    return written;
-  }
-  return file.sync();
 }
 
 // Whether what lies after the highest card may go: removed cards only (what a save or a
@@ -70,18 +46,7 @@ Result<bool> onlyLeftoversAfter(RecordFile& file, const Record& record1, std::in
   if (mark && mark->from == lesatz) {
     return true;
   }
-  for (std::int64_t offset = fileSizeForLesatz(lesatz); offset < length;
-       offset += static_cast<std::int64_t>(kCardRecordsSize)) {
-    std::array<std::uint8_t, 1> first{};
-    Result<std::size_t> got = file.readAt(offset, first);
-    if (!got.ok()) {
-      return got.error();
-    }
-    if (got.value() == 1 && first[0] != kDeletedMark) {
-      return false;
-    }
-  }
-  return true;
+  return onlyDeletedCardsAfter(file, lesatz, length);
 }
 
 } // namespace
@@ -145,7 +110,7 @@ std::int64_t freeCardPositions(std::int32_t lesatz) {
 }
 
 Status dropAppendLeftovers(RecordFile& file) {
-  Result<Record> record1 = readRecord1(file);
+  Result<Record> record1 = readRecordOne(file);
   if (!record1.ok()) {
     return record1.error();
   }
@@ -206,33 +171,25 @@ AppendResult appendCards(PortfolioState& state, const AppendedCards& cards) {
   }
   ChangeGuard change(file);
 
-  Result<Record> read1 = readRecord1(file);
+  Result<Record> read1 = readRecordOne(file);
   if (!read1.ok()) {
     return notAppended(read1.error());
   }
   const Record record1 = read1.value();
   const CountRecord count = decodeCountRecord(record1);
   const std::int32_t lesatz = count.lesatz;
-  if (lesatz < 0 || lesatz % kRecordsPerCard != 0) {
-    return notAppended(damaged("record 1 gives " + std::to_string(lesatz) +
-                               " as the highest card's record, which is no card position"));
-  }
-  Result<std::int64_t> length = file.length();
+  Result<std::int64_t> length = lengthForCount(file, lesatz);
   if (!length.ok()) {
     return notAppended(length.error());
   }
   const std::int64_t oldSize = fileSizeForLesatz(lesatz);
-  if (oldSize > length.value()) {
-    return notAppended(damaged("record 1 counts card " + std::to_string(lesatz / kRecordsPerCard) +
-                               ", but the file ends before it"));
-  }
   Result<bool> onlyLeftovers = onlyLeftoversAfter(file, record1, lesatz, length.value());
   if (!onlyLeftovers.ok()) {
     return notAppended(onlyLeftovers.error());
   }
   if (!onlyLeftovers.value()) {
-    return notAppended(damaged("it holds cards after the highest card that record 1 counts "
-                               "(zrvtool check names them); nothing is appended over them"));
+    return notAppended(damagedFile("it holds cards after the highest card that record 1 counts "
+                                   "(zrvtool check names them); nothing is appended over them"));
   }
   const auto added = static_cast<std::int64_t>(cards.count());
   if (added == 0) {

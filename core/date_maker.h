@@ -51,6 +51,10 @@ public:
     return date ? date->serial() : Date::kNoDayCount;
   }
 
+  // Whether the date of three numbers is found from the numbers alone (see above): then a day,
+  // month and year of a valid date with a year of three or four digits are that date.
+  bool readsPlainNumbers() const { return m_readsPlainNumbers; }
+
   // The order of the probe text the parser took; None when it took none.
   enum class Order { None, DMY, MDY, YMD };
 

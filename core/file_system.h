@@ -58,6 +58,17 @@ public:
   virtual void dropCachedBytes() {}
 };
 
+// Writes bytes at offset and puts them on the disk; the first of the two that fails is the
+// result.
+inline Status writeAndSync(RecordFile& file, std::int64_t offset,
+                           std::span<const std::uint8_t> bytes) {
+  Status written = file.writeAt(offset, bytes);
+  if (!written.ok()) {
+    return written;
+  }
+  return file.sync();
+}
+
 // Closes a change whatever way the code that made it is left.
 class ChangeGuard {
 public:

@@ -191,11 +191,12 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
     problems.push_back("record 6 does not start with \"initok\": this is no Zarvo portfolio file");
     return report;
   }
-  Record record1{};
-  got = file.readAt(recordOffset(1), record1);
-  if (!got.ok()) {
-    return got.error();
+  // Record 6 is whole, so record 1 is too.
+  const Result<Record> readOne = readRecordOne(file);
+  if (!readOne.ok()) {
+    return readOne.error();
   }
+  const Record& record1 = readOne.value();
   const std::int32_t lesatz = decodeCountRecord(record1).lesatz;
   // The cards checked: up to the count, or, for a count that stands for no card position, up
   // to the count the next change writes in its place.
@@ -233,17 +234,11 @@ Result<CheckTally> checkPortfolio(RecordFile& file, const ProblemSink& sink) {
       // Removed cards after the highest one are what a removal or an append that did not
       // finish leaves (see Sub_speichern, Sub_markdeleted): no reader sees them, and the next
       // save or removal cuts them off. Anything else there is damage.
-      bool onlyRemoved = true;
-      for (std::int64_t offset = expected; offset < length && onlyRemoved;
-           offset += static_cast<std::int64_t>(kCardSize)) {
-        std::array<std::uint8_t, 1> first{};
-        got = file.readAt(offset, first);
-        if (!got.ok()) {
-          return got.error();
-        }
-        onlyRemoved = got.value() == 1 && first[0] == kDeletedMark;
+      const Result<bool> onlyRemoved = onlyDeletedCardsAfter(file, lesatz, length);
+      if (!onlyRemoved.ok()) {
+        return onlyRemoved.error();
       }
-      if (onlyRemoved) {
+      if (onlyRemoved.value()) {
         wholeRecordsNeeded = false;
         report.notes.push_back("note: " + std::to_string(length - expected) +
                                " bytes after the highest card hold only removed cards, left "

@@ -23,10 +23,6 @@ Error notACardPosition(std::int32_t satz) {
                "record " + std::to_string(satz) + " is not the first record of a card"};
 }
 
-Error damaged(const std::string& what) {
-  return Error{kErrorDamagedFile, "the portfolio file is damaged: " + what};
-}
-
 bool isCardPosition(std::int32_t satz) {
   return satz >= kRecordsPerCard && satz % kRecordsPerCard == 0;
 }
@@ -45,24 +41,23 @@ Result<std::size_t> readRecord(RecordFile& file, std::int32_t recordNumber, Reco
 // A lesatz that the save and the removal can rely on: a card position or 0.
 Status checkLesatzShape(std::int32_t lesatz) {
   if (lesatz < 0 || lesatz % kRecordsPerCard != 0) {
-    return damaged("record 1 gives " + std::to_string(lesatz) +
-                   " as the highest card's record, which is no card position");
+    return damagedFile("record 1 gives " + std::to_string(lesatz) +
+                       " as the highest card's record, which is no card position");
   }
   return okStatus();
 }
 
-Status writeAndSync(RecordFile& file, std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  Status written = file.writeAt(offset, bytes);
-  if (!written.ok()) {
-    return written;
+// What a save and a removal do first, under the change lock. An import stopped half-way left
+// its cards after the highest one: they go first (dropAppendLeftovers), so that a card
+// appended now is not followed by cards the count does not know. Then record 1 is read into
+// state.lesatz. A count that stands for no card position is what a count write cut short
+// leaves when putting it back failed as well; the change writes the count the cards show in
+// its place before it writes anything else.
+Status startChange(PortfolioState& state, RecordFile& file) {
+  Status leftovers = dropAppendLeftovers(file);
+  if (!leftovers.ok()) {
+    return leftovers;
   }
-  return file.sync();
-}
-
-// Reads record 1 into state.lesatz at the start of a change. A count that stands for no card
-// position is what a count write cut short leaves when putting it back failed as well; the
-// change writes the count the cards show in its place before it writes anything else.
-Status readCountForChange(PortfolioState& state, RecordFile& file) {
   Result<CountRecord> count = readCountRecord(file);
   if (!count.ok()) {
     return count.error();
@@ -162,16 +157,12 @@ Status dropDeletedTail(RecordFile& file, std::int32_t lesatz, std::int64_t fileL
   if (fileLength <= size) {
     return okStatus();
   }
-  for (std::int64_t offset = size; offset < fileLength;
-       offset += static_cast<std::int64_t>(kCardSize)) {
-    std::array<std::uint8_t, 1> first{};
-    Result<std::size_t> got = file.readAt(offset, first);
-    if (!got.ok()) {
-      return got.error();
-    }
-    if (got.value() == 1 && first[0] != kDeletedMark) {
-      return okStatus();
-    }
+  Result<bool> onlyDeleted = onlyDeletedCardsAfter(file, lesatz, fileLength);
+  if (!onlyDeleted.ok()) {
+    return onlyDeleted.error();
+  }
+  if (!onlyDeleted.value()) {
+    return okStatus();
   }
   Status cut = file.truncate(size);
   if (!cut.ok()) {
@@ -228,16 +219,59 @@ Error fileMovedAway(PortfolioState& state, std::string_view what) {
   return error;
 }
 
-Result<CountRecord> readCountRecord(RecordFile& file) {
+Error damagedFile(const std::string& what) {
+  return Error{kErrorDamagedFile, "the portfolio file is damaged: " + what};
+}
+
+Result<Record> readRecordOne(RecordFile& file) {
   Record record;
   Result<std::size_t> got = readRecord(file, 1, record);
   if (!got.ok()) {
     return got.error();
   }
   if (got.value() < kRecordSize) {
-    return damaged("record 1 is missing");
+    return damagedFile("record 1 is missing");
   }
-  return decodeCountRecord(record);
+  return record;
+}
+
+Result<CountRecord> readCountRecord(RecordFile& file) {
+  Result<Record> record = readRecordOne(file);
+  if (!record.ok()) {
+    return record.error();
+  }
+  return decodeCountRecord(record.value());
+}
+
+Result<std::int64_t> lengthForCount(RecordFile& file, std::int32_t lesatz) {
+  Status shape = checkLesatzShape(lesatz);
+  if (!shape.ok()) {
+    return shape.error();
+  }
+  Result<std::int64_t> length = file.length();
+  if (!length.ok()) {
+    return length.error();
+  }
+  if (fileSizeForLesatz(lesatz) > length.value()) {
+    return damagedFile("record 1 counts card " + std::to_string(lesatz / kRecordsPerCard) +
+                       ", but the file ends before it");
+  }
+  return length;
+}
+
+Result<bool> onlyDeletedCardsAfter(RecordFile& file, std::int32_t lesatz, std::int64_t fileLength) {
+  for (std::int64_t offset = fileSizeForLesatz(lesatz); offset < fileLength;
+       offset += static_cast<std::int64_t>(kCardSize)) {
+    std::array<std::uint8_t, 1> first{};
+    Result<std::size_t> got = file.readAt(offset, first);
+    if (!got.ok()) {
+      return got.error();
+    }
+    if (got.value() == 1 && first[0] != kDeletedMark) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string_view refusalText(Refusal refusal) {
@@ -512,7 +546,7 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
   }
   const std::size_t present = got.value();
   if (present < kRecordSize) {
-    return damaged("card " + std::to_string(card.cardNumber()) + " is not in the file");
+    return damagedFile("card " + std::to_string(card.cardNumber()) + " is not in the file");
   }
   // The head record is decoded into the card's own title string, so that loading a card
   // allocates nothing once the card has held a title.
@@ -534,17 +568,9 @@ Result<FreeSlot> Sub_freeslot(PortfolioState& state) {
     return count.error();
   }
   state.lesatz = count.value().lesatz;
-  Status shape = checkLesatzShape(state.lesatz);
-  if (!shape.ok()) {
-    return shape.error();
-  }
-  Result<std::int64_t> length = file.length();
+  Result<std::int64_t> length = lengthForCount(file, state.lesatz);
   if (!length.ok()) {
     return length.error();
-  }
-  if (fileSizeForLesatz(state.lesatz) > length.value()) {
-    return damaged("record 1 counts card " + std::to_string(state.lesatz / kRecordsPerCard) +
-                   ", but the file ends before it");
   }
 
   FreeSlot slot;
@@ -561,7 +587,7 @@ Result<FreeSlot> Sub_freeslot(PortfolioState& state) {
     }
   }
   if (state.lesatz > std::numeric_limits<std::int32_t>::max() - kRecordsPerCard) {
-    return damaged("there is no room for another card");
+    return damagedFile("there is no room for another card");
   }
   slot.satz = state.lesatz + kRecordsPerCard;
   slot.appends = true;
@@ -593,15 +619,9 @@ FileStatus Sub_speichern(PortfolioState& state) {
     return fail(locked.error());
   }
   ChangeGuard change(file);
-  // An import stopped half-way left its cards after the highest one: they go first, so that
-  // a new card appended there is not followed by cards the count does not know.
-  Status leftovers = dropAppendLeftovers(file);
-  if (!leftovers.ok()) {
-    return fail(leftovers.error());
-  }
-  Status counted = readCountForChange(state, file);
-  if (!counted.ok()) {
-    return fail(counted.error());
+  Status started = startChange(state, file);
+  if (!started.ok()) {
+    return fail(started.error());
   }
 
   FreeSlot slot;
@@ -672,13 +692,9 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state) {
     return notRemoved(locked.error());
   }
   ChangeGuard change(file);
-  Status leftovers = dropAppendLeftovers(file);
-  if (!leftovers.ok()) {
-    return notRemoved(leftovers.error());
-  }
-  Status counted = readCountForChange(state, file);
-  if (!counted.ok()) {
-    return notRemoved(counted.error());
+  Status started = startChange(state, file);
+  if (!started.ok()) {
+    return notRemoved(started.error());
   }
   if (satz > state.lesatz) {
     return RemovalOutcome{false, FileReport::consistencyError(kSatzBeyondLesatzText)};
@@ -690,7 +706,7 @@ RemovalOutcome Sub_markdeleted(PortfolioState& state) {
   }
   if (got.value() < kRecordSize) {
     return notRemoved(
-        damaged("card " + std::to_string(satz / kRecordsPerCard) + " is not in the file"));
+        damagedFile("card " + std::to_string(satz / kRecordsPerCard) + " is not in the file"));
   }
 
   const std::array<std::uint8_t, 1> mark = {kDeletedMark};

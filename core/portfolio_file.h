@@ -161,9 +161,24 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
 FileStatus Sub_speichern(PortfolioState& state);
 
 // Reads record 1, the count record, from the open file: every reader of lesatz (the open, the
-// summary, the free slot, the removal) reads it here. A file that does not wholly hold it is
-// damaged ("record 1 is missing"), never a portfolio of no cards.
+// summary, the free slot, the removal, the import, the check) reads it here. A file that does
+// not wholly hold it is damaged ("record 1 is missing"), never a portfolio of no cards.
 Result<CountRecord> readCountRecord(RecordFile& file);
+// The same read giving record 1's bytes whole, for the import, which keeps its mark in the
+// bytes after the count.
+Result<Record> readRecordOne(RecordFile& file);
+
+// The file's length, when a change can build on the count read from record 1: a card position
+// or 0, and one the file holds. A count that is neither is a failure rather than a guess.
+Result<std::int64_t> lengthForCount(RecordFile& file, std::int32_t lesatz);
+
+// Whether every card that starts after card lesatz, up to fileLength, is a deleted one: what
+// a save, a removal or an import that did not finish leaves there, which may be cut off. A
+// live card there means a damaged count.
+Result<bool> onlyDeletedCardsAfter(RecordFile& file, std::int32_t lesatz, std::int64_t fileLength);
+
+// "the portfolio file is damaged: WHAT" (kErrorDamagedFile).
+Error damagedFile(const std::string& what);
 
 // Where a never-saved card goes: the lowest deleted card's place, or a new place after the
 // highest card (appends; the save then writes the raised lesatz into record 1 once the card's

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kDaysPerYear = 365.0;
 
-constexpr std::array<std::string_view, 12> kReturnsExplanationLines = {
+constexpr std::array<std::string_view, 13> kReturnsExplanationLines = {
     "",
     "This function calculates the money-weighted rate of return",
     "per year of every card and of the whole portfolio: the rate",
@@ -27,9 +27,10 @@ constexpr std::array<std::string_view, 12> kReturnsExplanationLines = {
     "days counted from the first flow, 365 days to the year.",
     "",
     "The cash flows are the purchases, sales, dividends and fees",
-    "on their dates, the 'carry-over' line on the card's first",
-    "date, and the value of the shares still held at the",
-    "'Evaluate until' date, at the prices entered as prompted.",
+    "on their dates, the 'carry-over' line on the date of the",
+    "card's first line, and the value of the shares still held",
+    "at the 'Evaluate until' date, at the prices entered as",
+    "prompted.",
     "",
     "'none': no rate lies between -100 % and 1,000,000 %.",
 };

@@ -31,7 +31,6 @@ namespace zarvo::ui {
 
 namespace {
 
-constexpr double kWidth = 9030;
 constexpr double kPointSize = 9.75;
 constexpr double kHeadingPointSize = 12;
 constexpr double kRowHeight = 255;
@@ -46,7 +45,6 @@ constexpr double kRightEdge = 8400;
 // The questions stand above the table, the boxes at its right edge.
 constexpr double kBoxWidth = 1575;
 constexpr double kBoxLeft = kRightEdge - kBoxWidth;
-constexpr double kBoxHeight = 330;
 
 constexpr double kHeadsTop = 2520;
 constexpr double kFirstRowTop = kHeadsTop + 360;
@@ -57,18 +55,6 @@ constexpr double kButtonsTop = kPortfolioTop + 480;
 constexpr double kHeight = kButtonsTop + 495 + 240;
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-QLineEdit* makeBox(QWidget* parent, const char* name, double top) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setFont(programFont(kPointSize, FontWeight::Regular));
-  box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  setFieldBackground(*box, kInputYellow);
-  setTextColour(*box, Qt::black);
-  box->setEnabled(false);
-  placeChild(*box, kBoxLeft, top, kBoxWidth, kBoxHeight);
-  return box;
-}
 
 QString titleText(const std::string& stored) {
   std::string title = windows1252ToUtf8(stored);
@@ -143,12 +129,7 @@ private:
 };
 
 ReturnsWindow::ReturnsWindow(Services services, PrinterFactory printer)
-    : WalkWindow(services), m_printer(std::move(printer)) {
-  setObjectName(QStringLiteral("frmRet"));
-  useProgramWindowFrame(*this);
-  setBackground(*this, kWindowGrey);
-  setFont(programFont(kPointSize, FontWeight::Regular));
-
+    : PriceQuestionWindow(services, "frmRet", kReturnsPrefix), m_printer(std::move(printer)) {
   const QFont regular = programFont(kPointSize, FontWeight::Regular);
   m_heading =
       makeLabel(this, "lblH", QStringLiteral("Money-Weighted Rate of Return per Year"), kLeft, 240,
@@ -159,26 +140,15 @@ ReturnsWindow::ReturnsWindow(Services services, PrinterFactory printer)
   createTable();
   createCommands();
 
-  placeCentred(*this, kWidth, kHeight);
-  setFixedSize(size());
+  fixSize(kHeight);
 }
 
 ReturnsWindow::~ReturnsWindow() = default;
 
 void ReturnsWindow::createQuestions() {
-  const QFont regular = programFont(kPointSize, FontWeight::Regular);
-  m_asked =
-      makeLabel(this, "lblA", QString(), kLeft, 1200, kRightEdge - kLeft, kRowHeight, regular);
-  m_priceQuestion =
-      makeLabel(this, "lbl10", QString(), kLeft, 1560, kBoxLeft - kLeft, kRowHeight, regular);
-  m_price = makeBox(this, "txt1", 1560);
-  m_rateQuestion =
-      makeLabel(this, "lbl11", QString(), kLeft, 1980, kBoxLeft - 360 - kLeft, kRowHeight, regular);
-  m_rateMark = makeLabel(this, "lbl11x", fromUtf8(kRateBoxMark), kBoxLeft - 360, 1980, 360,
-                         kRowHeight, regular);
-  m_rate = makeBox(this, "txt2", 1980);
-  connect(m_price, &QLineEdit::returnPressed, this, [this] { answer(*m_price); });
-  connect(m_rate, &QLineEdit::returnPressed, this, [this] { answer(*m_rate); });
+  m_asked = makeLabel(this, "lblA", QString(), kLeft, 1200, kRightEdge - kLeft, kRowHeight,
+                      programFont(kPointSize, FontWeight::Regular));
+  PriceQuestionWindow::createQuestions(kLeft, kBoxLeft, 1560, 1980);
 }
 
 void ReturnsWindow::createTable() {
@@ -264,7 +234,7 @@ void ReturnsWindow::createCommands() {
 
 void ReturnsWindow::open() {
   PortfolioState& state = m_services.state;
-  m_run = std::make_unique<TotalValueRun>(state, m_services.regional);
+  newRun();
   state.MainCaption = std::string(kReturnsMainCaption) + " - " + state.CurrentFile;
   setWindowTitle(fromUtf8(kReturnsMainCaption) + QStringLiteral(" - ") +
                  pathText(state.CurrentFile));
@@ -272,39 +242,11 @@ void ReturnsWindow::open() {
                    fromUtf8(formatShortDate(state.EvalUntil, m_services.regional)) +
                    QStringLiteral(", the held stocks valued at the prices you type in:"));
   showQuestion();
-  placeCentred(*this, kWidth, kHeight);
-  show();
-  raise();
-  activateWindow();
+  showCentred();
 }
 
-void ReturnsWindow::start() {
-  if (!m_run || leaving()) {
-    return;
-  }
-  follow(m_run->start());
-}
-
-void ReturnsWindow::answer(QLineEdit& box) {
-  if (!m_run || leaving() || !box.isEnabled()) {
-    return;
-  }
-  follow(m_run->answer(box.text().toStdString()));
-}
-
-void ReturnsWindow::follow(const Result<TotalValuePhase>& phase) {
-  for (const std::string_view error : m_run->takeConsistencyErrors()) {
-    showConsistencyError(m_services.messages, fromUtf8(error));
-    if (leaving()) {
-      return;
-    }
-  }
-  if (!phase.ok()) {
-    reportError(m_services.messages, kReturnsPrefix, phase.error());
-    leave();
-    return;
-  }
-  switch (phase.value()) {
+void ReturnsWindow::follow(TotalValuePhase phase) {
+  switch (phase) {
   case TotalValuePhase::NotStarted:
   case TotalValuePhase::AskingPrice:
   case TotalValuePhase::AskingRate:
@@ -332,30 +274,7 @@ void ReturnsWindow::showQuestion() {
   m_asked->setText(view.lbl7.empty()
                        ? QString()
                        : fromUtf8(view.lbl7) + QStringLiteral("   ") + fromUtf8(view.lbl8));
-  m_priceQuestion->setText(fromUtf8(view.lbl10));
-  m_rateQuestion->setText(fromUtf8(view.lbl11));
-  m_price->setText(fromUtf8(view.txt1));
-  m_rate->setText(fromUtf8(view.txt2));
-  // The box asked for is enabled before the other is disabled, so that the focus never passes
-  // to a button in between.
-  switch (view.focus) {
-  case TotalValueBox::None:
-    m_price->setEnabled(view.txt1Enabled);
-    m_rate->setEnabled(view.txt2Enabled);
-    break;
-  case TotalValueBox::Price:
-    m_price->setEnabled(view.txt1Enabled);
-    m_price->setFocus(Qt::OtherFocusReason);
-    m_price->selectAll();
-    m_rate->setEnabled(view.txt2Enabled);
-    break;
-  case TotalValueBox::Rate:
-    m_rate->setEnabled(view.txt2Enabled);
-    m_rate->setFocus(Qt::OtherFocusReason);
-    m_rate->selectAll();
-    m_price->setEnabled(view.txt1Enabled);
-    break;
-  }
+  showQuestions(view);
 }
 
 void ReturnsWindow::showRates() {
@@ -482,15 +401,6 @@ FormDescription ReturnsWindow::printPage(std::size_t page, std::size_t rowsPerPa
     }
   }
   return form;
-}
-
-void ReturnsWindow::stopRun() {
-  // The stop signal of every walk; the values entered so far are lost.
-  if (m_run) {
-    m_run->cancel();
-  } else {
-    m_services.state.card.satz = -1;
-  }
 }
 
 } // namespace zarvo::ui

@@ -16,9 +16,9 @@
 #include "card/print_form.h"
 #include "evaluation/returns.h"
 #include "evaluation/total_value.h"
+#include "ui/price_question_window.h"
 #include "ui/services.h"
 #include "ui/summary_window.h"
-#include "ui/walk_window.h"
 
 #include <array>
 #include <memory>
@@ -44,7 +44,7 @@ inline constexpr int kReturnsCardColumn = 0;
 inline constexpr int kReturnsStockColumn = 2;
 inline constexpr int kReturnsRateColumn = 3;
 
-class ReturnsWindow final : public WalkWindow {
+class ReturnsWindow final : public PriceQuestionWindow {
   Q_OBJECT
 public:
   explicit ReturnsWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
@@ -52,9 +52,6 @@ public:
 
   // Shows the window, centred, with its caption (also MainCaption).
   void open();
-  // Starts valuing the held stocks; the caller has set EvalFrom.
-  void start();
-
   void print();           // cmdDr
   void copyToClipboard(); // cmdClc
 
@@ -76,29 +73,21 @@ Q_SIGNALS:
   void finished();
 
 protected:
-  void stopRun() override;
+  void follow(TotalValuePhase phase) override;
 
 private:
   void createQuestions();
   void createTable();
   void createCommands();
-  void answer(QLineEdit& box);
-  void follow(const Result<TotalValuePhase>& phase);
   void showQuestion();
   void showRates();
 
   PrinterFactory m_printer;
-  std::unique_ptr<TotalValueRun> m_run;
   std::optional<PortfolioReturns> m_returns;
 
   QLabel* m_heading = nullptr;
   QLabel* m_until = nullptr;
   QLabel* m_asked = nullptr;
-  QLabel* m_priceQuestion = nullptr;
-  QLabel* m_rateQuestion = nullptr;
-  QLabel* m_rateMark = nullptr;
-  QLineEdit* m_price = nullptr;
-  QLineEdit* m_rate = nullptr;
   std::array<QLabel*, 3> m_heads{};
   QTableView* m_table = nullptr;
   class Rows;

@@ -20,12 +20,6 @@ namespace zarvo::ui {
 
 namespace {
 
-constexpr double kWidth = 9030;
-constexpr double kHeight = 5550;
-
-constexpr double kPointSize = 9.75;
-constexpr double kHeadingPointSize = 12;
-constexpr double kRowHeight = 255;
 constexpr double kHeadingRowHeight = 300;
 
 // The three columns of the figures. The value column is 1215 twips wide, ending at 8175; its
@@ -51,26 +45,11 @@ constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
 QFont regularFont() {
-  return programFont(kPointSize, FontWeight::Regular);
+  return walkFont(FontWeight::Regular);
 }
 
 QFont boldFont() {
-  return programFont(kPointSize, FontWeight::Bold);
-}
-
-QFont headingFont() {
-  return programFont(kHeadingPointSize, FontWeight::Bold);
-}
-
-QFrame* makeLine(QWidget* parent, const char* name, double top) {
-  auto* line = new QFrame(parent);
-  line->setObjectName(QString::fromLatin1(name));
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Plain);
-  line->setLineWidth(2);
-  setTextColour(*line, Qt::black);
-  placeChild(*line, 240, top - 15, 8550, 30);
-  return line;
+  return walkFont(FontWeight::Bold);
 }
 
 // Sets a label's text only when it changes: a label that is given its own text again still
@@ -84,13 +63,7 @@ void setText(QLabel& label, const QString& text) {
 } // namespace
 
 SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory printer)
-    : WalkWindow(services), m_printer(std::move(printer)) {
-  setObjectName(QStringLiteral("frmAkSt"));
-  // A fixed border with a caption only: the window is left by its own cancel button.
-  useProgramWindowFrame(*this);
-  setBackground(*this, kWindowGrey);
-  setFont(regularFont());
-
+    : WalkWindow(services, "frmAkSt"), m_printer(std::move(printer)) {
   createDecorations();
   createCaptions();
   createFigures();
@@ -99,8 +72,7 @@ SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory print
   m_stepper.setInterval(0);
   connect(&m_stepper, &QTimer::timeout, this, &SumStatisticsWindow::readNextCard);
 
-  placeCentred(*this, kWidth, kHeight);
-  setFixedSize(size());
+  fixSize();
 }
 
 SumStatisticsWindow::~SumStatisticsWindow() = default;
@@ -108,9 +80,9 @@ SumStatisticsWindow::~SumStatisticsWindow() = default;
 void SumStatisticsWindow::createCaptions() {
   const QFont regular = regularFont();
   const QFont bold = boldFont();
-  const QFont heading = headingFont();
+  const QFont heading = walkHeadingFont();
   m_reading = makeLabel(this, "lblReading", fromUtf8(kSumReadingCaption), kMarkLeft, 840, 3420,
-                        kRowHeight, regular);
+                        kWalkRowHeight, regular);
   makeLabel(this, "lblMark1", fromUtf8(kSumIncompleteMark), kMarkLeft, 1320, 480, kHeadingRowHeight,
             heading);
   makeLabel(this, "lblIncompleteCap", fromUtf8(kSumIncompleteCaption), kCaptionLeft, 1320,
@@ -132,7 +104,7 @@ void SumStatisticsWindow::createCaptions() {
   }};
   for (const Row& row : rows) {
     makeLabel(this, row.name, fromUtf8(row.caption), kCaptionLeft, row.top, kCaptionWidth,
-              kRowHeight, row.bold ? bold : regular);
+              kWalkRowHeight, row.bold ? bold : regular);
   }
 
   makeLabel(this, "lblMark2", fromUtf8(kSumCompleteMark), kMarkLeft, 3600, 480, kHeadingRowHeight,
@@ -140,42 +112,42 @@ void SumStatisticsWindow::createCaptions() {
   makeLabel(this, "lblCompleteCap", fromUtf8(kSumCompleteCaption), kCaptionLeft, 3600,
             kCaptionWidth, kHeadingRowHeight, heading);
   makeLabel(this, "lblCompleteTotalCap", fromUtf8(kSumCompleteTotalCaption), kCaptionLeft, 4080,
-            kCaptionWidth, kRowHeight, bold);
+            kCaptionWidth, kWalkRowHeight, bold);
 }
 
 void SumStatisticsWindow::createFigures() {
   const QFont regular = regularFont();
   const QFont bold = boldFont();
-  const QFont heading = headingFont();
-  m_file = makeLabel(this, "lblFile", QString(), kMarkLeft, 600, 5400, kRowHeight, regular);
+  const QFont heading = walkHeadingFont();
+  m_file = makeLabel(this, "lblFile", QString(), kMarkLeft, 600, 5400, kWalkRowHeight, regular);
   // The date ends where the figures end.
-  m_until = makeLabel(this, "lblUntil", QString(), 6000, 600, kValueRight - 6000, kRowHeight,
+  m_until = makeLabel(this, "lblUntil", QString(), 6000, 600, kValueRight - 6000, kWalkRowHeight,
                       regular, kRight);
-  m_title = makeLabel(this, "lblTitle", QString(), 3960, 840, kValueLeft - 3960, kRowHeight,
+  m_title = makeLabel(this, "lblTitle", QString(), 3960, 840, kValueLeft - 3960, kWalkRowHeight,
                       regular, kLeft);
-  m_cardNumber = makeLabel(this, "lblCardNo", QString(), kValueLeft, 840, kValueWidth, kRowHeight,
-                           regular, kRight);
+  m_cardNumber = makeLabel(this, "lblCardNo", QString(), kValueLeft, 840, kValueWidth,
+                           kWalkRowHeight, regular, kRight);
 
   const auto value = [this](const char* name, double top, double height, const QFont& font) {
     return makeLabel(this, name, QString(), kWideValueLeft, top, kValueRight - kWideValueLeft,
                      height, font, kRight);
   };
   m_incompleteCount = value("lblIncompleteCount", 1320, kHeadingRowHeight, heading);
-  m_shares = value("lblShares", 1800, kRowHeight, regular);
-  m_carry = value("lblCarry", 2160, kRowHeight, regular);
-  m_purchases = value("lblPurchases", 2400, kRowHeight, regular);
-  m_sales = value("lblSales", 2640, kRowHeight, regular);
-  m_dividends = value("lblDividends", 2880, kRowHeight, regular);
-  m_incompleteTotal = value("lblIncompleteTotal", 3120, kRowHeight, bold);
+  m_shares = value("lblShares", 1800, kWalkRowHeight, regular);
+  m_carry = value("lblCarry", 2160, kWalkRowHeight, regular);
+  m_purchases = value("lblPurchases", 2400, kWalkRowHeight, regular);
+  m_sales = value("lblSales", 2640, kWalkRowHeight, regular);
+  m_dividends = value("lblDividends", 2880, kWalkRowHeight, regular);
+  m_incompleteTotal = value("lblIncompleteTotal", 3120, kWalkRowHeight, bold);
   m_completeCount = value("lblCompleteCount", 3600, kHeadingRowHeight, heading);
-  m_completeTotal = value("lblCompleteTotal", 4080, kRowHeight, bold);
+  m_completeTotal = value("lblCompleteTotal", 4080, kWalkRowHeight, bold);
 
   // The unit stands beside every amount, in the amount's weight.
   const std::array<std::pair<double, bool>, 6> unitRows = {
       {{2160, false}, {2400, false}, {2640, false}, {2880, false}, {3120, true}, {4080, true}}};
   int index = 1;
   for (const auto& [top, isBold] : unitRows) {
-    QLabel* unit = makeLabel(this, "", QString(), kUnitLeft, top, kUnitWidth, kRowHeight,
+    QLabel* unit = makeLabel(this, "", QString(), kUnitLeft, top, kUnitWidth, kWalkRowHeight,
                              isBold ? bold : regular);
     unit->setObjectName(QStringLiteral("lblUnit(%1)").arg(index++));
     m_units.push_back(unit);
@@ -183,17 +155,10 @@ void SumStatisticsWindow::createFigures() {
 }
 
 void SumStatisticsWindow::createDecorations() {
-  m_frame = new QFrame(this);
-  m_frame->setObjectName(QStringLiteral("Figur1"));
-  m_frame->setFrameShape(QFrame::Box);
-  m_frame->setFrameShadow(QFrame::Plain);
-  m_frame->setLineWidth(1);
-  setTextColour(*m_frame, Qt::black);
-  m_frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-  placeChild(*m_frame, 240, 480, 8550, 3960);
+  m_frame = &addFrame(240, 480, 8550, 3960);
   // Under the card being read, and between the incomplete and the complete cards.
-  m_line1 = makeLine(this, "Linie1", 1200);
-  m_line2 = makeLine(this, "Linie2", 3480);
+  m_line1 = &addLine("Linie1", 240, 1200, 8550, 2);
+  m_line2 = &addLine("Linie2", 240, 3480, 8550, 2);
 }
 
 void SumStatisticsWindow::createCommands() {
@@ -202,20 +167,14 @@ void SumStatisticsWindow::createCommands() {
   placeChild(*m_print, 480, 4800, 1215, 495);
   m_print->setEnabled(false);
 
-  m_bar = new ProgressBox(this);
-  placeChild(*m_bar, 2280, 4920, 4455, 255);
-
-  m_cancel = new QPushButton(fromUtf8(kSumCancelCaption), this);
-  m_cancel->setObjectName(QStringLiteral("cmdAbb"));
-  placeChild(*m_cancel, 7320, 4800, 1215, 495);
+  m_bar = &addProgressBox(2280);
+  m_cancel = &addCancelButton(kSumCancelCaption, 7320);
 
   // Enter on a focused button presses it.
   m_print->setAutoDefault(true);
-  m_cancel->setAutoDefault(true);
   setTabOrder(m_print, m_cancel);
 
   connect(m_print, &QPushButton::clicked, this, &SumStatisticsWindow::print);
-  setCancelButton(*m_cancel);
 }
 
 void SumStatisticsWindow::open() {
@@ -226,10 +185,7 @@ void SumStatisticsWindow::open() {
   setWindowTitle(fromUtf8(kSumStatisticsMainCaption) + QStringLiteral(" - ") +
                  pathText(state.CurrentFile));
   showView();
-  placeCentred(*this, kWidth, kHeight);
-  show();
-  raise();
-  activateWindow();
+  showCentred();
   m_cancel->setFocus(Qt::OtherFocusReason);
 }
 

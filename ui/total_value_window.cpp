@@ -18,206 +18,108 @@ namespace zarvo::ui {
 
 namespace {
 
-constexpr double kWidth = 9030;
-constexpr double kHeight = 5550;
-
-constexpr double kPointSize = 9.75;
-constexpr double kHeadingPointSize = 12;
-constexpr double kRowHeight = 255;
-
 // The columns: card number, stock, share count; the boxes and the amounts end at one edge.
 constexpr double kFirstLeft = 1200;
 constexpr double kStockLeft = 2640;
 constexpr double kNumberLeft = 6600;
 constexpr double kBoxLeft = 6240;
-constexpr double kBoxWidth = 1575;
-constexpr double kBoxHeight = 330;
-constexpr double kRightEdge = kBoxLeft + kBoxWidth;
+constexpr double kRightEdge = kBoxLeft + kPriceBoxWidth;
 
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-
-void addLine(QWidget* parent, const char* name, double top, int width) {
-  auto* line = new QFrame(parent);
-  line->setObjectName(QString::fromLatin1(name));
-  line->setFrameShape(QFrame::HLine);
-  line->setFrameShadow(QFrame::Plain);
-  line->setLineWidth(width);
-  setTextColour(*line, Qt::black);
-  placeChild(*line, kFirstLeft, top - 15, kRightEdge - kFirstLeft, 30);
-}
-
-QLineEdit* makeBox(QWidget* parent, const char* name, double top) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setFont(programFont(kPointSize, FontWeight::Regular));
-  box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  setFieldBackground(*box, kInputYellow);
-  setTextColour(*box, Qt::black);
-  box->setEnabled(false);
-  placeChild(*box, kBoxLeft, top, kBoxWidth, kBoxHeight);
-  return box;
-}
 
 } // namespace
 
 TotalValueWindow::TotalValueWindow(Services services, std::chrono::milliseconds pause)
-    : WalkWindow(services), m_pause(pause) {
-  setObjectName(QStringLiteral("frmGesT"));
-  // A fixed border with a caption only: the window is left by its own button.
-  useProgramWindowFrame(*this);
-  setBackground(*this, kWindowGrey);
-  setFont(programFont(kPointSize, FontWeight::Regular));
-
+    : PriceQuestionWindow(services, "frmGesT", kTotalvaluePrefix), m_pause(pause) {
   createDecorations();
   createHeadings();
   createStockRows();
-  createQuestions();
+  createQuestions(1440, kBoxLeft, 2400, 2880);
   createTotals();
 
-  m_bar = new ProgressBox(this);
-  placeChild(*m_bar, 1200, 4920, 4455, 255);
-
-  m_cancel = new QPushButton(fromUtf8(kTotalValueCancelCaption), this);
-  m_cancel->setObjectName(QStringLiteral("cmdAbb"));
-  m_cancel->setAutoDefault(true);
-  placeChild(*m_cancel, 6720, 4800, 1215, 495);
-  setCancelButton(*m_cancel);
+  m_bar = &addProgressBox(1200);
+  m_cancel = &addCancelButton(kTotalValueCancelCaption, 6720);
 
   setTabOrder(m_price, m_rate);
   setTabOrder(m_rate, m_cancel);
 
-  placeCentred(*this, kWidth, kHeight);
-  setFixedSize(size());
+  fixSize();
 }
 
 TotalValueWindow::~TotalValueWindow() = default;
 
 void TotalValueWindow::createHeadings() {
-  const QFont regular = programFont(kPointSize, FontWeight::Regular);
-  m_labels[1] =
-      makeLabel(this, "lbl1", QString(), kFirstLeft, 240, 6615, 300,
-                programFont(kHeadingPointSize, FontWeight::Bold), Qt::AlignHCenter | Qt::AlignTop);
+  const QFont regular = walkFont(FontWeight::Regular);
+  m_labels[1] = makeLabel(this, "lbl1", QString(), kFirstLeft, 240, 6615, 300, walkHeadingFont(),
+                          Qt::AlignHCenter | Qt::AlignTop);
   m_labels[2] = makeLabel(this, "lbl2", QString(), kFirstLeft, 840, kStockLeft - kFirstLeft,
-                          kRowHeight, regular);
+                          kWalkRowHeight, regular);
   m_labels[3] =
-      makeLabel(this, "lbl3", QString(), kStockLeft, 840, 5175, kRowHeight, regular, kRight);
+      makeLabel(this, "lbl3", QString(), kStockLeft, 840, 5175, kWalkRowHeight, regular, kRight);
   m_labels[4] = makeLabel(this, "lbl4", QString(), kFirstLeft, 1440, kStockLeft - kFirstLeft,
-                          kRowHeight, regular);
+                          kWalkRowHeight, regular);
   m_labels[5] = makeLabel(this, "lbl5", QString(), kStockLeft, 1440, kNumberLeft - kStockLeft,
-                          kRowHeight, regular);
+                          kWalkRowHeight, regular);
   m_labels[6] = makeLabel(this, "lbl6", QString(), kNumberLeft, 1440, kRightEdge - kNumberLeft,
-                          kRowHeight, regular, kRight);
+                          kWalkRowHeight, regular, kRight);
 }
 
 void TotalValueWindow::createStockRows() {
-  const QFont regular = programFont(kPointSize, FontWeight::Regular);
+  const QFont regular = walkFont(FontWeight::Regular);
   m_labels[7] = makeLabel(this, "lbl7", QString(), kFirstLeft, 1920, kStockLeft - kFirstLeft,
-                          kRowHeight, regular);
+                          kWalkRowHeight, regular);
   m_labels[8] = makeLabel(this, "lbl8", QString(), kStockLeft, 1920, kNumberLeft - kStockLeft,
-                          kRowHeight, regular);
+                          kWalkRowHeight, regular);
   m_labels[9] = makeLabel(this, "lbl9", QString(), kNumberLeft, 1920, kRightEdge - kNumberLeft,
-                          kRowHeight, regular, kRight);
-}
-
-void TotalValueWindow::createQuestions() {
-  const QFont regular = programFont(kPointSize, FontWeight::Regular);
-  m_labels[10] =
-      makeLabel(this, "lbl10", QString(), 1440, 2400, kBoxLeft - 1440, kRowHeight, regular);
-  m_price = makeBox(this, "txt1", 2400);
-  m_labels[11] = makeLabel(this, "lbl11", QString(), 1440, 2880, 5880 - 1440, kRowHeight, regular);
-  makeLabel(this, "lbl11x", fromUtf8(kRateBoxMark), 5880, 2880, kBoxLeft - 5880, kRowHeight,
-            regular);
-  m_rate = makeBox(this, "txt2", 2880);
-
-  connect(m_price, &QLineEdit::returnPressed, this, [this] { answer(*m_price); });
-  connect(m_rate, &QLineEdit::returnPressed, this, [this] { answer(*m_rate); });
+                          kWalkRowHeight, regular, kRight);
 }
 
 void TotalValueWindow::createTotals() {
-  const QFont regular = programFont(kPointSize, FontWeight::Regular);
-  const QFont bold = programFont(kPointSize, FontWeight::Bold);
+  const QFont regular = walkFont(FontWeight::Regular);
+  const QFont bold = walkFont(FontWeight::Bold);
   m_labels[12] = makeLabel(this, "lbl12", QString(), kFirstLeft, 3480, kBoxLeft - kFirstLeft,
-                           kRowHeight, regular);
-  m_labels[13] =
-      makeLabel(this, "lbl13", QString(), kBoxLeft, 3480, kBoxWidth, kRowHeight, bold, kRight);
-  m_labels[14] =
-      makeLabel(this, "lbl14", QString(), kFirstLeft, 3960, 6000 - kFirstLeft, kRowHeight, bold);
-  m_labels[15] =
-      makeLabel(this, "lbl15", QString(), 6000, 3960, kRightEdge - 6000, kRowHeight, bold, kRight);
+                           kWalkRowHeight, regular);
+  m_labels[13] = makeLabel(this, "lbl13", QString(), kBoxLeft, 3480, kPriceBoxWidth, kWalkRowHeight,
+                           bold, kRight);
+  m_labels[14] = makeLabel(this, "lbl14", QString(), kFirstLeft, 3960, 6000 - kFirstLeft,
+                           kWalkRowHeight, bold);
+  m_labels[15] = makeLabel(this, "lbl15", QString(), 6000, 3960, kRightEdge - 6000, kWalkRowHeight,
+                           bold, kRight);
 }
 
 void TotalValueWindow::createDecorations() {
-  auto* frame = new QFrame(this);
-  frame->setObjectName(QStringLiteral("Figur1"));
-  frame->setFrameShape(QFrame::Box);
-  frame->setFrameShadow(QFrame::Plain);
-  frame->setLineWidth(1);
-  setTextColour(*frame, Qt::black);
-  frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-  placeChild(*frame, 960, 120, kRightEdge + 240 - 960, 4440);
+  addFrame(960, 120, kRightEdge + 240 - 960, 4440);
+  const double width = kRightEdge - kFirstLeft;
   // The running total stands between the two strong lines.
-  addLine(this, "lne1", 1320, 1);
-  addLine(this, "lnl2", 3360, 1);
-  addLine(this, "lne3", 3840, 2);
-  addLine(this, "lne4", 4320, 2);
+  addLine("lne1", kFirstLeft, 1320, width, 1);
+  addLine("lnl2", kFirstLeft, 3360, width, 1);
+  addLine("lne3", kFirstLeft, 3840, width, 2);
+  addLine("lne4", kFirstLeft, 4320, width, 2);
 }
 
 void TotalValueWindow::open() {
   PortfolioState& state = m_services.state;
-  m_run = std::make_unique<TotalValueRun>(state, m_services.regional);
+  newRun();
   state.MainCaption = totalValueCaption(state.CurrentFile);
   setWindowTitle(fromUtf8(kTotalValueMainCaption) + QStringLiteral(" - ") +
                  pathText(state.CurrentFile));
   showView();
-  placeCentred(*this, kWidth, kHeight);
-  show();
-  raise();
-  activateWindow();
+  showCentred();
 }
 
-void TotalValueWindow::start() {
-  if (!m_run || leaving()) {
-    return;
-  }
-  follow(m_run->start());
-}
-
-TotalValuePhase TotalValueWindow::phase() const {
-  return m_run ? m_run->phase() : TotalValuePhase::NotStarted;
-}
-
-void TotalValueWindow::answer(QLineEdit& box) {
-  if (!m_run || leaving() || !box.isEnabled()) {
-    return;
-  }
-  follow(m_run->answer(box.text().toStdString()));
-}
-
-void TotalValueWindow::follow(const Result<TotalValuePhase>& phase) {
-  for (const std::string_view error : m_run->takeConsistencyErrors()) {
-    showConsistencyError(m_services.messages, fromUtf8(error));
-    if (leaving()) {
-      return;
-    }
-  }
-  if (!phase.ok()) {
-    showView();
-    reportError(m_services.messages, kTotalvaluePrefix, phase.error());
-    leave();
-    return;
-  }
-  switch (phase.value()) {
+void TotalValueWindow::follow(TotalValuePhase phase) {
+  switch (phase) {
   case TotalValuePhase::NotStarted:
   case TotalValuePhase::AskingPrice:
   case TotalValuePhase::AskingRate:
   case TotalValuePhase::Done:
+  case TotalValuePhase::Failed:
     showView();
     return;
   case TotalValuePhase::Ending:
     beginPause();
     return;
   case TotalValuePhase::Cancelled:
-  case TotalValuePhase::Failed:
     return;
   }
 }
@@ -233,6 +135,9 @@ void TotalValueWindow::showView() {
       &view.lbl12, &view.lbl13, &view.lbl14, &view.lbl15,
   };
   for (std::size_t index = 1; index < texts.size(); ++index) {
+    if (m_labels[index] == nullptr) {
+      continue; // a question's prompt
+    }
     if (index == 3) {
       showPath(*m_labels[index], pathText(*texts[index]));
     } else {
@@ -240,28 +145,7 @@ void TotalValueWindow::showView() {
     }
   }
 
-  m_price->setText(fromUtf8(view.txt1));
-  m_rate->setText(fromUtf8(view.txt2));
-  // The box that is asked for is enabled before the other is disabled, so that the focus
-  // never passes to the cancel button in between.
-  switch (view.focus) {
-  case TotalValueBox::None:
-    m_price->setEnabled(view.txt1Enabled);
-    m_rate->setEnabled(view.txt2Enabled);
-    break;
-  case TotalValueBox::Price:
-    m_price->setEnabled(view.txt1Enabled);
-    m_price->setFocus(Qt::OtherFocusReason);
-    m_price->selectAll();
-    m_rate->setEnabled(view.txt2Enabled);
-    break;
-  case TotalValueBox::Rate:
-    m_rate->setEnabled(view.txt2Enabled);
-    m_rate->setFocus(Qt::OtherFocusReason);
-    m_rate->selectAll();
-    m_price->setEnabled(view.txt1Enabled);
-    break;
-  }
+  showQuestions(view);
 
   m_bar->setBar(view.progress);
   m_bar->setVisible(view.progressShown);
@@ -295,12 +179,7 @@ void TotalValueWindow::endPause() {
 
 void TotalValueWindow::stopRun() {
   m_pausing = false;
-  // The stop signal of every walk; the values entered so far are lost.
-  if (m_run) {
-    m_run->cancel();
-  } else {
-    m_services.state.card.satz = -1;
-  }
+  PriceQuestionWindow::stopRun();
 }
 
 } // namespace zarvo::ui

@@ -1,10 +1,8 @@
 // The total value window: every stock still held at the "Evaluate until" date, valued at a
 // price the user types in, and the values added up.
 //
-// The run of the evaluation layer is the state machine; the window shows its view and hands
-// it what the user does: Enter in a yellow box is the answer, the cancel button (Esc) stops
-// the run at any question, and the window is left at once. Nothing waits inside an event, so
-// the window stays responsive while a question is open and can be closed under it.
+// The run of the evaluation layer is the state machine; the window shows its view, and the
+// questions are asked as the price question window asks them (ui/price_question_window.h).
 //
 // The end step belongs to the window: a beep, the grand total with "Done" disabled painted at
 // once, then a pause in which the boxes and the button are all disabled, so that the keys of a
@@ -14,8 +12,8 @@
 #pragma once
 
 #include "evaluation/total_value.h"
+#include "ui/price_question_window.h"
 #include "ui/services.h"
-#include "ui/walk_window.h"
 
 #include <array>
 #include <chrono>
@@ -23,7 +21,6 @@
 #include <string_view>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace zarvo::ui {
@@ -36,7 +33,7 @@ inline constexpr std::string_view kTotalvaluePrefix = "Sub_totalvalue:  Error";
 // How long "Done" stands before it becomes "Close".
 inline constexpr std::chrono::milliseconds kTotalValuePause{1500};
 
-class TotalValueWindow final : public WalkWindow {
+class TotalValueWindow final : public PriceQuestionWindow {
   Q_OBJECT
 public:
   explicit TotalValueWindow(Services services, std::chrono::milliseconds pause = kTotalValuePause);
@@ -45,14 +42,6 @@ public:
   // Shows the window, centred, with its caption (also MainCaption), the headings and the
   // running-total caption.
   void open();
-  // Starts the run: the first held stock is asked for, or the end step follows at once. The
-  // caller has set EvalFrom.
-  void start();
-
-  TotalValuePhase phase() const;
-  // The run behind the window, for what it has valued.
-  const TotalValueRun* run() const { return m_run.get(); }
-
   QLineEdit& priceBox() { return *m_price; } // txt1
   QLineEdit& rateBox() { return *m_rate; }   // txt2
   QPushButton& cancelButton() { return *m_cancel; }
@@ -63,27 +52,23 @@ Q_SIGNALS:
   void finished();
 
 protected:
+  void follow(TotalValuePhase phase) override;
   void stopRun() override;
 
 private:
   void createHeadings();
   void createStockRows();
-  void createQuestions();
   void createTotals();
   void createDecorations();
-  void answer(QLineEdit& box);
-  void follow(const Result<TotalValuePhase>& phase);
   void showView();
   void beginPause();
   void endPause();
 
   std::chrono::milliseconds m_pause;
-  std::unique_ptr<TotalValueRun> m_run;
   bool m_pausing = false;
 
-  std::array<QLabel*, 16> m_labels{}; // lbl1 to lbl15 by their number
-  QLineEdit* m_price = nullptr;
-  QLineEdit* m_rate = nullptr;
+  // lbl1 to lbl15 by their number, but for the questions' prompts lbl10 and lbl11.
+  std::array<QLabel*, 16> m_labels{};
   ProgressBox* m_bar = nullptr;
   QPushButton* m_cancel = nullptr;
 };

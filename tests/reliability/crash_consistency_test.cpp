@@ -132,11 +132,26 @@ struct LaneFigures {
   std::vector<std::string> failures;
 };
 
+// How long the lanes run. They stop at their rounds or at softStop, but only once the lanes
+// together have made the kills asked for: a loaded machine, where each command takes longer,
+// gets more time for the same kills rather than a weaker test. hardStop ends a lane however
+// few kills there are, well within the test's own timeout, so that the shortfall is reported.
+struct KillBudget {
+  std::chrono::steady_clock::time_point softStop;
+  std::chrono::steady_clock::time_point hardStop;
+  int killsWanted = 0;
+  std::atomic<int> kills{0};
+
+  bool goOn() const {
+    const auto now = std::chrono::steady_clock::now();
+    return now < hardStop && (now < softStop || kills.load() < killsWanted);
+  }
+};
+
 // One file, one sequence of pastes and deletes, each killed at a random moment or let finish.
 // With a file-size limit, a save that would make the file larger than it is refused with the
 // system's "File too large" and must leave the file as it was.
-LaneFigures runLane(const std::string& path, unsigned seed, int rounds,
-                    std::chrono::steady_clock::time_point stopBy,
+LaneFigures runLane(const std::string& path, unsigned seed, int rounds, KillBudget& budget,
                     std::optional<rlim_t> fileSizeLimit = std::nullopt) {
   LaneFigures figures;
   std::mt19937 random(seed);
@@ -159,7 +174,7 @@ LaneFigures runLane(const std::string& path, unsigned seed, int rounds,
     estimate = estimate == 0 ? micros : 0.8 * estimate + 0.2 * micros;
   };
 
-  for (int round = 0; round < rounds && std::chrono::steady_clock::now() < stopBy; ++round) {
+  for (int round = 0; round < rounds && budget.goOn(); ++round) {
     const bool paste =
         known.cards.size() < 3 ||
         (known.cards.size() < 40 && std::uniform_int_distribution<>(0, 99)(random) < 65);
@@ -192,6 +207,7 @@ LaneFigures runLane(const std::string& path, unsigned seed, int rounds,
     }
     if (end.killedByUs()) {
       ++figures.kills;
+      ++budget.kills;
       if (readWholeFile(path) != before) {
         ++figures.killsThatChangedTheFile;
       }
@@ -247,7 +263,12 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheFileKeepsEverySavedCard) {
   constexpr int kLanes = 5;
   constexpr rlim_t kLimitedLaneFileSize = 8192;
   constexpr int kRoundsPerLane = 200;
-  const auto stopBy = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+  constexpr int kKillsWanted = 200;
+  const auto start = std::chrono::steady_clock::now();
+  KillBudget budget;
+  budget.softStop = start + std::chrono::seconds(45);
+  budget.hardStop = start + std::chrono::seconds(300);
+  budget.killsWanted = kKillsWanted;
   std::vector<LaneFigures> lanes(kLanes);
   std::vector<std::thread> threads;
   const unsigned seed = std::random_device{}();
@@ -255,7 +276,7 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheFileKeepsEverySavedCard) {
     threads.emplace_back([&, lane] {
       lanes[static_cast<std::size_t>(lane)] =
           runLane(folder.file("KILLED" + std::to_string(lane) + ".ZRV"),
-                  seed + static_cast<unsigned>(lane), kRoundsPerLane, stopBy,
+                  seed + static_cast<unsigned>(lane), kRoundsPerLane, budget,
                   lane == kLanes - 1 ? std::optional<rlim_t>(kLimitedLaneFileSize) : std::nullopt);
     });
   }
@@ -272,10 +293,13 @@ TEST(CrashConsistency, KilledAtRandomMomentsTheFileKeepsEverySavedCard) {
       ADD_FAILURE() << failure << "\n(seed " << seed << ")";
     }
   }
+  const auto took =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
   std::printf("%d runs, %d killed, %d of the kills after the file had been changed, %d saves "
-              "refused at the file-size limit\n",
-              total.runs, total.kills, total.killsThatChangedTheFile, total.refusedAtTheLimit);
-  EXPECT_GE(total.kills, 200) << "too few kills to mean much";
+              "refused at the file-size limit, in %lld s\n",
+              total.runs, total.kills, total.killsThatChangedTheFile, total.refusedAtTheLimit,
+              static_cast<long long>(took.count()));
+  EXPECT_GE(total.kills, kKillsWanted) << "too few kills to mean much";
   EXPECT_GT(total.killsThatChangedTheFile, 0) << "no kill came while the file was written";
 }
 
