@@ -197,8 +197,7 @@ int valueCommand(Invocation& call) {
   }
   setEvaluationPeriod(state, *options, SystemClock());
 
-  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt,
-                    TotalValueStocks::LastOnly);
+  TotalValueRun run(state, call.settings, TotalValueStocks::LastOnly);
   // The rows go out while the file is read; a read that fails half-way leaves them cut short.
   ValueOutput output(call.out, call.settings, options->json);
   output.begin(run.view(), state.EvalUntil);
