@@ -1,9 +1,8 @@
 #include "cli/csv_layout.h"
 
 namespace zarvo::cli {
-namespace {
 
-bool needsEscape(std::string_view title) {
+bool titleNeedsEscape(std::string_view title) {
   if (title.empty()) {
     return false;
   }
@@ -21,11 +20,9 @@ bool needsEscape(std::string_view title) {
   }
 }
 
-} // namespace
-
 std::string csvTitleText(std::string_view title) {
   std::string text;
-  if (needsEscape(title)) {
+  if (titleNeedsEscape(title)) {
     text += kTitleEscape;
   }
   text += title;

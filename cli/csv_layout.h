@@ -23,6 +23,9 @@ inline constexpr std::size_t kCsvColumnsWithoutYield = 7;
 
 inline constexpr char kTitleEscape = '\'';
 
+// Whether the title gets kTitleEscape in front (it starts with a formula character or with the
+// escape itself); the same for its UTF-8 text and its stored bytes, which agree in ASCII.
+bool titleNeedsEscape(std::string_view title);
 // The title as it goes into the CSV (UTF-8 in, UTF-8 out).
 std::string csvTitleText(std::string_view title);
 // The title a CSV field stands for: csvTitleText undone.

@@ -25,6 +25,7 @@
 // some four times the bytes of the file, and holding it whole made the memory of a large
 // portfolio's export grow with the file. A read that fails half-way therefore ends an output
 // that is cut short (a JSON text left open); the exit status and the message say so.
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -187,10 +188,17 @@ int exportCommand(Invocation& call) {
     }
     switch (*format) {
     case ExportFormat::Csv: {
-      const std::string title = csvField(csvTitleText(windows1252ToUtf8(state.card.title)),
-                                         style.separator, style.quoteTitles);
-      // The title field is written on every row, at most 18: a field of 26 characters, quoted
-      // and escaped, stays far below what the piece gives room for.
+      // The title field is made once and written on every row, at most 18. A loaded title
+      // has its 26 stored bytes; a longer one would get room of its own.
+      std::array<char, mostCsvTitleField(kTitleSize)> field;
+      std::string longer;
+      char* start = field.data();
+      if (state.card.title.size() > kTitleSize) {
+        longer.resize(mostCsvTitleField(state.card.title.size()));
+        start = longer.data();
+      }
+      const std::string_view title(
+          start, static_cast<std::size_t>(writeCsvTitle(start, state.card.title, style) - start));
       char* at = piece.room(title.size() * kMaxLines + kMostCardText);
       piece.done(writeCsvCard(at, state.card, title, dates, style));
       break;

@@ -1,9 +1,12 @@
 #include "cli/export_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
+#include "cli/csv_layout.h"
 #include "cli/output_piece.h"
 #include "core/number_reading.h"
 #include "core/shortest_decimal.h"
@@ -12,20 +15,29 @@
 namespace zarvo::cli {
 namespace {
 
-char* putDigits(char* at, int value, int width) {
-  for (int i = width - 1; i >= 0; --i) {
-    at[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+// The two digits of every number below 100, for the fields of a date.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (int value = 0; value < 100; ++value) {
+    digits[2 * value] = static_cast<char>('0' + value / 10);
+    digits[2 * value + 1] = static_cast<char>('0' + value % 10);
   }
-  return at + width;
+  return digits;
+}();
+
+char* putTwoDigits(char* at, int value) {
+  std::memcpy(at, kTwoDigits.data() + 2 * value, 2);
+  return at + 2;
 }
 
+// Year 0 to 9999, month and day 0 to 99.
 char* putIso(char* at, int year, int month, int day) {
-  at = putDigits(at, year, 4);
+  at = putTwoDigits(at, year / 100);
+  at = putTwoDigits(at, year % 100);
   *at++ = '-';
-  at = putDigits(at, month, 2);
+  at = putTwoDigits(at, month);
   *at++ = '-';
-  return putDigits(at, day, 2);
+  return putTwoDigits(at, day);
 }
 
 char* putIso(char* at, Date date) {
@@ -105,6 +117,12 @@ char* writeJsonTitle(char* at, std::string_view title) {
 char* writeLineDate(char* at, const CardLine& line, const DateMaker& dates) {
   if (line.kind == LineKind::CarryOver) {
     return nullptr;
+  }
+  // The common case, a valid date with a year of three or four digits under a pattern read
+  // from the numbers alone, is that date: no day count is made.
+  if (dates.readsPlainNumbers() && line.year >= 100 && line.year <= 9999 && line.month >= 1 &&
+      line.month <= 12 && line.day >= 1 && line.day <= daysInMonth(line.year, line.month)) {
+    return putIso(at, line.year, line.month, line.day);
   }
   const std::int32_t count = dates.dayCount(line.day, line.month, line.year);
   if (count == Date::kNoDayCount) {
@@ -195,6 +213,37 @@ template <class Number> char* putCsvNumber(char* at, Number value, char decimal)
 }
 
 } // namespace
+
+char* writeCsvTitle(char* at, std::string_view title, CsvStyle style) {
+  // The bytes that call for quotes are all ASCII, and every byte from 0x80 becomes UTF-8 bytes
+  // from 0x80, so the stored bytes tell as well as the text. The formula escape is looked for
+  // the same way: the characters it is for are ASCII.
+  bool quoted = style.quoteTitles;
+  for (const char c : title) {
+    quoted = quoted || c == '"' || c == '\r' || c == '\n' || c == style.separator;
+  }
+  if (quoted) {
+    *at++ = '"';
+  }
+  if (titleNeedsEscape(title)) {
+    *at++ = kTitleEscape;
+  }
+  for (const char byte : title) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code >= 0x80) {
+      at = putUtf8(at, windows1252Character(code));
+      continue;
+    }
+    *at++ = byte;
+    if (byte == '"') {
+      *at++ = '"';
+    }
+  }
+  if (quoted) {
+    *at++ = '"';
+  }
+  return at;
+}
 
 char* writeCsvCard(char* at, const Card& card, std::string_view titleField, const DateMaker& dates,
                    CsvStyle style) {

@@ -40,6 +40,16 @@ struct CsvStyle {
 char* writeCsvCard(char* at, const Card& card, std::string_view titleField, const DateMaker& dates,
                    CsvStyle style);
 
+// The most writeCsvTitle writes for a title of n stored bytes: each a character of up to three
+// bytes or a doubled quote, the formula escape and two quotes.
+constexpr std::size_t mostCsvTitleField(std::size_t n) {
+  return 3 * n + 3;
+}
+// A stored title as its field of the CSV export at at (csvTitleText's text in UTF-8, quoted as
+// RFC 4180 has it where it holds a quote, a CR, an LF or the separator, or where the style
+// quotes every title); gives the end.
+char* writeCsvTitle(char* at, std::string_view title, CsvStyle style);
+
 // A stored title as a JSON string, quotes included: each byte decoded from Windows-1252 and
 // escaped as the JSON writer escapes (quote, backslash, the controls below a blank). At most
 // six bytes a title byte, and two for the quotes.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "cli/prices_file.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
+#include "core/format_decimals.h"
 #include "core/shortest_decimal.h"
 #include "core/value_format.h"
 #include "core/visible_text.h"
@@ -63,24 +65,30 @@ char* putDecimal(char* at, float value, std::size_t width) {
   return putRight(at, std::string_view(text, static_cast<std::size_t>(end - text)), width);
 }
 
-// The title without its trailing blanks, left-aligned in 26 characters. A title of printable
-// ASCII is its own text, one character a byte; any other goes the general way.
+// The title without its trailing blanks, left-aligned in 26 columns. Every stored byte is one
+// character of one column in its visible form (a letter, a control picture, the replacement
+// sign), so the blanks after it are counted in bytes of the title.
 char* putTitle(char* at, const std::string& title) {
-  std::size_t length = title.find_last_not_of(' ') + 1;
-  const bool printable =
-      std::all_of(title.begin(), title.begin() + static_cast<std::ptrdiff_t>(length),
-                  [](char c) { return c >= 0x20 && c < 0x7F; });
-  if (!printable) {
-    return put(at, alignLeft(withoutTrailingBlanks(visibleTitle(title)), 26));
-  }
-  at = put(at, std::string_view(title).substr(0, length));
-  for (; length < 26; ++length) {
+  const std::size_t length = title.find_last_not_of(' ') + 1;
+  at = writeVisibleTitle(at, std::string_view(title).substr(0, length));
+  for (std::size_t column = length; column < 26; ++column) {
     *at++ = ' ';
   }
   return at;
 }
 
-void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSettings& settings) {
+// The value column: the "Fixed" pattern (FormatValue) with the separator asked once.
+char* putFixed(char* at, float value, const RegionalSettings& settings, std::string_view separator,
+               std::size_t width) {
+  char text[kSmallDecimalsRoom];
+  if (const char* end = writeSmallDecimals(text, static_cast<double>(value), 2, separator)) {
+    return putRight(at, std::string_view(text, static_cast<std::size_t>(end - text)), width);
+  }
+  return putRight(at, FormatValue(static_cast<double>(value), Pattern::Fixed, settings), width);
+}
+
+void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSettings& settings,
+                 std::string_view separator) {
   char* at = out.room(kMostRowText);
   at = putWhole(at, stock.card, 9);
   at = put(at, "  ");
@@ -88,7 +96,7 @@ void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSetti
   at = putWhole(at, stock.sumanz, 8);
   at = putDecimal(at, stock.price, 16);
   at = putDecimal(at, stock.rate, 10);
-  at = putRight(at, FormatValue(static_cast<double>(stock.value), Pattern::Fixed, settings), 14);
+  at = putFixed(at, stock.value, settings, separator, 14);
   *at++ = '\n';
   out.done(at);
 }
@@ -122,7 +130,8 @@ void putValueJsonRow(OutputPiece& out, const ValuedStock& stock, bool first) {
 class ValueOutput {
 public:
   ValueOutput(std::ostream& out, const RegionalSettings& settings, bool json)
-      : m_piece(out), m_settings(settings), m_json(json) {}
+      : m_piece(out), m_settings(settings), m_separator(settings.decimalSeparator()), m_json(json) {
+  }
 
   void begin(const TotalValueView& view, Date until) {
     if (m_json) {
@@ -143,7 +152,7 @@ public:
     if (m_json) {
       putValueJsonRow(m_piece, stock, m_rows == 0);
     } else {
-      putValueRow(m_piece, stock, m_settings);
+      putValueRow(m_piece, stock, m_settings, m_separator);
     }
     ++m_rows;
   }
@@ -164,6 +173,7 @@ public:
 private:
   OutputPiece m_piece;
   const RegionalSettings& m_settings;
+  std::string m_separator; // the "Fixed" pattern's, asked once for every row
   bool m_json;
   std::size_t m_rows = 0;
 };
@@ -187,8 +197,7 @@ int valueCommand(Invocation& call) {
   }
   setEvaluationPeriod(state, *options, SystemClock());
 
-  TotalValueRun run(state, call.settings, TotalValueTexts::WhenLookedAt,
-                    TotalValueStocks::LastOnly);
+  TotalValueRun run(state, call.settings, TotalValueStocks::LastOnly);
   // The rows go out while the file is read; a read that fails half-way leaves them cut short.
   ValueOutput output(call.out, call.settings, options->json);
   output.begin(run.view(), state.EvalUntil);

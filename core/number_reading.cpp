@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace zarvo {
 namespace {
@@ -64,8 +66,59 @@ void takeDigits(Cursor& cursor, std::string& out) {
   }
 }
 
+// The leading number of the most common text, an optional sign, digits, and a full stop with
+// more digits (a price of a PRICES file, a typed amount), or nothing when the text is not of
+// that form alone up to its end or to a character that ends the number. At most 15 digits
+// make a whole number below 2^53 and ten to the power of at most 22 is exact, so the one
+// division is the correctly rounded value of the decimal, which is what from_chars gives.
+std::optional<double> readPlainDecimal(std::string_view text, std::string_view localeDecimal) {
+  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  std::uint64_t whole = 0;
+  int digits = 0;
+  int decimals = 0;
+  bool point = false;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (isDigit(c)) {
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      decimals += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0 || digits > 15 || decimals > 22) {
+    return std::nullopt;
+  }
+  // What follows may belong to the number the general way: a blank is passed over between its
+  // characters, a letter may start an exponent, and the locale's decimal sign may come instead
+  // of the full stop.
+  if (pos < text.size()) {
+    const char c = text[pos];
+    if (isIgnored(c) || c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == '.' ||
+        (!localeDecimal.empty() && text.substr(pos).starts_with(localeDecimal))) {
+      return std::nullopt;
+    }
+  }
+  const double value = static_cast<double>(whole) / kPowersOfTen[decimals];
+  return negative ? -value : value;
+}
+
 // The leading number of a text whose digits are ASCII.
 double readAsciiDigits(std::string_view text, std::string_view localeDecimal) {
+  if (const std::optional<double> plain = readPlainDecimal(text, localeDecimal)) {
+    return *plain;
+  }
   Cursor cursor(text, localeDecimal);
   std::string number;
   bool negative = false;

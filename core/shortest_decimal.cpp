@@ -8,25 +8,44 @@ namespace zarvo {
 namespace {
 
 constexpr double kScales[] = {1.0, 10.0, 100.0, 1000.0};
-constexpr std::uint64_t kWholeScales[] = {1, 10, 100, 1000};
 
 // Where the exponent form is shorter for a whole number the scaled path would write:
 // "1e+05" against "100000". With fewer trailing zeros the plain form is never longer.
 constexpr std::uint64_t kExponentFormStart = 100000;
+
+// Below this a float's last place is less than 1/8000 of it (2^-24 relative), and 1000 halves
+// of it are less than one half: writeFewDecimalsAtOnce's bound for a float. For a double the
+// same holds below 2^33 with room to spare.
+constexpr double kFloatThousandths = 8192.0;
 
 char* writeWhole(char* out, std::uint64_t whole) {
   return std::to_chars(out, out + 20, whole).ptr;
 }
 
 // n / 10^decimals with a point, the fraction's leading zeros kept: 5 with 2 decimals "0.05".
+// Each number of decimals divides by its own constant, which the compiler turns into a
+// multiplication; a division by a power looked up at run time cost more than the digits.
 char* writeScaled(char* out, std::uint64_t n, int decimals) {
-  const std::uint64_t scale = kWholeScales[decimals];
-  out = writeWhole(out, n / scale);
-  if (decimals == 0) {
-    return out;
+  std::uint64_t whole = n;
+  std::uint64_t fraction = 0;
+  switch (decimals) {
+  case 1:
+    whole = n / 10;
+    fraction = n % 10;
+    break;
+  case 2:
+    whole = n / 100;
+    fraction = n % 100;
+    break;
+  case 3:
+    whole = n / 1000;
+    fraction = n % 1000;
+    break;
+  default:
+    return writeWhole(out, n);
   }
+  out = writeWhole(out, whole);
   *out++ = '.';
-  std::uint64_t fraction = n % scale;
   for (int i = decimals - 1; i >= 0; --i) {
     out[i] = static_cast<char>('0' + fraction % 10);
     fraction /= 10;
@@ -64,11 +83,54 @@ char* writeFewDecimals(char* out, Number value, double limit, bool exponentForm)
   return nullptr;
 }
 
+// writeFewDecimals with one read-back instead of up to four, for a magnitude below
+// kFloatThousandths for a float and below 2^33 for a double. Where d
+// decimals read back as n, the value lies within half a unit of its last place of n / 10^d,
+// so the value times 1000 lies within 1000 such halves of n * 10^(3 - d): below the bound
+// that is less than one half, and the thousandths candidate is n * 10^(3 - d), whose quotient
+// by 1000 is the same number as n / 10^d and reads back alike. So when the thousandths do not
+// read back, no fewer decimals do either (an average, nearly always, goes on to the general
+// conversion at once); when they do, the fewest decimals that read back are three less as many
+// zeros as the thousandths end in, by the same argument the other way round. The text is the
+// loop's.
+template <class Number> char* writeFewDecimalsAtOnce(char* out, Number value, bool exponentForm) {
+  const double magnitude = std::fabs(static_cast<double>(value));
+  const double scaled = std::nearbyint(magnitude * 1000.0);
+  if (static_cast<Number>(scaled / 1000.0) != static_cast<Number>(magnitude)) {
+    return nullptr;
+  }
+  auto n = static_cast<std::uint64_t>(scaled);
+  int decimals = 3;
+  if (n == 0) {
+    decimals = 0;
+  } else {
+    while (decimals > 0 && n % 10 == 0) {
+      n /= 10;
+      --decimals;
+    }
+  }
+  if (exponentForm && decimals == 0 && n != 0 && n % kExponentFormStart == 0) {
+    return nullptr;
+  }
+  if (std::signbit(value)) {
+    *out++ = '-';
+  }
+  return writeScaled(out, n, decimals);
+}
+
+// The few decimals of a float, or nullptr: the one read-back where it suffices, else the loop.
+char* writeFloatFewDecimals(char* out, float value, bool exponentForm) {
+  if (std::fabs(value) < kFloatThousandths) {
+    return writeFewDecimalsAtOnce(out, value, exponentForm);
+  }
+  // Below 2^24 every whole float is exact and no shorter whole number is the same float.
+  return writeFewDecimals(out, value, 16777216.0, exponentForm);
+}
+
 } // namespace
 
 char* writeShortest(char* out, float value) {
-  // Below 2^24 every whole float is exact and no shorter whole number is the same float.
-  if (char* end = writeFewDecimals(out, value, 16777216.0, true)) {
+  if (char* end = writeFloatFewDecimals(out, value, true)) {
     return end;
   }
   return std::to_chars(out, out + kShortestDecimalRoom, value).ptr;
@@ -77,14 +139,16 @@ char* writeShortest(char* out, float value) {
 char* writeShortest(char* out, double value) {
   // Below 2^33 a double's neighbours lie far closer than a thousandth: at most one number of a
   // few decimals reads back to it, and the nearest one is it.
-  if (char* end = writeFewDecimals(out, value, 8589934592.0, true)) {
-    return end;
+  if (std::fabs(value) < 8589934592.0) {
+    if (char* end = writeFewDecimalsAtOnce(out, value, true)) {
+      return end;
+    }
   }
   return std::to_chars(out, out + kShortestDecimalRoom, value).ptr;
 }
 
 char* writeShortestFixed(char* out, float value) {
-  if (char* end = writeFewDecimals(out, value, 16777216.0, false)) {
+  if (char* end = writeFloatFewDecimals(out, value, false)) {
     return end;
   }
   return std::to_chars(out, out + kShortestFixedRoom, value, std::chars_format::fixed).ptr;

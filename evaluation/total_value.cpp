@@ -67,39 +67,20 @@ std::string decimalForm(float value) {
 }
 
 TotalValueRun::TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
-                             TotalValueTexts texts, TotalValueStocks stocks)
-    : m_state(state), m_settings(settings), m_walk(state, settings), m_texts(texts),
-      m_keptStocks(stocks) {
-  m_view.caption = totalValueCaption(state.CurrentFile);
-  m_view.lbl14 = runningTotalCaption(evalUntilText(), state.CurrencyUnit);
-}
+                             TotalValueStocks stocks)
+    : m_state(state), m_settings(settings), m_walk(state, settings), m_keptStocks(stocks),
+      m_until(state.EvalUntil) {}
 
 Result<TotalValuePhase> TotalValueRun::start() {
   if (m_phase != TotalValuePhase::NotStarted) {
     return m_phase;
   }
   m_runningTotal = 0.0f;
-  m_view.lbl2 = std::to_string(m_state.lesatz / 7);
-  m_view.lbl3 = m_state.CurrentFile;
+  m_started = true;
   if (m_state.lesatz > 0) {
-    m_view.progress = Sub_progress(0.0, m_settings);
+    m_progress = 0.0;
   }
-  Result<TotalValuePhase> phase = walkToHeldStock();
-  if (phase.ok()) {
-    afterStep();
-  }
-  return phase;
-}
-
-TotalValuePhase TotalValueRun::afterStep() {
-  switch (m_texts) {
-  case TotalValueTexts::EveryStep:
-    writePendingTexts();
-    break;
-  case TotalValueTexts::WhenLookedAt:
-    break;
-  }
-  return m_phase;
+  return walkToHeldStock();
 }
 
 Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
@@ -116,19 +97,12 @@ Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
   }
   if (m_phase == TotalValuePhase::AskingPrice) {
     m_price = readAnswer(text, m_settings);
-    m_priceBoxPending = PriceBoxText::Price;
-    m_view.txt1Enabled = false;
     askRate();
-    return afterStep();
+    return m_phase;
   }
   m_rate = readAnswer(text, m_settings);
-  m_view.txt2Enabled = false;
   valueStock();
-  Result<TotalValuePhase> phase = walkToHeldStock();
-  if (phase.ok()) {
-    afterStep();
-  }
-  return phase;
+  return walkToHeldStock();
 }
 
 void TotalValueRun::cancel() {
@@ -151,9 +125,6 @@ void TotalValueRun::endPause() {
   if (m_phase != TotalValuePhase::Ending) {
     return;
   }
-  m_view.progressShown = false;
-  m_view.cmdAbb = kTotalValueCloseCaption;
-  m_view.cmdAbbEnabled = true;
   m_phase = TotalValuePhase::Done;
 }
 
@@ -183,17 +154,82 @@ Result<TotalValuePhase> TotalValueRun::walkToHeldStock() {
   }
 }
 
-const TotalValueView& TotalValueRun::view() const {
-  writePendingTexts();
-  return m_view;
+TotalValueView TotalValueRun::view() const {
+  TotalValueView view;
+  const bool ending = m_phase == TotalValuePhase::Ending || m_phase == TotalValuePhase::Done;
+  view.caption = totalValueCaption(m_state.CurrentFile);
+  view.lbl1 = kTotalValueHeading;
+  if (m_started) {
+    view.lbl2 = std::to_string(m_state.lesatz / 7);
+    view.lbl3 = m_state.CurrentFile;
+  }
+  view.lbl4 = kTotalValueCardHeading;
+  view.lbl5 = kTotalValueStockHeading;
+  view.lbl6 = kTotalValueNumberHeading;
+  if (m_hasAsked) {
+    view.lbl7 = std::to_string(m_asked.card);
+    view.lbl8 = windows1252ToUtf8(m_asked.title);
+    view.lbl9 = std::to_string(m_asked.sumanz);
+  }
+  switch (m_question) {
+  case Question::None:
+    view.focus = TotalValueBox::None;
+    break;
+  case Question::Price:
+    view.lbl10 = kPricePrompt;
+    view.txt1 = priceProposal(m_asked.effAvgPrice, m_settings);
+    view.txt1Enabled = true;
+    view.focus = TotalValueBox::Price;
+    break;
+  case Question::Rate:
+    view.lbl10 = kPricePrompt;
+    view.txt1 = decimalForm(m_price);
+    view.lbl11 = kRatePrompt;
+    view.txt2 = kRateProposal;
+    view.txt2Enabled = true;
+    view.focus = TotalValueBox::Rate;
+    break;
+  }
+  if (!m_stocks.empty()) {
+    const ValuedStock& stock = m_stocks.back();
+    view.lbl12 = stockTotalCaption(windows1252ToUtf8(stock.title), m_state.CurrencyUnit);
+    view.lbl13 = FormatValue(static_cast<double>(stock.value), Pattern::Fixed, m_settings);
+  }
+  const std::string until = formatShortDate(m_until, m_settings);
+  view.lbl14 = ending ? grandTotalCaption(until, m_state.CurrencyUnit)
+                      : runningTotalCaption(until, m_state.CurrencyUnit);
+  if (!m_stocks.empty() || ending) {
+    view.lbl15 = FormatValue(static_cast<double>(m_runningTotal), Pattern::Fixed, m_settings);
+  }
+  if (m_progress) {
+    view.progress = Sub_progress(*m_progress, m_settings);
+  }
+  view.progressShown = m_phase != TotalValuePhase::Done;
+  switch (m_phase) {
+  case TotalValuePhase::Ending:
+    view.cmdAbb = kTotalValueDoneCaption;
+    view.cmdAbbEnabled = false;
+    break;
+  case TotalValuePhase::Done:
+    view.cmdAbb = kTotalValueCloseCaption;
+    break;
+  case TotalValuePhase::NotStarted:
+  case TotalValuePhase::AskingPrice:
+  case TotalValuePhase::AskingRate:
+  case TotalValuePhase::Cancelled:
+  case TotalValuePhase::Failed:
+    view.cmdAbb = kTotalValueCancelCaption;
+    break;
+  }
+  return view;
 }
 
-std::string_view TotalValueRun::proposal() const {
+std::string TotalValueRun::proposal() const {
   switch (m_phase) {
   case TotalValuePhase::AskingPrice:
-    return view().txt1;
+    return priceProposal(m_asked.effAvgPrice, m_settings);
   case TotalValuePhase::AskingRate:
-    return m_view.txt2;
+    return std::string(kRateProposal);
   case TotalValuePhase::NotStarted:
   case TotalValuePhase::Ending:
   case TotalValuePhase::Done:
@@ -204,86 +240,27 @@ std::string_view TotalValueRun::proposal() const {
   return {};
 }
 
-void TotalValueRun::writePendingTexts() const {
-  if (m_askedPending) {
-    m_view.lbl7 = std::to_string(m_asked.card);
-    m_view.lbl8 = windows1252ToUtf8(m_asked.title);
-    m_view.lbl9 = std::to_string(m_asked.sumanz);
-    m_askedPending = false;
-  }
-  switch (m_priceBoxPending) {
-  case PriceBoxText::Written:
-    break;
-  case PriceBoxText::Proposal:
-    m_view.txt1 = priceProposal(m_asked.effAvgPrice, m_settings);
-    break;
-  case PriceBoxText::Price:
-    m_view.txt1 = decimalForm(m_price);
-    break;
-  }
-  m_priceBoxPending = PriceBoxText::Written;
-  if (m_valuedPending) {
-    const ValuedStock& stock = m_stocks.back();
-    m_view.lbl12 = stockTotalCaption(windows1252ToUtf8(stock.title), m_state.CurrencyUnit);
-    m_view.lbl13 = FormatValue(static_cast<double>(stock.value), Pattern::Fixed, m_settings);
-    m_valuedPending = false;
-  }
-  switch (m_totalCaptionPending) {
-  case TotalCaption::Written:
-    break;
-  case TotalCaption::Running:
-    m_view.lbl14 =
-        runningTotalCaption(formatShortDate(m_totalCaptionDate, m_settings), m_state.CurrencyUnit);
-    break;
-  case TotalCaption::Grand:
-    m_view.lbl14 =
-        grandTotalCaption(formatShortDate(m_totalCaptionDate, m_settings), m_state.CurrencyUnit);
-    break;
-  }
-  m_totalCaptionPending = TotalCaption::Written;
-  if (m_totalPending) {
-    m_view.lbl15 = FormatValue(static_cast<double>(m_shownTotal), Pattern::Fixed, m_settings);
-    m_totalPending = false;
-  }
-  if (m_progressPending) {
-    m_view.progress = Sub_progress(*m_progressPending, m_settings);
-    m_progressPending.reset();
-  }
-}
-
 void TotalValueRun::askPrice() {
   const Card& card = m_state.card;
+  m_hasAsked = true;
   m_asked.card = card.cardNumber();
   m_asked.title = card.title;
   m_asked.sumanz = card.sumanz;
   m_asked.effAvgPrice = card.effAvgPrice;
-  m_askedPending = true;
-  m_view.lbl10 = kPricePrompt;
-  m_priceBoxPending = PriceBoxText::Proposal;
-  m_view.txt1Enabled = true;
-  m_view.focus = TotalValueBox::Price;
+  m_question = Question::Price;
   m_price = 0.0f;
   m_rate = 0.0f;
   m_phase = TotalValuePhase::AskingPrice;
 }
 
 void TotalValueRun::askRate() {
-  m_view.lbl11 = kRatePrompt;
-  m_view.txt2 = kRateProposal;
-  m_view.txt2Enabled = true;
-  m_view.focus = TotalValueBox::Rate;
+  m_question = Question::Rate;
   m_phase = TotalValuePhase::AskingRate;
 }
 
 void TotalValueRun::valueStock() {
   const Card& card = m_state.card;
-  m_view.lbl10.clear();
-  m_view.txt1.clear();
-  m_priceBoxPending = PriceBoxText::Written;
-  m_view.lbl11.clear();
-  m_view.txt2.clear();
-  m_view.focus = TotalValueBox::None;
-
+  m_question = Question::None;
   const float value = stockValue(card.sumanz, m_price, m_rate);
   m_runningTotal = toSingle(static_cast<double>(m_runningTotal) + static_cast<double>(value));
   if (m_keptStocks == TotalValueStocks::LastOnly && !m_stocks.empty()) {
@@ -299,26 +276,14 @@ void TotalValueRun::valueStock() {
     m_stocks.push_back(
         ValuedStock{card.cardNumber(), card.title, card.sumanz, m_price, m_rate, value});
   }
-
-  m_valuedPending = true;
-  m_totalCaptionPending = TotalCaption::Running;
-  m_totalCaptionDate = m_state.EvalUntil;
-  m_shownTotal = m_runningTotal;
-  m_totalPending = true;
   // Sub_progress leaves the bar as it is for a fraction outside 0 to 1.
   if (const double fraction = m_walk.fraction(); fraction >= 0.0 && fraction <= 1.0) {
-    m_progressPending = fraction;
+    m_progress = fraction;
   }
 }
 
 void TotalValueRun::runEndStep() {
-  m_view.focus = TotalValueBox::None;
-  m_totalCaptionPending = TotalCaption::Grand;
-  m_totalCaptionDate = m_state.EvalUntil;
-  m_shownTotal = m_runningTotal;
-  m_totalPending = true;
-  m_view.cmdAbb = kTotalValueDoneCaption;
-  m_view.cmdAbbEnabled = false;
+  m_question = Question::None;
   m_phase = TotalValuePhase::Ending;
 }
 
@@ -326,10 +291,6 @@ std::vector<std::string_view> TotalValueRun::takeConsistencyErrors() {
   std::vector<std::string_view> errors;
   errors.swap(m_consistencyErrors);
   return errors;
-}
-
-std::string TotalValueRun::evalUntilText() const {
-  return formatShortDate(m_state.EvalUntil, m_settings);
 }
 
 Result<TotalValuePhase> TotalValueRun::failed(Error error) {

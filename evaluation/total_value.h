@@ -10,8 +10,11 @@
 // It is a state machine rather than a routine that waits, so that the window stays responsive
 // while a question is open and survives being closed under it: the window shows view(), hands
 // in the box's text when Enter is pressed (answer), and calls cancel() from its cancel button.
-// Nothing is read or computed between two calls. The beep, the repaint and the pause of the
-// end step are the window's: it calls endPause() when the pause is over.
+// Nothing is read or computed between two calls. The run keeps the values its texts are made
+// of, and view() makes the texts from them when it is called, as the sum statistics do: a
+// caller that never looks (zrvtool values every held card of a large file) formats nothing. The
+// beep, the repaint and the pause of the end step are the window's: it calls endPause() when the
+// pause is over.
 //
 // Reading an answer: the leading number of the text (the full stop is the decimal point, and
 // so is the locale's separator, because the proposal is written in the locale's form and
@@ -79,17 +82,17 @@ enum class TotalValueBox { None, Price, Rate };
 // The window's labels, boxes and button after the latest call.
 struct TotalValueView {
   std::string caption; // totalValueCaption
-  std::string lbl1{kTotalValueHeading};
-  std::string lbl2; // highest card number, lesatz / 7
-  std::string lbl3; // CurrentFile
-  std::string lbl4{kTotalValueCardHeading};
-  std::string lbl5{kTotalValueStockHeading};
-  std::string lbl6{kTotalValueNumberHeading};
-  std::string lbl7;  // card number of the stock asked for
-  std::string lbl8;  // its title
-  std::string lbl9;  // its sumanz
-  std::string lbl10; // the price prompt while the price is asked
-  std::string txt1;  // the price box: the proposal, then the price read
+  std::string lbl1;    // kTotalValueHeading
+  std::string lbl2;    // highest card number, lesatz / 7
+  std::string lbl3;    // CurrentFile
+  std::string lbl4;    // kTotalValueCardHeading
+  std::string lbl5;    // kTotalValueStockHeading
+  std::string lbl6;    // kTotalValueNumberHeading
+  std::string lbl7;    // card number of the stock asked for
+  std::string lbl8;    // its title
+  std::string lbl9;    // its sumanz
+  std::string lbl10;   // the price prompt while the price is asked
+  std::string txt1;    // the price box: the proposal, then the price read
   bool txt1Enabled = false;
   std::string lbl11; // the rate prompt while the rate is asked
   std::string txt2;  // the rate box
@@ -101,7 +104,7 @@ struct TotalValueView {
   TotalValueBox focus = TotalValueBox::None;
   std::optional<ProgressBar> progress; // nothing: the box is blank
   bool progressShown = true;
-  std::string cmdAbb{kTotalValueCancelCaption}; // "Cancel", "Done", "Close"
+  std::string cmdAbb; // "Cancel", "Done", "Close"
   bool cmdAbbEnabled = true;
 };
 
@@ -115,12 +118,6 @@ struct ValuedStock {
   float value = 0.0f;
 };
 
-// When the run writes the view's texts of numbers, dates and titles: after every call, so that
-// a window holding the view sees them at once, or only when view() is called, for a caller
-// that looks at the view now and then (zrvtool values every held card of a large file, and
-// would otherwise format a dozen texts per card that nobody reads). Both show the same texts.
-enum class TotalValueTexts { EveryStep, WhenLookedAt };
-
 // Whether the run keeps every stock it valued, for a caller that lists them at the end, or only
 // the last one, for a caller that writes each as it is valued: zrvtool's value holds no list
 // that grows with the file.
@@ -132,7 +129,6 @@ public:
   // state.card; the caller has set EvalFrom to 1 January 100. Both must outlive the run. The
   // view is the window as it opens: the headings, "Cancel" and the running-total caption.
   TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
-                TotalValueTexts texts = TotalValueTexts::EveryStep,
                 TotalValueStocks stocks = TotalValueStocks::Kept);
 
   // Walks to the first held stock and asks for its price, or runs the end step when there is
@@ -153,10 +149,11 @@ public:
   void endPause();
 
   TotalValuePhase phase() const { return m_phase; }
-  const TotalValueView& view() const;
+  // The window after the latest call, its texts made now.
+  TotalValueView view() const;
   // The text of the open box as the window proposes it, what Enter on the untouched box
   // answers: txt1 while the price is asked, txt2 while the rate is; empty otherwise.
-  std::string_view proposal() const;
+  std::string proposal() const;
   // The stocks valued so far, in file order; with TotalValueStocks::LastOnly the last one.
   const std::vector<ValuedStock>& stocks() const { return m_stocks; }
   float runningTotal() const { return m_runningTotal; }
@@ -170,40 +167,28 @@ private:
   void askRate();
   void valueStock();
   void runEndStep();
-  std::string evalUntilText() const;
   Result<TotalValuePhase> failed(Error error);
 
-  void writePendingTexts() const;
-  TotalValuePhase afterStep();
+  // The box that is open: the price, then the rate of the stock asked for.
+  enum class Question { None, Price, Rate };
 
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
   EvaluationWalk m_walk;
-  TotalValuePhase m_phase = TotalValuePhase::NotStarted;
-
-  // Each step keeps exactly the values its texts are made of at that moment, and the texts
-  // are written from them after the step or when the view is looked at; either way the view
-  // shows what it would have shown had every text been written at once.
-  TotalValueTexts m_texts;
   TotalValueStocks m_keptStocks;
-  mutable TotalValueView m_view;
+  TotalValuePhase m_phase = TotalValuePhase::NotStarted;
+  Date m_until; // EvalUntil as the run began
+  bool m_started = false;
+  Question m_question = Question::None;
   struct AskedStock {
     std::int32_t card = 0;
     std::string title;
     std::int16_t sumanz = 0;
     float effAvgPrice = 0.0f;
   };
-  AskedStock m_asked;
-  mutable bool m_askedPending = false; // lbl7, lbl8, lbl9
-  enum class PriceBoxText { Written, Proposal, Price };
-  mutable PriceBoxText m_priceBoxPending = PriceBoxText::Written; // txt1
-  mutable bool m_valuedPending = false;                           // lbl12, lbl13 of m_stocks.back()
-  enum class TotalCaption { Written, Running, Grand };
-  mutable TotalCaption m_totalCaptionPending = TotalCaption::Written; // lbl14
-  Date m_totalCaptionDate = *Date::fromYmd(Date::kMinYear, 1, 1);
-  mutable bool m_totalPending = false; // lbl15
-  float m_shownTotal = 0.0f;
-  mutable std::optional<double> m_progressPending; // a fraction within 0 to 1
+  AskedStock m_asked; // the latest stock asked for, kept once valued
+  bool m_hasAsked = false;
+  std::optional<double> m_progress; // the share of the file walked, within 0 to 1
   std::vector<ValuedStock> m_stocks;
   float m_price = 0.0f; // the answers for the stock being asked for
   float m_rate = 0.0f;

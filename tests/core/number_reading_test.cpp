@@ -1,7 +1,11 @@
 #include "core/number_reading.h"
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +61,36 @@ TEST(LeadingNumber, ReadsAsTheProgramDoes) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << "\" with " << c.decimal);
     EXPECT_EQ(readLeadingNumber(c.text, c.decimal), c.expected);
   }
+}
+
+// Plain decimals (a sign, digits, a full stop) are read without the general conversion where
+// their digits allow; the value must be the general conversion's to the last bit, for every
+// count of digits on either side of the full stop, short and long.
+TEST(LeadingNumber, PlainDecimalsReadAsTheGeneralConversionDoes) {
+  std::uint64_t state = 7;
+  const auto next = [&state](std::uint64_t below) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % below;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = next(2) == 0 ? "-" : "";
+    const auto digits = 1 + next(20);
+    const auto point = next(digits + 2); // beyond the digits: no full stop
+    for (std::uint64_t d = 0; d < digits; ++d) {
+      if (d == point) {
+        text += '.';
+      }
+      text += static_cast<char>('0' + next(10));
+    }
+    double expected = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    SCOPED_TRACE(text);
+    const double read = readLeadingNumber(text, next(2) == 0 ? "." : ",");
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected));
+  }
+  EXPECT_TRUE(std::signbit(readLeadingNumber("-0")));
+  EXPECT_EQ(readLeadingNumber("12.5;", ","), 12.5);
+  EXPECT_EQ(readLeadingNumber("12.5,75", ","), 12.5);
 }
 
 TEST(LeadingNumber, OverflowGivesInfinityAndUnderflowZero) {

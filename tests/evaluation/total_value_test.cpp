@@ -39,7 +39,7 @@ TEST(TotalValue, AcceptingBothProposalsValuesEachStockAtItsAveragePrice) {
   EXPECT_EQ(run.view().cmdAbb, "Cancel");
 
   ASSERT_EQ(run.start().value(), TotalValuePhase::AskingPrice);
-  const TotalValueView& view = run.view();
+  TotalValueView view = run.view();
   EXPECT_EQ(view.lbl2, "5");
   EXPECT_EQ(view.lbl3, "C:\\DEPOT\\TEST.ZRV");
   EXPECT_EQ(view.lbl7, "1");
@@ -52,6 +52,7 @@ TEST(TotalValue, AcceptingBothProposalsValuesEachStockAtItsAveragePrice) {
   EXPECT_EQ(view.progress->text, "%");
 
   ASSERT_EQ(run.answer(view.txt1).value(), TotalValuePhase::AskingRate);
+  view = run.view();
   EXPECT_EQ(view.txt1, " 97.55");
   EXPECT_FALSE(view.txt1Enabled);
   EXPECT_EQ(view.lbl11, "x  Foreign exchange rate (1 foreign unit = ):");
@@ -61,6 +62,7 @@ TEST(TotalValue, AcceptingBothProposalsValuesEachStockAtItsAveragePrice) {
 
   // The complete card 3 and the deleted card 2 are passed over without a question.
   ASSERT_EQ(run.answer(view.txt2).value(), TotalValuePhase::AskingPrice);
+  view = run.view();
   EXPECT_EQ(view.lbl12, "Total for   " + padded("Alpha Steel") + "   $");
   EXPECT_EQ(view.lbl13, "975.50");
   EXPECT_EQ(view.lbl14, "TOTAL as of 12/31/1999, so far   $");
@@ -74,7 +76,9 @@ TEST(TotalValue, AcceptingBothProposalsValuesEachStockAtItsAveragePrice) {
   EXPECT_EQ(view.lbl11, "");
 
   ASSERT_EQ(run.answer(view.txt1).value(), TotalValuePhase::AskingRate);
+  view = run.view();
   ASSERT_EQ(run.answer(view.txt2).value(), TotalValuePhase::AskingPrice);
+  view = run.view();
   // 46 for -3 shares: the proposal is the absolute effective average price, 15.333.
   EXPECT_EQ(view.lbl7, "5");
   EXPECT_EQ(view.lbl9, "-3");
@@ -82,7 +86,9 @@ TEST(TotalValue, AcceptingBothProposalsValuesEachStockAtItsAveragePrice) {
   EXPECT_EQ(view.lbl15, "3375.50");
 
   ASSERT_EQ(run.answer(view.txt1).value(), TotalValuePhase::AskingRate);
+  view = run.view();
   ASSERT_EQ(run.answer(view.txt2).value(), TotalValuePhase::Ending);
+  view = run.view();
   EXPECT_EQ(view.lbl13, "-45.99");
   EXPECT_EQ(view.lbl14, "GRAND TOTAL as of 12/31/1999:   $");
   EXPECT_EQ(view.lbl15, "3329.51");
@@ -93,6 +99,7 @@ TEST(TotalValue, AcceptingBothProposalsValuesEachStockAtItsAveragePrice) {
 
   run.endPause();
   EXPECT_EQ(run.phase(), TotalValuePhase::Done);
+  view = run.view();
   EXPECT_EQ(view.cmdAbb, "Close");
   EXPECT_TRUE(view.cmdAbbEnabled);
   EXPECT_FALSE(view.progressShown);
@@ -205,7 +212,7 @@ TEST(TotalValue, WithoutHeldStocksGoesStraightToTheGrandTotal) {
     }
     EXPECT_TRUE(run.stocks().empty());
     run.endPause();
-    EXPECT_EQ(view.cmdAbb, "Close");
+    EXPECT_EQ(run.view().cmdAbb, "Close");
   }
 }
 
@@ -247,10 +254,9 @@ TEST(TotalValue, CancelWhileAskingStopsWithoutTouchingTheWindow) {
   }
 }
 
-// The window holds the view and reads it after every answer, zrvtool looks at it now and
-// then: a view whose texts are written only when it is looked at shows, after any stretch of
-// answers, what the view written after every step shows, also once the run is cancelled or has
-// reached its end.
+// The window looks at the view after every answer, zrvtool only now and then: the view is made
+// from what the run keeps, so that after any stretch of answers it shows what a run looked at
+// after every step shows, also once the run is cancelled or has reached its end.
 TEST(TotalValue, TheViewIsTheSameHoweverSeldomItIsLookedAt) {
   const auto settings = FixedRegionalSettings::usStyle();
   const auto texts = [](const TotalValueView& view) {
@@ -277,8 +283,8 @@ TEST(TotalValue, TheViewIsTheSameHoweverSeldomItIsLookedAt) {
                                       << (cancelled ? ", then cancelled" : ""));
       OpenedPortfolio watched(heldStocks());
       OpenedPortfolio unwatched(heldStocks());
-      TotalValueRun everyStep(watched.state, settings, TotalValueTexts::EveryStep);
-      TotalValueRun seldom(unwatched.state, settings, TotalValueTexts::WhenLookedAt);
+      TotalValueRun everyStep(watched.state, settings);
+      TotalValueRun seldom(unwatched.state, settings);
       ASSERT_TRUE(everyStep.start().ok());
       ASSERT_TRUE(seldom.start().ok());
       for (std::size_t i = 0; i < answered; ++i) {
@@ -286,6 +292,7 @@ TEST(TotalValue, TheViewIsTheSameHoweverSeldomItIsLookedAt) {
           EXPECT_EQ(texts(seldom.view()), texts(everyStep.view()));
         }
         ASSERT_TRUE(everyStep.answer(answers[i]).ok());
+        (void)everyStep.view();
         ASSERT_TRUE(seldom.answer(answers[i]).ok());
       }
       if (cancelled) {
