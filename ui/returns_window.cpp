@@ -3,12 +3,14 @@
 #include "core/portfolio_state.h"
 #include "core/printing_surface.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 #include "ui/form_description.h"
 #include "ui/message_box.h"
 #include "ui/path_text.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 
 #include <QApplication>
@@ -56,8 +58,8 @@ QString titleText(const std::string& stored) {
 
 } // namespace
 
-ReturnsWindow::ReturnsWindow(Services services, PrinterFactory printer)
-    : PriceQuestionWindow(services, "frmRet", kReturnsPrefix), m_printer(std::move(printer)) {
+ReturnsWindow::ReturnsWindow(Services services)
+    : PriceQuestionWindow(services, "frmRet", kReturnsPrefix) {
   const QFont regular = programFont(kPointSize, FontWeight::Regular);
   m_heading =
       makeLabel(this, "lblH", QStringLiteral("Money-Weighted Rate of Return per Year"), kLeft, 240,
@@ -132,9 +134,7 @@ void ReturnsWindow::createCommands() {
 void ReturnsWindow::open() {
   PortfolioState& state = m_services.state;
   newRun();
-  state.MainCaption = std::string(kReturnsMainCaption) + " - " + state.CurrentFile;
-  setWindowTitle(fromUtf8(kReturnsMainCaption) + QStringLiteral(" - ") +
-                 pathText(state.CurrentFile));
+  showCaption(*this, state, windowCaption(kReturnsWindowName, state.CurrentFile));
   m_until->setText(QStringLiteral("As of ") +
                    fromUtf8(formatShortDate(state.EvalUntil, m_services.regional)) +
                    QStringLiteral(", the held stocks valued at the prices you type in:"));
@@ -235,8 +235,8 @@ void ReturnsWindow::print() {
   if (!m_returns || leaving()) {
     return;
   }
-  const std::unique_ptr<PrintingSurface> surface = m_printer();
-  surface->nameJob("Zarvo - Rates of Return");
+  const std::unique_ptr<PrintingSurface> surface = m_services.printer();
+  surface->nameJob(printJobName(kReturnsWindowName));
   printWindow(*this, m_services, *surface);
   m_print->setFocus(Qt::OtherFocusReason);
 }

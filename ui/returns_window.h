@@ -15,7 +15,6 @@
 #include "evaluation/total_value.h"
 #include "ui/price_question_window.h"
 #include "ui/services.h"
-#include "ui/summary_window.h"
 
 #include <array>
 #include <memory>
@@ -30,7 +29,6 @@ namespace zarvo::ui {
 
 // The routine named in the report of a file that cannot be read while the rates are computed.
 inline constexpr std::string_view kReturnsPrefix = "Sub_returns:  Error";
-inline constexpr std::string_view kReturnsMainCaption = "Zarvo-Rates of Return";
 
 // The card rows the window has room for.
 inline constexpr std::size_t kReturnsShownRows = 10;
@@ -38,7 +36,7 @@ inline constexpr std::size_t kReturnsShownRows = 10;
 class ReturnsWindow final : public PriceQuestionWindow {
   Q_OBJECT
 public:
-  explicit ReturnsWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
+  explicit ReturnsWindow(Services services);
   ~ReturnsWindow() override;
 
   // Shows the window, centred, with its caption (also MainCaption).
@@ -67,7 +65,6 @@ private:
   void showQuestion();
   void showRates();
 
-  PrinterFactory m_printer;
   std::optional<PortfolioReturns> m_returns;
 
   QLabel* m_heading = nullptr;

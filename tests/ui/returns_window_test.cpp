@@ -12,7 +12,6 @@
 #include "ui/evaluation_flow.h"
 #include "ui/main_window.h"
 #include "ui/returns_window.h"
-#include "ui/summary_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -115,7 +114,6 @@ private slots:
   }
 
   void cleanup() {
-    useProgramPrinter({});
     m_main.reset();
     m_services.reset();
     m_folder.reset();
@@ -130,11 +128,11 @@ private slots:
 
   void heldCardIsAskedForThenTheRatesAreShownCopiedAndPrinted() {
     openMainWindow();
-    // The window takes its printer when it is made.
     const std::string pdf = (m_folder->path() + QStringLiteral("/returns.pdf")).toStdString();
     auto printedTexts = std::make_shared<std::vector<std::string>>();
-    useProgramPrinter(
-        [pdf, printedTexts] { return std::make_unique<RecordingPdf>(pdf, printedTexts); });
+    m_services->printer = [pdf, printedTexts] {
+      return std::make_unique<RecordingPdf>(pdf, printedTexts);
+    };
     openByKeys();
     ReturnsWindow* window = m_flow->returnsWindow();
     QVERIFY(window);
