@@ -23,6 +23,8 @@
 //   infinite or undefined quotient, so that combining or showing such a line stays finite.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -78,35 +80,29 @@ void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings);
 template <class LineAt> TotalsFindings sumLines(int zend, LineAt line, Card& card) {
   TotalsFindings findings;
   card.sumCarry = 0.0f;
-  card.sumPurchases = 0.0f;
-  card.sumSales = 0.0f;
-  card.sumDividends = 0.0f;
   // Only line 1 can be the carry-over line; a carry-over kind further down is not counted.
   if (zend >= 1) {
     if (const LineFigures first = line(1); first.kind == LineKind::CarryOver) {
       card.sumCarry = toSingle(first.lineTotal);
     }
   }
+  // Each line is added to the sum of its kind, looked up by the kind rather than picked by a
+  // branch: the kinds of a card's lines follow no order a branch could guess. The lines of
+  // the other kinds go into sums nobody reads.
+  std::array<float, 5> sums{};
+  static_assert(static_cast<int>(LineKind::None) == 0 &&
+                static_cast<int>(LineKind::CarryOver) == 4);
+  constexpr std::array<std::int32_t, 5> kShareSign = {0, 1, -1, 0, 0};
   std::int32_t shares = 0;
   for (int k = 1; k <= zend; ++k) {
     const LineFigures figures = line(k);
-    switch (figures.kind) {
-    case LineKind::Purchase:
-      totals_detail::addToSum(card.sumPurchases, figures.lineTotal);
-      shares += figures.number;
-      break;
-    case LineKind::Sale:
-      totals_detail::addToSum(card.sumSales, figures.lineTotal);
-      shares -= figures.number;
-      break;
-    case LineKind::DividendFee:
-      totals_detail::addToSum(card.sumDividends, figures.lineTotal);
-      break;
-    case LineKind::CarryOver:
-    case LineKind::None:
-      break;
-    }
+    const auto kind = static_cast<std::size_t>(figures.kind);
+    totals_detail::addToSum(sums[kind], figures.lineTotal);
+    shares += kShareSign[kind] * figures.number;
   }
+  card.sumPurchases = sums[static_cast<std::size_t>(LineKind::Purchase)];
+  card.sumSales = sums[static_cast<std::size_t>(LineKind::Sale)];
+  card.sumDividends = sums[static_cast<std::size_t>(LineKind::DividendFee)];
   totals_detail::finishTotals(shares, card, findings);
   return findings;
 }

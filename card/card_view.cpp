@@ -208,11 +208,10 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, SlotSet within, Car
 
 TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Card& card) {
   const SlotPlaces places = placeSlots(stored, within, CarryOverRule::AsStored);
-  card.title = stored.head.title;
+  card.title.assign(stored.title());
   card.changed = 0;
-  card.yieldPa = stored.head.yieldPa;
+  card.yieldPa = stored.yieldPa();
   card.saleDay = card.yieldPa != 0.0f ? -1 : 0;
-  card.lastPurchaseDate.reset();
   int lastPurchase = 0;
   int zend = 0;
   bool counting = true;
@@ -225,21 +224,16 @@ TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Ca
       lastPurchase = p;
     }
   }
-  if (lastPurchase > 0) {
-    const std::int32_t dayCount =
-        stored.dayCounts[places.slotOf[static_cast<std::size_t>(lastPurchase)]];
-    if (dayCount != Date::kNoDayCount) {
-      card.lastPurchaseDate = Date::fromSerial(dayCount);
-    }
-  }
+  card.lastPurchaseDate = lastPurchaseDate(stored, places, lastPurchase);
   card.zend = static_cast<std::int16_t>(zend);
   return sumLines(
       zend,
       [&](int k) {
         const auto at = static_cast<std::size_t>(k);
         // Places 1 to zend hold kept slots, never the zeros of a blank one.
-        const LineSlot& slot = stored.slots[places.slotOf[at]];
-        return LineFigures{kindFromFileCode(places.codes[at]), slot.number, slot.lineTotal};
+        const std::size_t from = places.slotOf[at];
+        return LineFigures{kindFromFileCode(places.codes[at]), stored.number(from),
+                           stored.lineTotal(from)};
       },
       card);
 }

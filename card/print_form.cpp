@@ -123,13 +123,23 @@ Drawing formDrawing(const FormDescription& form, std::string_view heading,
   drawing.insert(drawing.end(), controls.begin(), controls.end());
 
   // Centred across the page and placed high on it: the frame's top lies a sixth of what is
-  // left of the page's height when twice the window's height is taken from it.
+  // left of the page's height when twice the window's height is taken from it, and at the
+  // page's top for a form taller than half the page (a page of a long table).
   const Extent page = surface.pageSize();
-  shift(drawing, (page.width - form.width) / 2.0, (page.height - 2.0 * form.height) / 6.0);
+  shift(drawing, (page.width - form.width) / 2.0,
+        std::max(0.0, (page.height - 2.0 * form.height) / 6.0));
   return drawing;
 }
 
 PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, const FormDescription& form,
+                              std::string_view mainCaption,
+                              const std::function<void(std::string_view)>& fontMissing) {
+  return Sub_PrintFrm(
+      surface, 1, [&form](std::size_t) { return form; }, mainCaption, fontMissing);
+}
+
+PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, std::size_t pageCount,
+                              const std::function<FormDescription(std::size_t)>& page,
                               std::string_view mainCaption,
                               const std::function<void(std::string_view)>& fontMissing) {
   PrintFormOutcome outcome;
@@ -145,9 +155,15 @@ PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, const FormDescription& f
   }
   Status started = surface.begin();
   if (started.ok()) {
-    Status drawn = surface.draw(formDrawing(form, mainCaption, surface, family.value_or("")));
-    if (!drawn.ok()) {
-      fail(drawn.error());
+    for (std::size_t k = 0; k < pageCount; ++k) {
+      Status drawn = k == 0 ? okStatus() : surface.newPage();
+      if (drawn.ok()) {
+        drawn = surface.draw(formDrawing(page(k), mainCaption, surface, family.value_or("")));
+      }
+      if (!drawn.ok()) {
+        fail(drawn.error());
+        break;
+      }
     }
   } else {
     fail(started.error());

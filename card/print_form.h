@@ -6,13 +6,12 @@
 // window hides what it does not want on paper (buttons, a decorative frame) before it is
 // described. Input fields and buttons are not part of a description at all.
 //
-// One print job makes one page: a frame of the window's size, a title band with MainCaption
-// centred in it, and every visible control at its place below the band, in the printer font
-// (Arial, or a family made with Arial's widths, where the printer has one) with the label's size,
-// emphasis, alignment and border.
-// Where a text goes depends on how wide the printer sets it, so the page is composed against
-// the printing surface's measurements, and the result is a Drawing that a test can check
-// without a printer.
+// One print job makes one page (a window with a long table makes several, each like it): a frame of
+// the window's size, a title band with MainCaption centred in it, and every visible control at its
+// place below the band, in the printer font (Arial, or a family made with Arial's widths, where the
+// printer has one) with the label's size, emphasis, alignment and border. Where a text goes depends
+// on how wide the printer sets it, so the page is composed against the printing surface's
+// measurements, and the result is a Drawing that a test can check without a printer.
 //
 // The fallback notice when the printer has none of those families is handed to the window before
 // the job begins; the error report of a failed job comes back as a value, for the window to show
@@ -136,6 +135,15 @@ struct PrintFormOutcome {
 // job whatever happened. Without a family of Arial's widths, fontMissing gets the fallback
 // notice (for a message box with the information icon) before the job begins.
 PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, const FormDescription& form,
+                              std::string_view mainCaption,
+                              const std::function<void(std::string_view)>& fontMissing = {});
+
+// The same for a window whose contents take several pages: one job, a form on every page
+// (made by page, counted from 0, when its turn comes, so that a long table is never held as
+// forms all at once), each with the frame and the title band with MainCaption. A form taller
+// than half the page stands at the page's top.
+PrintFormOutcome Sub_PrintFrm(PrintingSurface& surface, std::size_t pageCount,
+                              const std::function<FormDescription(std::size_t)>& page,
                               std::string_view mainCaption,
                               const std::function<void(std::string_view)>& fontMissing = {});
 

@@ -40,21 +40,21 @@ std::string_view kindWord(LineKind kind);
 LineKind kindFromWord(std::string_view word);
 // 'K', 'V', 'D', 'U'; a blank for None.
 char fileCode(LineKind kind);
-// Any other code gives None: the place then counts as empty. Inline, because loading a card
-// turns eighteen codes into kinds and a walk loads every card of the file.
+// Any other code gives None: the place then counts as empty. Inline and looked up in a table,
+// because loading a card turns eighteen codes into kinds and a walk loads every card of the
+// file, and the codes of one card follow no order a branch could guess.
+namespace card_detail {
+inline constexpr std::array<LineKind, 256> kKindOfFileCode = [] {
+  std::array<LineKind, 256> kinds{};
+  kinds['K'] = LineKind::Purchase;
+  kinds['V'] = LineKind::Sale;
+  kinds['D'] = LineKind::DividendFee;
+  kinds['U'] = LineKind::CarryOver;
+  return kinds;
+}();
+} // namespace card_detail
 inline LineKind kindFromFileCode(char code) {
-  switch (code) {
-  case 'K':
-    return LineKind::Purchase;
-  case 'V':
-    return LineKind::Sale;
-  case 'D':
-    return LineKind::DividendFee;
-  case 'U':
-    return LineKind::CarryOver;
-  default:
-    return LineKind::None;
-  }
+  return card_detail::kKindOfFileCode[static_cast<unsigned char>(code)];
 }
 // The keys of the line editor: 'p', 's', 'd', 'c'. Other keys give None.
 LineKind kindFromInputKey(char key);

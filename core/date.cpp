@@ -27,6 +27,11 @@ Date Date::fromSerial(std::int32_t serial) {
   return Date(serial);
 }
 
+std::int32_t Date::key() const {
+  const Civil civil = civilFromDays(m_serial + date_detail::kEpochShift);
+  return keyOf(civil.year, civil.month, civil.day);
+}
+
 int Date::year() const {
   return civilFromDays(m_serial + date_detail::kEpochShift).year;
 }

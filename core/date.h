@@ -28,6 +28,17 @@ public:
   // memory. Both are inline for the same reason.
   static constexpr std::int32_t kNoDayCount = INT32_MIN;
   static constexpr std::int32_t dayCountOf(int year, int month, int day);
+  // Whether the three form a date within the range: the test of fromYmd and dayCountOf.
+  static constexpr bool isValidYmd(int year, int month, int day);
+  // A date as one number that orders as the dates do, (year << 9) | (month << 5) | day, or
+  // kNoKey (below every date's key) for no date. A walk compares every line's date with its
+  // period: comparing keys spares counting the days of every date, and only the dates that
+  // are shown become Dates (fromKey).
+  static constexpr std::int32_t kNoKey = INT32_MIN;
+  static constexpr std::int32_t keyOf(int year, int month, int day);
+  // The date of a key keyOf gave for a date (not kNoKey).
+  static constexpr Date fromKey(std::int32_t key);
+  std::int32_t key() const;
   // The date a day count of serial() gave; the count must come from a valid date.
   static Date fromSerial(std::int32_t serial);
 
@@ -75,14 +86,40 @@ constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
 
 } // namespace date_detail
 
+constexpr bool Date::isValidYmd(int year, int month, int day) {
+  // The ranges are tested together, and the leap year is asked only for 29 February: every
+  // other date passes or fails on the month's common length. A walk over the dates of a sound
+  // file then sees each test go the same way every time.
+  const unsigned monthIndex = static_cast<unsigned>(month) - 1U;
+  if (!((year >= kMinYear) & (year <= kMaxYear) & (monthIndex < 12U) & (day >= 1))) {
+    return false;
+  }
+  return day <= kDaysOfMonth[monthIndex] || (month == 2 && day == 29 && isLeapYear(year));
+}
+
 constexpr std::int32_t Date::dayCountOf(int year, int month, int day) {
-  if (year < kMinYear || year > kMaxYear || month < 1 || month > 12 || day < 1 ||
-      day > daysInMonth(year, month)) {
+  if (!isValidYmd(year, month, day)) {
     return kNoDayCount;
   }
   const std::int64_t raw =
       date_detail::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   return static_cast<std::int32_t>(raw - date_detail::kEpochShift);
+}
+
+constexpr std::int32_t Date::keyOf(int year, int month, int day) {
+  if (!isValidYmd(year, month, day)) {
+    return kNoKey;
+  }
+  return static_cast<std::int32_t>((static_cast<unsigned>(year) << 9) |
+                                   (static_cast<unsigned>(month) << 5) |
+                                   static_cast<unsigned>(day));
+}
+
+constexpr Date Date::fromKey(std::int32_t key) {
+  // A key is made of a valid date only: its days are counted without testing it again.
+  const std::int64_t raw = date_detail::daysFromCivil(
+      key >> 9, static_cast<unsigned>(key >> 5) & 0xFU, static_cast<unsigned>(key) & 0x1FU);
+  return Date(static_cast<std::int32_t>(raw - date_detail::kEpochShift));
 }
 
 constexpr std::optional<Date> Date::fromYmd(int year, int month, int day) {

@@ -51,6 +51,15 @@ public:
     return date ? date->serial() : Date::kNoDayCount;
   }
 
+  // The same as key() of the date, or Date::kNoKey for no date (see Date::keyOf).
+  std::int32_t key(int day, int month, int year) const {
+    if (m_readsPlainNumbers) {
+      return plainNumbersKey(day, month, year);
+    }
+    const std::optional<Date> date = throughText(day, month, year);
+    return date ? date->key() : Date::kNoKey;
+  }
+
   // Whether the date of three numbers is found from the numbers alone (see above): then a day,
   // month and year of a valid date with a year of three or four digits are that date.
   bool readsPlainNumbers() const { return m_readsPlainNumbers; }
@@ -64,14 +73,25 @@ private:
   // month of more than two digits and a year of more than four are no date, and a year of one
   // or two digits goes through the window 1930 to 2029. Empty line slots (all zeros) are the
   // most common case and leave at the first test.
+  // The year the parser makes of the year's number, or -1 where the three numbers are no
+  // date whatever their values.
+  static int plainNumbersYear(int day, int month, int year) {
+    // Tested together, so that a walk over sound dates sees one test go the same way each time.
+    const bool plain = (static_cast<unsigned>(day) - 1U < 99U) &
+                       (static_cast<unsigned>(month) - 1U < 99U) &
+                       (static_cast<unsigned>(year) <= 9999U);
+    if (!plain) {
+      return -1;
+    }
+    return year < 100 ? year + (year < 30 ? 2000 : 1900) : year;
+  }
   static std::int32_t plainNumbersDayCount(int day, int month, int year) {
-    if (day < 1 || day > 99 || month < 1 || month > 99 || year < 0 || year > 9999) {
-      return Date::kNoDayCount;
-    }
-    if (year < 100) {
-      year += year < 30 ? 2000 : 1900;
-    }
-    return Date::dayCountOf(year, month, day);
+    const int read = plainNumbersYear(day, month, year);
+    return read < 0 ? Date::kNoDayCount : Date::dayCountOf(read, month, day);
+  }
+  static std::int32_t plainNumbersKey(int day, int month, int year) {
+    const int read = plainNumbersYear(day, month, year);
+    return read < 0 ? Date::kNoKey : Date::keyOf(read, month, day);
   }
   static std::optional<Date> plainNumbersDate(int day, int month, int year) {
     const std::int32_t count = plainNumbersDayCount(day, month, year);

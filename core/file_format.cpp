@@ -161,14 +161,20 @@ CardHeadRecord decodeCardHeadRecord(const Record& record) {
   return head;
 }
 
+std::string_view headRecordTitle(std::span<const std::uint8_t, kRecordSize> record) {
+  return {reinterpret_cast<const char*>(record.data() + kTitleOffset), kTitleSize};
+}
+
+float headRecordYieldPa(std::span<const std::uint8_t, kRecordSize> record) {
+  return loadFloat32(record, kYieldPaOffset);
+}
+
 void decodeCardHeadRecordInto(const Record& record, CardHeadRecord& head) {
-  head.title.resize(kTitleSize);
-  std::transform(record.begin() + kTitleOffset, record.begin() + kTitleOffset + kTitleSize,
-                 head.title.begin(), [](std::uint8_t b) { return static_cast<char>(b); });
+  head.title.assign(headRecordTitle(record));
   head.sumanz = loadInt16(record, kSumanzOffset);
   head.headAmount = loadFloat32(record, kHeadAmountOffset);
   head.reserved = loadFloat32(record, kHeadReservedOffset);
-  head.yieldPa = loadFloat32(record, kYieldPaOffset);
+  head.yieldPa = headRecordYieldPa(record);
 }
 
 CardHeadRecord makeCardHeadRecord(std::string_view title, std::int16_t sumanz, double effAvgPrice,
@@ -181,10 +187,6 @@ CardHeadRecord makeCardHeadRecord(std::string_view title, std::int16_t sumanz, d
   head.reserved = 0.0f;
   head.yieldPa = complete ? static_cast<float>(yieldPa) : 0.0f;
   return head;
-}
-
-bool isDeletedCard(const Record& headRecord) {
-  return headRecord[0] == kDeletedMark;
 }
 
 Record encodeLineGroupRecord(const LineGroupRecord& group) {

@@ -107,6 +107,10 @@ struct CardHeadRecord {
 
 Record encodeCardHeadRecord(const CardHeadRecord& head);
 CardHeadRecord decodeCardHeadRecord(const Record& record);
+// The title (all 26 bytes) and the yield of a card head record, straight from its bytes: what
+// a walk over the cards takes of every head. The decodes below read them through these.
+std::string_view headRecordTitle(std::span<const std::uint8_t, kRecordSize> record);
+float headRecordYieldPa(std::span<const std::uint8_t, kRecordSize> record);
 // The same into a head record that may be reused, keeping the title's storage.
 void decodeCardHeadRecordInto(const Record& record, CardHeadRecord& head);
 
@@ -116,7 +120,9 @@ void decodeCardHeadRecordInto(const Record& record, CardHeadRecord& head);
 CardHeadRecord makeCardHeadRecord(std::string_view title, std::int16_t sumanz, double effAvgPrice,
                                   double cardTotal, double yieldPa);
 
-bool isDeletedCard(const Record& headRecord);
+inline bool isDeletedCard(std::span<const std::uint8_t, kRecordSize> headRecord) {
+  return headRecord[0] == kDeletedMark;
+}
 
 // One line of a card as stored. The default value is an empty slot: a blank kind code and
 // zeros in every number field, which is how every unused place is written.

@@ -539,8 +539,8 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
   if (!isCardPosition(card.satz)) {
     return notACardPosition(card.satz);
   }
-  CardBytes bytes;
-  Result<std::size_t> got = state.file->readAt(recordOffset(card.satz), bytes);
+  StoredCard stored;
+  Result<std::size_t> got = state.file->readAt(recordOffset(card.satz), stored.bytes);
   if (!got.ok()) {
     return got.error();
   }
@@ -548,13 +548,9 @@ Status Sub_readcard(PortfolioState& state, const DateMaker& dates, Date from, Da
   if (present < kRecordSize) {
     return damagedFile("card " + std::to_string(card.cardNumber()) + " is not in the file");
   }
-  // The head record is decoded into the card's own title string, so that loading a card
-  // allocates nothing once the card has held a title.
-  StoredCard stored;
-  stored.head.title = std::move(card.title);
-  decodeStoredCard(bytes, present, dates, stored);
+  decodeStoredCard(present, dates, stored);
   const SlotSet within = slotsWithin(stored, from, until);
-  loadStoredCard(std::move(stored), within, rule, card);
+  loadStoredCard(stored, within, rule, card);
   return okStatus();
 }
 

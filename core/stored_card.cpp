@@ -7,16 +7,6 @@
 namespace zarvo {
 namespace {
 
-// Where each slot starts among the card's bytes, in place order.
-constexpr std::array<std::size_t, kMaxLines> kSlotStarts = [] {
-  std::array<std::size_t, kMaxLines> starts{};
-  for (std::size_t i = 0; i < starts.size(); ++i) {
-    starts[i] =
-        kRecordSize * (i / kLineSlotsPerRecord + 1) + (i % kLineSlotsPerRecord) * kLineSlotSize;
-  }
-  return starts;
-}();
-
 std::span<const std::uint8_t, kLineSlotSize>
 slotBytesOf(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t i) {
   return bytes.subspan(kSlotStarts[i]).first<kLineSlotSize>();
@@ -27,10 +17,10 @@ bool slotIsWhole(std::size_t present, std::size_t i) {
 }
 
 // Only carry-over lines and empty slots: CarryOverRule::KeepSoleCarryOver keeps the line.
-bool onlyCarryOver(const std::array<LineSlot, kMaxLines>& slots) {
+bool onlyCarryOver(const StoredCard& stored) {
   bool carryOver = false;
-  for (const LineSlot& slot : slots) {
-    switch (kindFromFileCode(slot.code)) {
+  for (std::size_t i = 0; i < kMaxLines; ++i) {
+    switch (kindFromFileCode(stored.code(i))) {
     case LineKind::Purchase:
     case LineKind::Sale:
     case LineKind::DividendFee:
@@ -53,7 +43,7 @@ void loadStoredLines(const StoredCard& stored, SlotSet within, CarryOverRule rul
   card.cardTotal = 0.0f;
   card.saleDay = 0;
   card.changed = 0;
-  card.yieldPa = stored.head.yieldPa;
+  card.yieldPa = stored.yieldPa();
   if (card.yieldPa != 0.0f) {
     card.saleDay = -1;
   }
@@ -66,7 +56,7 @@ void loadStoredLines(const StoredCard& stored, SlotSet within, CarryOverRule rul
     const auto at = static_cast<std::size_t>(p);
     CardLine& line = card.line(p);
     if (const std::uint8_t from = places.slotOf[at]; from != kBlankSlot) {
-      const LineSlot& slot = stored.slots[from];
+      const LineSlot slot = stored.slot(from);
       line.number = slot.number;
       line.day = slot.day;
       line.month = slot.month;
@@ -78,20 +68,13 @@ void loadStoredLines(const StoredCard& stored, SlotSet within, CarryOverRule rul
       lastPurchase = p;
     }
   }
-  if (lastPurchase > 0) {
-    const std::int32_t dayCount =
-        stored.dayCounts[places.slotOf[static_cast<std::size_t>(lastPurchase)]];
-    if (dayCount != Date::kNoDayCount) {
-      card.lastPurchaseDate = Date::fromSerial(dayCount);
-    }
-  }
+  card.lastPurchaseDate = lastPurchaseDate(stored, places, lastPurchase);
 }
 
 } // namespace
 
 SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule rule) {
-  const bool keepCarryOver =
-      rule == CarryOverRule::KeepSoleCarryOver && onlyCarryOver(stored.slots);
+  const bool keepCarryOver = rule == CarryOverRule::KeepSoleCarryOver && onlyCarryOver(stored);
   // Each slot is copied into place k and kept (k moves on) or dropped (the next slot
   // overwrites the place); codes holds the stored codes of the kept places.
   SlotPlaces places;
@@ -99,7 +82,7 @@ SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule ru
   int k = 1;
   for (std::size_t i = 0; i < stored.busySlots; ++i) {
     const std::size_t position = i % kLineSlotsPerRecord;
-    const char code = stored.slots[i].code;
+    const char code = stored.code(i);
     const auto at = static_cast<std::size_t>(k);
     places.top = std::max(places.top, k);
     places.slotOf[at] = static_cast<std::uint8_t>(i);
@@ -132,85 +115,87 @@ SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule ru
   return places;
 }
 
+std::optional<Date> lastPurchaseDate(const StoredCard& stored, const SlotPlaces& places,
+                                     int lastPurchase) {
+  if (lastPurchase <= 0) {
+    return std::nullopt;
+  }
+  const std::int32_t key = stored.dateKeys[places.slotOf[static_cast<std::size_t>(lastPurchase)]];
+  if (key == Date::kNoKey) {
+    return std::nullopt;
+  }
+  return Date::fromKey(key);
+}
+
 LineSlot decodeStoredSlot(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
                           std::size_t i) {
   return slotIsWhole(present, i) ? decodeLineSlot(slotBytesOf(bytes, i)) : LineSlot{};
 }
 
-void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
-                      const DateMaker& dates, StoredCard& card) {
-  Record headBytes;
-  std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
-  decodeCardHeadRecordInto(headBytes, card.head);
-
-  const auto slotBytes = [&](std::size_t i) { return slotBytesOf(bytes, i); };
-  const auto whole = [&](std::size_t i) { return slotIsWhole(present, i); };
+void decodeStoredCard(std::size_t present, const DateMaker& dates, StoredCard& card) {
+  if (present < kStoredCardSize) {
+    // A slot the file does not wholly hold is an empty one, and so are its bytes from here on.
+    for (std::size_t i = 0; i < kMaxLines; ++i) {
+      if (!slotIsWhole(present, i)) {
+        const LineSlot empty = decodeStoredSlot(card.bytes, present, i);
+        std::uint8_t* at = card.bytes.data() + kSlotStarts[i];
+        std::fill_n(at, kLineSlotSize, std::uint8_t{0});
+        at[file_format_detail::kCodeOffset] = static_cast<std::uint8_t>(empty.code);
+      }
+    }
+  }
+  const auto slotBytes = [&](std::size_t i) { return slotBytesOf(card.bytes, i); };
   // A blank slot (no number, date or amount, no carry-over code) is dropped in every period;
-  // where the maker reads no date from its zeros, the blank ones at the end need no day count
-  // and loading passes over them.
+  // where the maker reads no date from its zeros, the blank ones at the end need no date and
+  // loading passes over them.
   std::size_t busy = kMaxLines;
-  const std::int32_t blankDayCount = dates.dayCount(0, 0, 0);
-  if (blankDayCount == Date::kNoDayCount) {
-    while (busy > 0 && (!whole(busy - 1) || (holdsOnlyCode(slotBytes(busy - 1)) &&
-                                             slotBytes(busy - 1)[0] != std::uint8_t{'U'}))) {
+  if (dates.key(0, 0, 0) == Date::kNoKey) {
+    while (busy > 0 && holdsOnlyCode(slotBytes(busy - 1)) && card.code(busy - 1) != 'U') {
       --busy;
     }
   }
   card.busySlots = busy;
   for (std::size_t i = 0; i < busy; ++i) {
-    LineSlot& slot = card.slots[i];
-    slot = decodeStoredSlot(bytes, present, i);
-    card.dayCounts[i] = dates.dayCount(slot.day, slot.month, slot.year);
-  }
-  for (std::size_t i = busy; i < kMaxLines; ++i) {
-    LineSlot& slot = card.slots[i];
-    slot = LineSlot{};
-    if (whole(i)) {
-      slot.code = static_cast<char>(slotBytes(i)[0]);
-    }
-    card.dayCounts[i] = blankDayCount;
+    const std::uint8_t* at = card.bytes.data() + kSlotStarts[i];
+    card.dateKeys[i] =
+        dates.key(file_format_detail::slotInt16(at, file_format_detail::kDayOffset),
+                  file_format_detail::slotInt16(at, file_format_detail::kMonthOffset),
+                  file_format_detail::slotInt16(at, file_format_detail::kYearOffset));
   }
 }
 
 Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
                             StoredCard& card) {
-  std::array<std::uint8_t, kStoredCardSize> bytes;
-  const Result<std::size_t> got = file.readAt(recordOffset(satz), bytes);
+  const Result<std::size_t> got = file.readAt(recordOffset(satz), card.bytes);
   if (!got.ok()) {
     return got.error();
   }
   const std::size_t present = got.value();
-  if (present < kRecordSize) {
+  if (present < kRecordSize || isDeletedCard(card.headBytes())) {
     return false;
   }
-  Record headBytes;
-  std::copy_n(bytes.begin(), kRecordSize, headBytes.begin());
-  if (isDeletedCard(headBytes)) {
-    return false;
-  }
-  decodeStoredCard(bytes, present, dates, card);
+  decodeStoredCard(present, dates, card);
   return true;
 }
 
-SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
-  // The slots from busySlots on are blank and have no date.
+SlotSet slotsWithin(const StoredCard& stored, const SlotPeriod& period) {
+  // The slots from busySlots on are blank and have no date; no date's key, below every
+  // date's, is before every period.
   SlotSet within = 0;
   for (std::size_t i = 0; i < stored.busySlots; ++i) {
-    const std::int32_t dayCount = stored.dayCounts[i];
-    if (dayCount != Date::kNoDayCount && from.serial() <= dayCount && dayCount <= until.serial()) {
-      within |= SlotSet{1} << i;
-    }
+    const std::int32_t key = stored.dateKeys[i];
+    const bool inside = (period.fromKey <= key) & (key <= period.untilKey);
+    within |= SlotSet{inside} << i;
   }
   return within;
 }
 
-void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card) {
-  card.title = stored.head.title;
-  loadStoredLines(stored, within, rule, card);
+SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
+  return slotsWithin(stored, SlotPeriod(from, until));
 }
 
-void loadStoredCard(StoredCard&& stored, SlotSet within, CarryOverRule rule, Card& card) {
-  card.title = std::move(stored.head.title);
+void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card) {
+  card.title.assign(stored.title());
   loadStoredLines(stored, within, rule, card);
 }
 

@@ -18,13 +18,17 @@
 // Every walk loads every card, and most cards use a few of their eighteen slots: the blank
 // slots after the last one in use (all zeros, no date) are neither decoded nor dated, and
 // loading passes over them in one step, since each of them only copies zeros into the same
-// place.
+// place. A slot's date is kept as a key that orders as dates do (Date::key): a period only
+// compares keys, and the one date a load shows, the last purchase's, is the only one turned
+// into a Date. The numbers of a slot are read from the card's bytes where a total takes them.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "core/card.h"
 #include "core/carry_over_rule.h"
@@ -36,33 +40,66 @@
 
 namespace zarvo {
 
+// Where each slot starts among a card's bytes, in place order.
+inline constexpr std::array<std::size_t, kMaxLines> kSlotStarts = [] {
+  std::array<std::size_t, kMaxLines> starts{};
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    starts[i] =
+        kRecordSize * (i / kLineSlotsPerRecord + 1) + (i % kLineSlotsPerRecord) * kLineSlotSize;
+  }
+  return starts;
+}();
+
+inline constexpr std::size_t kStoredCardSize = kRecordsPerCard * kRecordSize;
+
 struct StoredCard {
-  CardHeadRecord head;
-  std::array<LineSlot, kMaxLines> slots{};
-  // Each slot's date as a day count, Date::kNoDayCount where it is none.
-  std::array<std::int32_t, kMaxLines> dayCounts{};
+  // The card's seven records as read. A slot the file does not wholly hold is an empty one
+  // (decodeStoredSlot): its bytes here are made those of an empty slot when the card is
+  // decoded, so that every slot is read from here as it stands, and no slot is copied out
+  // before a period has picked it.
+  std::array<std::uint8_t, kStoredCardSize> bytes{};
+  // Each slot's date as a key (Date::key), Date::kNoKey where it is none; set for the slots
+  // below busySlots.
+  std::array<std::int32_t, kMaxLines> dateKeys{};
   // The slots up to the last one that is not blank; the slots from here on are blank: no
   // code of a carry-over line, all numbers zero, no date.
   std::size_t busySlots = 0;
-};
 
-inline constexpr std::size_t kStoredCardSize = kRecordsPerCard * kRecordSize;
+  // The title (all 26 bytes) and the yield of the head record.
+  std::string_view title() const { return headRecordTitle(headBytes()); }
+  float yieldPa() const { return headRecordYieldPa(headBytes()); }
+  std::span<const std::uint8_t, kRecordSize> headBytes() const {
+    return std::span<const std::uint8_t, kStoredCardSize>(bytes).first<kRecordSize>();
+  }
+
+  // Slot i (place order) and the fields of it a total needs, read from its bytes.
+  char code(std::size_t i) const { return static_cast<char>(bytes[kSlotStarts[i]]); }
+  LineSlot slot(std::size_t i) const {
+    return decodeLineSlot(
+        std::span<const std::uint8_t, kLineSlotSize>(bytes.data() + kSlotStarts[i], kLineSlotSize));
+  }
+  std::int16_t number(std::size_t i) const {
+    return file_format_detail::slotInt16(bytes.data() + kSlotStarts[i],
+                                         file_format_detail::kNumberOffset);
+  }
+  float lineTotal(std::size_t i) const {
+    return file_format_detail::slotFloat32(bytes.data() + kSlotStarts[i],
+                                           file_format_detail::kLineTotalOffset);
+  }
+};
 
 // The slots a period keeps, bit i for slot i in place order.
 using SlotSet = std::uint32_t;
 
-// Reads the card whose head record is satz with one read and decodes it into card. Gives
-// false, with nothing decoded, where the position holds no card: a deleted one, or a head
-// record the file does not wholly hold (as Sub_peekcard finds it). Line group records missing
-// at the end of the file read as empty slots.
+// Reads the card whose head record is satz with one read into card.bytes and decodes it. Gives
+// false where the position holds no card: a deleted one, or a head record the file does not
+// wholly hold (as Sub_peekcard finds it); card is then only good for the next read. Line
+// group records missing at the end of the file read as empty slots.
 Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
                             StoredCard& card);
 
-// Decodes the bytes of a card whose first present bytes the file holds, at least its head
-// record. A slot the file does not wholly hold is an empty one. card.head.title keeps its
-// buffer.
-void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
-                      const DateMaker& dates, StoredCard& card);
+// Decodes card.bytes, of which the file held the first present, at least the head record.
+void decodeStoredCard(std::size_t present, const DateMaker& dates, StoredCard& card);
 
 // Slot i (place order, 0 to 17) of a card's bytes of which the file holds the first present:
 // an empty slot where the file does not wholly hold it. The decode above and the portfolio
@@ -70,7 +107,16 @@ void decodeStoredCard(std::span<const std::uint8_t, kStoredCardSize> bytes, std:
 LineSlot decodeStoredSlot(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
                           std::size_t i);
 
-// The slots dated from..until, both inclusive.
+// A period as the slots' dates are compared with it, from..until, both inclusive: made once
+// for all the cards of a walk.
+struct SlotPeriod {
+  std::int32_t fromKey = 0;
+  std::int32_t untilKey = 0;
+  SlotPeriod(Date from, Date until) : fromKey(from.key()), untilKey(until.key()) {}
+};
+
+// The slots dated within the period.
+SlotSet slotsWithin(const StoredCard& stored, const SlotPeriod& period);
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until);
 
 // Where a period puts the slots of a stored card, as Sub_readcard places them: place p (1 to
@@ -85,11 +131,14 @@ struct SlotPlaces {
   int top = 0;
 };
 SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule rule);
+// The date of the purchase in place lastPurchase (0 for none) of those places, the card's
+// last purchase date.
+std::optional<Date> lastPurchaseDate(const StoredCard& stored, const SlotPlaces& places,
+                                     int lastPurchase);
 
 // Loads the stored card into card as Sub_readcard loads it within a period that keeps the
-// slots of within. card.satz is left alone.
+// slots of within. card.satz is left alone; the title is copied into card.title's own buffer,
+// so that loading allocates nothing once the card has held a title.
 void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card);
-// The same for a card loaded once: its title moves into card.
-void loadStoredCard(StoredCard&& stored, SlotSet within, CarryOverRule rule, Card& card);
 
 } // namespace zarvo

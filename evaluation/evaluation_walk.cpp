@@ -91,8 +91,13 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
     if (!read.value()) {
       continue;
     }
-    m_findings = totalCardAsEvaluated(
-        *m_stored, slotsWithin(*m_stored, m_state.EvalFrom, m_state.EvalUntil), m_state.card);
+    // The period as the state holds it now, its keys made again only where it changed.
+    if (!m_period || m_periodFrom != m_state.EvalFrom || m_periodUntil != m_state.EvalUntil) {
+      m_period.emplace(m_state.EvalFrom, m_state.EvalUntil);
+      m_periodFrom = m_state.EvalFrom;
+      m_periodUntil = m_state.EvalUntil;
+    }
+    m_findings = totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, *m_period), m_state.card);
     m_position = position;
     m_stage = Stage::AtCard;
     return WalkOutcome::CardLoaded;

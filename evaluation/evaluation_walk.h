@@ -37,11 +37,10 @@
 #include "core/portfolio_state.h"
 #include "core/regional_settings.h"
 #include "core/result.h"
+#include "core/stored_card.h"
 #include "core/value_format.h"
 
 namespace zarvo {
-
-struct StoredCard;
 
 enum class WalkOutcome {
   // state.card holds the next card of the file: its title, zend and totals
@@ -103,6 +102,10 @@ private:
   TotalsFindings m_findings;
   // The card just read, decoded once; reused from card to card.
   std::unique_ptr<StoredCard> m_stored;
+  // The walk's period as its slots' dates are compared with it, and the dates it was made of.
+  std::optional<SlotPeriod> m_period;
+  Date m_periodFrom = kFirstDate;
+  Date m_periodUntil = kFirstDate;
 };
 
 // The progress bar of the evaluation windows: the fraction of the file read, filled from the

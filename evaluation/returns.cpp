@@ -1,6 +1,7 @@
 #include "evaluation/returns.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -18,6 +19,22 @@ namespace zarvo {
 namespace {
 
 constexpr double kDaysPerYear = 365.0;
+
+constexpr std::array<std::string_view, 13> kReturnsExplanationLines = {
+    "",
+    "This function calculates the money-weighted rate of return",
+    "per year of every card and of the whole portfolio: the rate",
+    "at which the present value of the cash flows is zero, the",
+    "days counted from the first flow, 365 days to the year.",
+    "",
+    "The cash flows are the purchases, sales, dividends and fees",
+    "on their dates, the 'carry-over' line on the date of the",
+    "card's first line, and the value of the shares still held",
+    "at the 'Evaluate until' date, at the prices entered as",
+    "prompted.",
+    "",
+    "'none': no rate lies between -100 % and 1,000,000 %.",
+};
 // x = ln(1 + r/100) at the ends of the range.
 const double kHighestX = std::log1p(kHighestRate / 100.0);
 constexpr double kLowestX = -36.0;
@@ -408,6 +425,10 @@ Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSet
   returns.flows = std::move(portfolio.value().flows);
   returns.rate = portfolio.value().rate;
   return returns;
+}
+
+ExplanationText returnsExplanation() {
+  return ExplanationText{4, kReturnsExplanationLines};
 }
 
 std::string rateText(const std::optional<double>& rate, const RegionalSettings& settings) {

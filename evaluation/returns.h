@@ -140,6 +140,9 @@ struct PortfolioReturns {
 Result<PortfolioReturns> computeReturns(PortfolioState& state, const RegionalSettings& settings,
                                         std::span<const ValuedStock> held);
 
+// The explanation shown before the rates window asks its first question.
+ExplanationText returnsExplanation();
+
 // The rate as the table shows it: two decimals and " %" in the regional number form, or "none".
 std::string rateText(const std::optional<double>& rate, const RegionalSettings& settings);
 

@@ -165,7 +165,15 @@ std::string summaryLine(const CardHeadRecord& head, std::int32_t cardNumber,
   return std::string(bytes.data(), bytes.size());
 }
 
-Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSettings& settings) {
+// The shares of the build's time in a large list: reading the head records, then making the
+// lines, then the sort and the list in its order.
+constexpr double kProgressAfterReading = 0.5;
+constexpr double kProgressAfterLines = 0.6;
+// How many positions are read between two reports of progress.
+constexpr std::int32_t kPositionsPerReport = 65536;
+
+Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSettings& settings,
+                                        const SummaryProgress& progress) {
   if (!state.file) {
     return noPortfolioOpen();
   }
@@ -177,17 +185,25 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
 
   Summary summary;
   summary.lesatz = state.lesatz;
+  std::int64_t lastPosition = 0;
   if (state.lesatz > 0) {
     const Result<std::int64_t> last = lastWalkPosition(state);
     if (last.ok()) {
+      lastPosition = last.value();
       const std::int64_t positions = last.value() / kRecordsPerCard;
       summary.entries.reserve(static_cast<std::size_t>(std::max<std::int64_t>(positions, 0)));
     }
   }
+  std::int32_t nextReport = kPositionsPerReport * kRecordsPerCard;
   // The head records are read first and the lines made afterwards in one go: the line making
   // and the sort then run without a system call between every two lines, which would push
   // their data out of the processor's caches each time.
-  Status walked = walkCards(state, [&summary](std::int32_t satz, const CardHeadRecord& head) {
+  Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord& head) {
+    if (progress && satz >= nextReport && lastPosition > 0) {
+      progress(kProgressAfterReading * static_cast<double>(satz) /
+               static_cast<double>(lastPosition));
+      nextReport = satz + kPositionsPerReport * kRecordsPerCard;
+    }
     SummaryEntry& entry = summary.entries.emplace_back();
     writeTitle(entry.bytes, head.title);
     entry.cardNumber = cardOfHeadRecord(satz);
@@ -198,6 +214,9 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
   if (!walked.ok()) {
     return walked.error();
   }
+  if (progress) {
+    progress(kProgressAfterReading);
+  }
   const std::string separator = fixedSeparatorBytes(settings);
   for (SummaryEntry& entry : summary.entries) {
     writeFigures(entry.bytes, entry.shares, entry.headAmount, entry.cardNumber, separator);
@@ -205,12 +224,16 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
   return summary;
 }
 
-Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& settings) {
-  Result<Summary> built = buildSummaryInFileOrder(state, settings);
+Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& settings,
+                                 const SummaryProgress& progress) {
+  Result<Summary> built = buildSummaryInFileOrder(state, settings, progress);
   if (!built.ok()) {
     return built;
   }
   Summary summary = std::move(built.value());
+  if (progress) {
+    progress(kProgressAfterLines);
+  }
   sortSummaryEntries(summary.entries);
 
   const auto count = static_cast<int>(summary.entries.size());

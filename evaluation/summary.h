@@ -119,11 +119,16 @@ struct Summary {
 // wholly hold), sorts them, and moves state.summaryPos onto the last entry when the list has
 // become shorter than it. The count of "Highest card-no.:" is the one just read, so that it
 // never disagrees with the list beneath it. Reads nothing but head records.
-Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& settings);
+// progress, where given, hears how far the build has come (0 to 1) a few times on the way: a
+// list of a million cards takes a while.
+using SummaryProgress = std::function<void(double)>;
+Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& settings,
+                                 const SummaryProgress& progress = {});
 // The same list with its entries in file order and nothing selected, for a reader that goes
 // through it once in the list's order (summaryOrder, summary_sort.h) and need not have it
 // copied into that order; summaryPos is left as it is.
-Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSettings& settings);
+Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSettings& settings,
+                                        const SummaryProgress& progress = {});
 
 // What the info panel shows about the selected card.
 struct CardInfo {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <numeric>
 #include <span>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace zarvo {
@@ -219,6 +221,18 @@ void fillSortItem(SortItem& item, const SortKey& key, std::uint32_t index) {
   item.index = index;
 }
 
+// Whether the lead holds the zero byte after the folded title: no folded title byte is zero
+// (a title with one is sorted the other way) and no byte of the columns after it is.
+bool leadEndsTitle(const SortItem& item) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::uint64_t zeros = 0;
+  for (const std::uint64_t word : item.lead) {
+    zeros |= (word - kOnes) & ~word & kHighs;
+  }
+  return zeros != 0;
+}
+
 // The order of two lines whose runs begin alike: the rest of the runs, then the lines.
 bool tiedLeadBefore(std::string_view a, std::string_view b) {
   SortKey keyA;
@@ -231,6 +245,91 @@ bool tiedLeadBefore(std::string_view a, std::string_view b) {
     return byRun < 0;
   }
   return a < b;
+}
+
+// The byte of the run at depth, from the lead's words.
+unsigned leadByte(const SortItem& item, std::size_t depth) {
+  return static_cast<unsigned>(item.lead[depth / 8] >> (56 - 8 * (depth % 8))) & 0xFFu;
+}
+
+// Sorts items, whose runs agree in their first depth bytes, by the bytes from there on, one
+// byte at a time: the items are counted by the byte, placed by it into spare and copied back,
+// and each group of one byte is sorted on by the next. A group of a few items is sorted by
+// comparing; so is a group that agrees in the whole lead, whose order is decided by the
+// comparison alone.
+template <class Before>
+void sortByLeadBytes(SortItem* items, SortItem* spare, std::size_t count, std::size_t depth,
+                     const Before& before) {
+  constexpr std::size_t kCompared = 48;
+  while (count > kCompared && depth < kSortLeadSize) {
+    std::array<std::uint32_t, 256> sizes{};
+    for (std::size_t i = 0; i < count; ++i) {
+      ++sizes[leadByte(items[i], depth)];
+    }
+    // All items alike in this byte (a title that many cards share): on to the next.
+    if (sizes[leadByte(items[0], depth)] == count) {
+      ++depth;
+      continue;
+    }
+    std::array<std::uint32_t, 256> starts{};
+    std::uint32_t at = 0;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      starts[byte] = at;
+      at += sizes[byte];
+    }
+    std::array<std::uint32_t, 256> next = starts;
+    for (std::size_t i = 0; i < count; ++i) {
+      spare[next[leadByte(items[i], depth)]++] = items[i];
+    }
+    std::copy(spare, spare + count, items);
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+      if (sizes[byte] > 1) {
+        sortByLeadBytes(items + starts[byte], spare, sizes[byte], depth + 1, before);
+      }
+    }
+    return;
+  }
+  std::sort(items, items + count, before);
+}
+
+// Sorts the groups of items between groupStarts, each on its own. A large list's groups are
+// sorted by several threads at once, each taking the largest group left: the groups share
+// nothing but the entries they read, and a list of a million lines spends most of its time
+// in them.
+template <class Before>
+void sortGroups(SortItem* items, const std::array<std::size_t, 257>& groupStarts,
+                const Before& before) {
+  constexpr std::size_t kThreadedFrom = 50000;
+  constexpr unsigned kMostThreads = 4;
+  std::array<std::uint8_t, 256> bySize{};
+  std::iota(bySize.begin(), bySize.end(), std::uint8_t{0});
+  const auto sizeOf = [&groupStarts](std::size_t byte) {
+    return groupStarts[byte + 1] - groupStarts[byte];
+  };
+  std::sort(bySize.begin(), bySize.end(),
+            [&sizeOf](std::uint8_t a, std::uint8_t b) { return sizeOf(a) > sizeOf(b); });
+  std::atomic<std::size_t> nextGroup{0};
+  const auto work = [&] {
+    const std::unique_ptr<SortItem[]> spare =
+        std::make_unique_for_overwrite<SortItem[]>(sizeOf(bySize[0]));
+    for (std::size_t taken = nextGroup++; taken < bySize.size(); taken = nextGroup++) {
+      const std::uint8_t byte = bySize[taken];
+      if (sizeOf(byte) > 1) {
+        sortByLeadBytes(items + groupStarts[byte], spare.get(), sizeOf(byte), 1, before);
+      }
+    }
+  };
+  const unsigned threads = groupStarts[256] < kThreadedFrom
+                               ? 1u
+                               : std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) {
+    helpers.emplace_back(work);
+  }
+  work();
+  for (std::thread& helper : helpers) {
+    helper.join();
+  }
 }
 
 // The first byte of a line's run: that of its first title byte, or the zero after a title of
@@ -273,6 +372,20 @@ std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
         return a.lead[word] < b.lead[word];
       }
     }
+    if (leadEndsTitle(a)) {
+      // Both titles fold alike and end in the lead, so the runs go on with the columns after
+      // the titles, the part in the lead being alike as well.
+      const char* lineA = entries[a.index].bytes.data();
+      const char* lineB = entries[b.index].bytes.data();
+      if (const int byRest = std::memcmp(lineA + kTitleSize, lineB + kTitleSize, kRestSize);
+          byRest != 0) {
+        return byRest < 0;
+      }
+      if (const int byLine = std::memcmp(lineA, lineB, kSummaryLineWidth); byLine != 0) {
+        return byLine < 0;
+      }
+      return a.index < b.index;
+    }
     const std::string_view lineA = entries[a.index].line();
     const std::string_view lineB = entries[b.index].line();
     if (lineA == lineB) {
@@ -280,9 +393,7 @@ std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
     }
     return tiedLeadBefore(lineA, lineB);
   };
-  for (std::size_t byte = 0; byte < 256; ++byte) {
-    std::sort(items.get() + groupStarts[byte], items.get() + groupStarts[byte + 1], before);
-  }
+  sortGroups(items.get(), groupStarts, before);
   std::vector<std::uint32_t> order(count);
   for (std::size_t place = 0; place < count; ++place) {
     order[place] = items[place].index;

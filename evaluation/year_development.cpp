@@ -377,7 +377,13 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
     }
     const std::int64_t lastPosition = last.value();
     const DateMaker dates(settings);
-    const Date from = kFirstDate;
+    // Each sample's period, as the slots' dates are compared with it.
+    std::array<std::optional<SlotPeriod>, kSampleCount> periods{};
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+      if (untils[k]) {
+        periods[k].emplace(kFirstDate, *untils[k]);
+      }
+    }
     // The walk loads the totals of its cards, not their lines.
     state.card.lines = {};
     StoredCard stored;
@@ -396,10 +402,10 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
       // year: the card is loaded and totalled again only where the lines kept change.
       std::optional<SlotSet> loadedWithin;
       for (std::size_t k = 0; k < result.samples.size(); ++k) {
-        if (!untils[k]) {
+        if (!periods[k]) {
           continue;
         }
-        const SlotSet within = slotsWithin(stored, from, *untils[k]);
+        const SlotSet within = slotsWithin(stored, *periods[k]);
         if (within != loadedWithin) {
           static_cast<void>(totalCardAsEvaluated(stored, within, state.card));
           loadedWithin = within;

@@ -91,13 +91,15 @@ void EvaluationFlow::openTotalValue() {
 }
 
 void EvaluationFlow::openReturns() {
-  // No explanation first: the window itself says what it computes. Leaving it brings the main
-  // window back on the total value, whose questions the window asked.
+  // Leaving it brings the main window back on the total value, whose questions the window
+  // asked.
   if (m_returns) {
     m_returns->raise();
     return;
   }
-  m_services.state.inputResult.clear();
+  if (!explain(kReturnsWindowName, returnsExplanation(), MainCommand::TotalValue)) {
+    return;
+  }
   m_returns = new ReturnsWindow(m_services);
   m_returns->setAttribute(Qt::WA_DeleteOnClose);
   connect(m_returns.data(), &ReturnsWindow::closed, this,

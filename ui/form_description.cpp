@@ -232,6 +232,13 @@ void printWindow(const QWidget& window, const Services& services, const std::str
 }
 
 void printWindow(const QWidget& window, const Services& services, PrintingSurface& surface) {
+  const FormDescription form = describeWindow(window);
+  printPages(
+      1, [&form](std::size_t) { return form; }, services, surface);
+}
+
+void printPages(std::size_t pageCount, const std::function<FormDescription(std::size_t)>& page,
+                const Services& services, PrintingSurface& surface) {
   PrintFormOutcome outcome;
   {
     const WaitCursor hourglass;
@@ -241,8 +248,7 @@ void printWindow(const QWidget& window, const Services& services, PrintingSurfac
       showFallbackNotice(services.messages, fromUtf8(notice));
       QApplication::setOverrideCursor(Qt::WaitCursor);
     };
-    outcome =
-        Sub_PrintFrm(surface, describeWindow(window), services.state.MainCaption, fontMissing);
+    outcome = Sub_PrintFrm(surface, pageCount, page, services.state.MainCaption, fontMissing);
   }
   // The error report comes once the job is over, under the normal pointer.
   if (outcome.errorReport) {

@@ -21,6 +21,8 @@
 // on paper encloses the controls as the window's frame does on the screen.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "card/print_form.h"
@@ -48,5 +50,10 @@ void printWindow(const QWidget& window, const Services& services, const std::str
 
 // The same on the given surface, a PDF file for instance, under the job name it was given.
 void printWindow(const QWidget& window, const Services& services, PrintingSurface& surface);
+
+// A window whose table takes several pages, as printWindow prints one: every page a form
+// made by page (counted from 0) when its turn comes.
+void printPages(std::size_t pageCount, const std::function<FormDescription(std::size_t)>& page,
+                const Services& services, PrintingSurface& surface);
 
 } // namespace zarvo::ui

@@ -41,7 +41,7 @@ constexpr std::array<std::string_view, 24> kIntroductionLines = {
     "LOST PROFITS AND LOSSES FROM INVESTMENT DECISIONS. CHECK EVERY FIGURE BEFORE YOU RELY ON IT.",
 };
 
-constexpr std::array<std::string_view, 82> kCommandsAndMenusLines = {
+constexpr std::array<std::string_view, 90> kCommandsAndMenusLines = {
     "          HELP for  Zarvo for Linux  -  COMMANDS AND MENUS",
     "          =================================================",
     "",
@@ -91,6 +91,14 @@ constexpr std::array<std::string_view, 82> kCommandsAndMenusLines = {
     "           Prompts for a selling price for each stock still held and calculates",
     "           the present total value of a portfolio (e.g. end-of-the-year",
     "           balance)",
+    "",
+    "",
+    "RETURNS MENU:",
+    "     * <Rates of Return ... >",
+    "           Prompts for a selling price for each stock still held, as the",
+    "           Total Value does, and calculates the money-weighted rate of",
+    "           return per year (internal rate of return) of every card and",
+    "           of the whole portfolio at the 'Evaluate until' date",
     "",
     "",
     "CARD MENU:",

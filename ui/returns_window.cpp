@@ -13,14 +13,21 @@
 #include "ui/window_caption.h"
 #include "ui/window_style.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTableView>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <variant>
 
 namespace zarvo::ui {
 
@@ -43,8 +50,9 @@ constexpr double kBoxLeft = kRightEdge - kBoxWidth;
 
 constexpr double kHeadsTop = 2520;
 constexpr double kFirstRowTop = kHeadsTop + 360;
-constexpr double kMoreTop = kFirstRowTop + kReturnsShownRows * kRowHeight;
-constexpr double kPortfolioTop = kMoreTop + 360;
+// The list takes the place of the rows it shows and of one more below them.
+constexpr double kListHeight = (kReturnsShownRows + 1) * kRowHeight;
+constexpr double kPortfolioTop = kFirstRowTop + kListHeight + 360 - kRowHeight;
 constexpr double kButtonsTop = kPortfolioTop + 480;
 constexpr double kHeight = kButtonsTop + 495 + 240;
 
@@ -56,7 +64,71 @@ QString titleText(const std::string& stored) {
   return fromUtf8(title);
 }
 
+// Where each column of the table stands, from the left of the list, and how it is aligned.
+struct Column {
+  double left = 0;
+  double width = 0;
+  Qt::Alignment alignment;
+};
+constexpr std::array<Column, 4> kColumns = {{
+    {0, kNumberWidth, Qt::AlignRight | Qt::AlignVCenter},
+    {kNumberWidth, kStockLeft - kLeft - kNumberWidth, Qt::AlignLeft | Qt::AlignVCenter},
+    {kStockLeft - kLeft, kRateLeft - kStockLeft, Qt::AlignLeft | Qt::AlignVCenter},
+    {kRateLeft - kLeft, kRightEdge - kRateLeft, Qt::AlignRight | Qt::AlignVCenter},
+}};
+
 } // namespace
+
+// The rows of the table, each made when the list draws it.
+class ReturnsWindow::Rows final : public QAbstractTableModel {
+public:
+  Rows(QObject* parent, const RegionalSettings& settings)
+      : QAbstractTableModel(parent), m_settings(settings) {}
+
+  void show(const PortfolioReturns& returns) {
+    beginResetModel();
+    m_returns = &returns;
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() || m_returns == nullptr ? 0 : static_cast<int>(m_returns->cards.size());
+  }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : static_cast<int>(kColumns.size());
+  }
+
+  QString text(int row, int column) const {
+    const CardReturn& card = m_returns->cards[static_cast<std::size_t>(row)];
+    switch (column) {
+    case kReturnsCardColumn:
+      return QString::number(card.card);
+    case kReturnsStockColumn:
+      return titleText(card.title);
+    case kReturnsRateColumn:
+      return fromUtf8(rateText(card.rate, m_settings));
+    default:
+      return {};
+    }
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || m_returns == nullptr) {
+      return {};
+    }
+    if (role == Qt::DisplayRole) {
+      return text(index.row(), index.column());
+    }
+    if (role == Qt::TextAlignmentRole) {
+      return QVariant::fromValue(kColumns[static_cast<std::size_t>(index.column())].alignment);
+    }
+    return {};
+  }
+
+private:
+  const RegionalSettings& m_settings;
+  const PortfolioReturns* m_returns = nullptr;
+};
 
 ReturnsWindow::ReturnsWindow(Services services)
     : PriceQuestionWindow(services, "frmRet", kReturnsPrefix) {
@@ -90,18 +162,48 @@ void ReturnsWindow::createTable() {
                          kRateLeft - kStockLeft, kRowHeight, bold);
   m_heads[2] = makeLabel(this, "lblR", QStringLiteral("Rate"), kRateLeft, kHeadsTop,
                          kRightEdge - kRateLeft, kRowHeight, bold, kRight);
-  for (std::size_t row = 0; row < kReturnsShownRows; ++row) {
-    const double top = kFirstRowTop + static_cast<double>(row) * kRowHeight;
-    const std::string index = std::to_string(row + 1);
-    m_rows[row][0] = makeLabel(this, ("lblC" + index).c_str(), QString(), kLeft, top, kNumberWidth,
-                               kRowHeight, regular, kRight);
-    m_rows[row][1] = makeLabel(this, ("lblS" + index).c_str(), QString(), kStockLeft, top,
-                               kRateLeft - kStockLeft, kRowHeight, regular);
-    m_rows[row][2] = makeLabel(this, ("lblR" + index).c_str(), QString(), kRateLeft, top,
-                               kRightEdge - kRateLeft, kRowHeight, regular, kRight);
+  m_model = new Rows(this, m_services.regional);
+  m_table = new QTableView(this);
+  m_table->setObjectName(QStringLiteral("lstR"));
+  m_table->setModel(m_model);
+  m_table->setFont(regular);
+  m_table->setFrameShape(QFrame::NoFrame);
+  m_table->setShowGrid(false);
+  m_table->setWordWrap(false);
+  m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_table->horizontalHeader()->hide();
+  m_table->verticalHeader()->hide();
+  // Every row one label high: the list lays out a million rows without measuring them.
+  m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_table->verticalHeader()->setMinimumSectionSize(1);
+  m_table->verticalHeader()->setDefaultSectionSize(twipsToPixels(kRowHeight));
+  m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_table->horizontalHeader()->setMinimumSectionSize(1);
+  // The texts stand where the headings above them stand: the list begins a cell margin to
+  // their left, and its scroll bar lies beyond the rate column's right edge.
+  const int margin =
+      m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+  const int scrollBar = m_table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_table);
+  for (std::size_t column = 0; column < kColumns.size(); ++column) {
+    const Column& place = kColumns[column];
+    const int left = twipsToPixels(kLeft + place.left);
+    const int right = twipsToPixels(kLeft + place.left + place.width);
+    const bool first = column == 0;
+    const bool last = column + 1 == kColumns.size();
+    m_table->horizontalHeader()->resizeSection(
+        static_cast<int>(column), right - left + (first ? margin : 0) + (last ? margin : 0));
   }
-  m_more = makeLabel(this, "lblM", QString(), kStockLeft, kMoreTop, kRightEdge - kStockLeft,
-                     kRowHeight, regular);
+  QRect area = twipsRect(kLeft, kFirstRowTop, kRightEdge - kLeft, kListHeight);
+  area.adjust(-margin, 0, margin + scrollBar, 0);
+  m_table->setGeometry(area);
+  QPalette colours = m_table->palette();
+  colours.setColor(QPalette::Base, kWindowGrey);
+  colours.setColor(QPalette::Text, Qt::black);
+  m_table->setPalette(colours);
   m_portfolio = makeLabel(this, "lblP", QStringLiteral("Portfolio"), kLeft, kPortfolioTop,
                           kRateLeft - kLeft, kRowHeight, bold);
   m_portfolioRate = makeLabel(this, "lblPR", QString(), kRateLeft, kPortfolioTop,
@@ -124,7 +226,8 @@ void ReturnsWindow::createCommands() {
   setCancelButton(*m_cancel);
 
   setTabOrder(m_price, m_rate);
-  setTabOrder(m_rate, m_print);
+  setTabOrder(m_rate, m_table);
+  setTabOrder(m_table, m_print);
   setTabOrder(m_print, m_copy);
   setTabOrder(m_copy, m_cancel);
   connect(m_print, &QPushButton::clicked, this, &ReturnsWindow::print);
@@ -201,17 +304,7 @@ void ReturnsWindow::showRates() {
   m_asked->setText(QStringLiteral("Held stocks valued at the prices typed in: ") +
                    QString::number(m_run->stocks().size()));
 
-  const std::size_t shown = std::min(returns.cards.size(), kReturnsShownRows);
-  for (std::size_t row = 0; row < shown; ++row) {
-    const CardReturn& card = returns.cards[row];
-    m_rows[row][0]->setText(QString::number(card.card));
-    m_rows[row][1]->setText(titleText(card.title));
-    m_rows[row][2]->setText(fromUtf8(rateText(card.rate, m_services.regional)));
-  }
-  if (returns.cards.size() > shown) {
-    m_more->setText(QStringLiteral("... and %1 more cards (Copy takes them all)")
-                        .arg(returns.cards.size() - shown));
-  }
+  m_model->show(returns);
   m_portfolioRate->setText(fromUtf8(rateText(returns.rate, m_services.regional)));
 
   m_cancel->setText(fromUtf8(kTotalValueCloseCaption));
@@ -237,8 +330,77 @@ void ReturnsWindow::print() {
   }
   const std::unique_ptr<PrintingSurface> surface = m_services.printer();
   surface->nameJob(printJobName(kReturnsWindowName));
-  printWindow(*this, m_services, *surface);
+  const std::size_t rows = printRowsPerPage(surface->pageSize().height);
+  const std::size_t cards = m_returns->cards.size();
+  const std::size_t pages = std::max<std::size_t>(1, (cards + rows - 1) / rows);
+  printPages(
+      pages, [this, rows](std::size_t page) { return printPage(page, rows); }, m_services,
+      *surface);
   m_print->setFocus(Qt::OtherFocusReason);
+}
+
+std::size_t ReturnsWindow::printRowsPerPage(double pageHeight) const {
+  // A page holds the window's form, grown by a row for every row beyond the ten it shows, down
+  // to the page's bottom, where the frame's lower border still has to fit.
+  const double form = pixelsToTwips(height()) + kControlsOffset;
+  const double room = pageHeight - kFrameExtraHeight - 60.0 - form;
+  const double more = std::max(0.0, std::floor(room / kRowHeight));
+  return kReturnsShownRows + static_cast<std::size_t>(more);
+}
+
+FormDescription ReturnsWindow::printPage(std::size_t page, std::size_t rowsPerPage) const {
+  FormDescription form = describeWindow(*this);
+  const std::size_t cards = m_returns ? m_returns->cards.size() : 0;
+  const std::size_t first = std::min(cards, page * rowsPerPage);
+  const std::size_t count = std::min(cards - first, rowsPerPage);
+  // What stands below the list (the portfolio's rate) moves down by the rows beyond the ten it
+  // has room for, and is printed on the last page only.
+  const double grown =
+      static_cast<double>(count > kReturnsShownRows ? count - kReturnsShownRows : 0) * kRowHeight;
+  const bool last = first + count >= cards;
+  for (FormControl& control : form.controls) {
+    std::visit(
+        [grown, last](auto& item) {
+          using Item = std::decay_t<decltype(item)>;
+          if constexpr (std::is_same_v<Item, FormLine>) {
+            if (item.from.y >= kFirstRowTop) {
+              item.from.y += grown;
+              item.to.y += grown;
+              item.visible = item.visible && last;
+            }
+          } else if (item.top >= kFirstRowTop) {
+            item.top += grown;
+            item.visible = item.visible && last;
+          }
+        },
+        control);
+  }
+  form.height += grown;
+
+  Font regular;
+  regular.family = programFamily().toStdString();
+  regular.pointSize = kPointSize;
+  const auto caption = [](QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&")).toStdString();
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    const int row = static_cast<int>(first + k);
+    const double top = kFirstRowTop + static_cast<double>(k) * kRowHeight;
+    for (const int column : {kReturnsCardColumn, kReturnsStockColumn, kReturnsRateColumn}) {
+      const Column& place = kColumns[static_cast<std::size_t>(column)];
+      FormLabel label;
+      label.left = kLeft + place.left;
+      label.top = top;
+      label.width = place.width;
+      label.height = kRowHeight;
+      label.caption = caption(m_model->text(row, column));
+      label.alignment =
+          place.alignment & Qt::AlignRight ? LabelAlignment::Right : LabelAlignment::Left;
+      label.font = regular;
+      form.controls.emplace_back(std::move(label));
+    }
+  }
+  return form;
 }
 
 } // namespace zarvo::ui

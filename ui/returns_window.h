@@ -8,9 +8,12 @@
 // one row per card (number, stock, rate), then the portfolio's rate. "Print" puts the window on
 // paper, "Copy" puts the table as text on the clipboard, as zrvtool returns prints it.
 //
-// A file of many cards shows its first rows only; the clipboard holds every row.
+// The table is a list that scrolls in the place of ten rows, however many cards the file
+// holds: its rows are made when they are drawn. The printout takes as many pages as the rows
+// need, each with the window's frame, caption band and headings.
 #pragma once
 
+#include "card/print_form.h"
 #include "evaluation/returns.h"
 #include "evaluation/total_value.h"
 #include "ui/price_question_window.h"
@@ -24,14 +27,20 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 
 namespace zarvo::ui {
 
 // The routine named in the report of a file that cannot be read while the rates are computed.
 inline constexpr std::string_view kReturnsPrefix = "Sub_returns:  Error";
 
-// The card rows the window has room for.
+// The card rows the window shows at once; the list scrolls through the rest.
 inline constexpr std::size_t kReturnsShownRows = 10;
+
+// The columns of the table's model: card number, a gap, stock, rate.
+inline constexpr int kReturnsCardColumn = 0;
+inline constexpr int kReturnsStockColumn = 2;
+inline constexpr int kReturnsRateColumn = 3;
 
 class ReturnsWindow final : public PriceQuestionWindow {
   Q_OBJECT
@@ -50,6 +59,12 @@ public:
 
   QLineEdit& priceBox() { return *m_price; } // txt1
   QLineEdit& rateBox() { return *m_rate; }   // txt2
+  QTableView& table() { return *m_table; }   // lstR
+
+  // The printout's pages for a page of the given height in twips, and one of them: the
+  // window's form with that page's rows in the table's place.
+  std::size_t printRowsPerPage(double pageHeight) const;
+  FormDescription printPage(std::size_t page, std::size_t rowsPerPage) const;
 
 Q_SIGNALS:
   // The rates are computed and shown.
@@ -71,8 +86,9 @@ private:
   QLabel* m_until = nullptr;
   QLabel* m_asked = nullptr;
   std::array<QLabel*, 3> m_heads{};
-  std::array<std::array<QLabel*, 3>, kReturnsShownRows> m_rows{};
-  QLabel* m_more = nullptr;
+  QTableView* m_table = nullptr;
+  class Rows;
+  Rows* m_model = nullptr;
   QLabel* m_portfolio = nullptr;
   QLabel* m_portfolioRate = nullptr;
   QPushButton* m_print = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/shapes.h"
+#include "ui/summary_list.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_caption.h"
@@ -24,10 +25,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
-#include <QStringList>
 #include <QTimer>
 #include <QWindow>
 
@@ -45,10 +43,9 @@ constexpr double kPanelPointSize = 9.75;
 constexpr double kSmallPointSize = 8.25;
 constexpr double kRowHeight = 255;
 
-// From this many card positions on, the list is built with a progress bar over it, and the
-// entries go into the list in steps with the bar drawn between them.
+// From this many card positions on, the list is built with a progress bar over it, drawn
+// again as the head records are read.
 constexpr std::int32_t kProgressCards = 20000;
-constexpr std::size_t kItemsPerStep = 50000;
 // The bar is as wide as the evaluation windows' bar, in the middle of the list.
 constexpr double kProgressWidth = 4455;
 constexpr double kProgressHeight = 255;
@@ -102,9 +99,8 @@ void SummaryWindow::createHeadings() {
 }
 
 void SummaryWindow::createList() {
-  m_list = new QListWidget(this);
+  m_list = new SummaryList(this);
   m_list->setObjectName(QStringLiteral("lstA"));
-  m_list->setSortingEnabled(false);
   m_list->setSelectionMode(QAbstractItemView::SingleSelection);
   m_list->setUniformItemSizes(true);
   // The card number stands beyond the list's right edge, as it always has: the columns that
@@ -130,7 +126,7 @@ void SummaryWindow::createList() {
 
   m_list->installEventFilter(this);
   m_list->viewport()->installEventFilter(this);
-  connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { openSelectedCard(); });
+  connect(m_list, &QAbstractItemView::doubleClicked, this, [this] { openSelectedCard(); });
 }
 
 void SummaryWindow::createInfoPanel() {
@@ -219,7 +215,7 @@ void SummaryWindow::open() {
 }
 
 void SummaryWindow::clearList() {
-  m_list->clear();
+  m_list->setEntries(nullptr);
   m_entries.clear();
   clearCardInfo();
 }
@@ -241,7 +237,10 @@ void SummaryWindow::buildSummary() {
   if (withProgress) {
     showBuildProgress(0.0);
   }
-  Result<Summary> built = Sub_buildsummary(state, m_services.regional);
+  Result<Summary> built =
+      withProgress ? Sub_buildsummary(state, m_services.regional,
+                                      [this](double fraction) { showBuildProgress(fraction); })
+                   : Sub_buildsummary(state, m_services.regional);
   if (!built.ok()) {
     m_progress->hide();
     m_totalCards->setText(QStringLiteral("0"));
@@ -252,33 +251,9 @@ void SummaryWindow::buildSummary() {
   Summary& summary = built.value();
   m_entries = std::move(summary.entries);
 
-  // Filled in list order with the view's updates held back: one layout at the end instead
-  // of one per line.
-  m_list->setUpdatesEnabled(false);
-  // The texts go in a step at a time as one insertion each, and the card numbers after them
-  // without telling the view, which shows no item data: inserting a million items one by one
-  // cost the view a notice for each.
-  const std::size_t count = m_entries.size();
-  for (std::size_t first = 0; first < count; first += kItemsPerStep) {
-    const std::size_t end = std::min(count, first + kItemsPerStep);
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(end - first));
-    for (std::size_t i = first; i < end; ++i) {
-      lines.push_back(fromWindows1252(m_entries[i].line()));
-    }
-    m_list->addItems(lines);
-    {
-      const QSignalBlocker quiet(m_list->model());
-      for (std::size_t i = first; i < end; ++i) {
-        m_list->item(static_cast<int>(i))->setData(Qt::UserRole, m_entries[i].cardNumber);
-      }
-    }
-    if (withProgress && end < count) {
-      // Reading and sorting the head records is the first half of the bar.
-      showBuildProgress(0.5 + 0.5 * static_cast<double>(end) / static_cast<double>(count));
-    }
-  }
-  m_list->setUpdatesEnabled(true);
+  // The rows are the entries themselves: a row's text is made when it is shown, so the list
+  // is complete as soon as the entries are (summary_list.h).
+  m_list->setEntries(&m_entries);
   m_progress->hide();
 
   m_totalCards->setText(QString::number(m_entries.size()));
@@ -286,7 +261,7 @@ void SummaryWindow::buildSummary() {
   if (summary.selected) {
     const int row = static_cast<int>(*summary.selected);
     m_list->setCurrentRow(row);
-    m_list->scrollToItem(m_list->item(row));
+    m_list->scrollToRow(row);
     m_presentCard->setText(QString::number(m_entries[*summary.selected].cardNumber));
   }
 }

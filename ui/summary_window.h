@@ -25,7 +25,6 @@
 #include <vector>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 
 namespace zarvo {
@@ -35,6 +34,7 @@ class PrintingSurface;
 namespace zarvo::ui {
 
 class ProgressBox;
+class SummaryList;
 class SunkenPanel;
 
 inline constexpr char kShowInfoCaption[] = "File/Card &Info >>";
@@ -70,7 +70,7 @@ public:
   void printSummary();     // cmdDr
   void closeSummary();     // cmdAbb, Esc
 
-  QListWidget& list() { return *m_list; }
+  SummaryList& list() { return *m_list; }
   // The entries behind the list's rows, in the same order.
   const std::vector<SummaryEntry>& entries() const { return m_entries; }
   // Whether the panel's frame and labels are showing.
@@ -104,7 +104,7 @@ private:
   bool m_leaving = false;
   std::vector<SummaryEntry> m_entries;
 
-  QListWidget* m_list = nullptr;
+  SummaryList* m_list = nullptr;
   QLabel* m_timestamp = nullptr;
   QLabel* m_fileHeading = nullptr;
   QLabel* m_unitHeading = nullptr;

@@ -36,9 +36,9 @@
 #include "ui/sum_statistics_window.h"
 #include "ui/summary_window.h"
 
+#include "ui/summary_list.h"
 #include <QApplication>
 #include <QEventLoop>
-#include <QListWidget>
 
 namespace {
 

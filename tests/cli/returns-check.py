@@ -28,6 +28,9 @@ HIGHEST = 1_000_000.0
 
 
 def single(value):
+    """A stored 32-bit value; None for one that is not finite (JSON null)."""
+    if value is None:
+        return None
     return struct.unpack("f", struct.pack("f", value))[0]
 
 
@@ -79,6 +82,11 @@ def sign_changes_anywhere(flows):
 
 
 def check_rate(where, rate, flows, problems):
+    # A flow that is not a finite number (a damaged card's) has no present value: no rate.
+    if any(f["amount"] is None for f in flows):
+        if rate is not None:
+            problems.append(f"{where}: rate {rate}, but a flow is not finite")
+        return "null, a flow not finite"
     if rate is None:
         if sign_changes_anywhere(flows):
             problems.append(f"{where}: null, but the present value changes sign")
@@ -137,13 +145,17 @@ def main():
         outcome = check_rate(f"card {number}", card["rate"], card["flows"], problems)
         seen[outcome] = seen.get(outcome, 0) + 1
         for d, a in flows:
-            by_date[d] = by_date.get(d, 0.0) + a
+            before = by_date.get(d, 0.0)
+            by_date[d] = None if a is None or before is None else before + a
     portfolio = returns["portfolio"]
     summed = sorted(by_date.items())
     got = [(f["date"], f["amount"]) for f in portfolio["flows"]]
-    if len(got) != len(summed) or any(
-        g[0] != s[0] or abs(g[1] - s[1]) > 1e-9 * max(1.0, abs(s[1])) for g, s in zip(got, summed)
-    ):
+    def differ(g, s):
+        if g[1] is None or s[1] is None:
+            return g[1] is not s[1]
+        return abs(g[1] - s[1]) > 1e-9 * max(1.0, abs(s[1]))
+
+    if len(got) != len(summed) or any(g[0] != s[0] or differ(g, s) for g, s in zip(got, summed)):
         problems.append("the portfolio's flows are not the cards' summed by date")
     outcome = check_rate("portfolio", portfolio["rate"], portfolio["flows"], problems)
     print(

@@ -208,9 +208,9 @@ TEST(StoredCard, PositionsWithoutACard) {
   Result<bool> read = readStoredCard(file, 14, dates, stored);
   ASSERT_TRUE(read.ok());
   ASSERT_TRUE(read.value());
-  EXPECT_EQ(stored.slots[0].number, 1);
-  EXPECT_EQ(stored.slots[2].number, 3);
-  EXPECT_EQ(stored.slots[3], LineSlot{}); // in a record the file does not hold
+  EXPECT_EQ(stored.slot(0).number, 1);
+  EXPECT_EQ(stored.slot(2).number, 3);
+  EXPECT_EQ(stored.slot(3), LineSlot{}); // in a record the file does not hold
 
   bytes.resize(bytes.size() - kRecordSize - 1); // the head record cut
   BytesFile cut(bytes);

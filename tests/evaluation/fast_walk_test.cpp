@@ -67,11 +67,13 @@ void compareEveryCard(const Bytes& bytes) {
   for (const RegionalSettings* settings : settingsList) {
     const DateMaker dates(*settings);
     for (const Period& period : periods) {
+      // One stored card read into again and again, as the walk reads into it: nothing of the
+      // card before may show in the next, whatever part of it the file holds.
+      StoredCard stored;
       for (std::int64_t satz = kRecordsPerCard; satz <= last.value(); satz += kRecordsPerCard) {
         SCOPED_TRACE("card " + std::to_string(satz / kRecordsPerCard) + ", pattern " +
                      settings->shortDatePattern() + ", until " +
                      std::to_string(period.until.serial()));
-        StoredCard stored;
         const Result<bool> read =
             readStoredCard(*state.file, static_cast<std::int32_t>(satz), dates, stored);
         ASSERT_TRUE(read.ok());
@@ -139,6 +141,28 @@ TEST(FastWalk, TotalsGeneratedCardsAsTheirLoadedLines) {
     }
     SCOPED_TRACE("file " + std::to_string(file));
     compareEveryCard(builder.bytes());
+  }
+}
+
+// A file that ends inside its last card: every slot the file holds only in part, or not at
+// all, must total as an empty one, and what lies beyond the file's end must not count, at every
+// byte the file can end at.
+TEST(FastWalk, TotalsACardCutAtEveryByteAsItsLoadedLines) {
+  std::vector<LineSlot> lines;
+  for (int i = 0; i < 18; ++i) {
+    const auto year = static_cast<std::int16_t>(1996 + i);
+    lines.push_back(i == 0 ? carryOverSlot(-120.5f)
+                           : slot("KDV"[i % 3], static_cast<std::int16_t>(3 + i), 1, 6, year,
+                                  (i % 3 == 2 ? 1.0f : -1.0f) * (100.25f + static_cast<float>(i))));
+  }
+  FileBuilder builder;
+  builder.card("Whole", lines);
+  builder.card("Cut", lines);
+  const Bytes whole = builder.bytes();
+  const std::size_t lastHeadEnd = whole.size() - (kRecordsPerCard - 1) * kRecordSize;
+  for (std::size_t size = lastHeadEnd; size < whole.size(); ++size) {
+    SCOPED_TRACE("file of " + std::to_string(size) + " bytes");
+    compareEveryCard(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
   }
 }
 

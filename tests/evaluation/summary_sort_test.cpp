@@ -86,6 +86,7 @@ TEST(SummarySort, AgreesWithTheLineComparisonOnListsOfEveryKind) {
       {"a few lines", 3, 7},
       {"a hundred lines", 4, 100},
       {"many repeated lines", 5, 3000},
+      {"a list long enough to be sorted by several threads", 8, 60000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

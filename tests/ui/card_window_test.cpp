@@ -16,13 +16,13 @@
 #include "ui/save_prompt.h"
 #include "ui/summary_window.h"
 
+#include "ui/summary_list.h"
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -922,7 +922,7 @@ private slots:
     SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
     QCOMPARE(summary.list().count(), 1);
-    QVERIFY(summary.list().item(0)->text().startsWith(QStringLiteral("Siemens AG")));
+    QVERIFY(summary.list().rowText(0).startsWith(QStringLiteral("Siemens AG")));
     QCOMPARE(summary.list().currentRow(), 0);
     QVERIFY(m_services->messages.messages.empty());
   }

@@ -75,6 +75,9 @@ private slots:
     QCOMPARE(state.inputResult, std::string("2"));
     QCOMPARE(window.seeAlsoButton().text(), kToIntroduction);
     QVERIFY(window.pageView().toPlainText().contains(QStringLiteral("COMMANDS AND MENUS")));
+    // The main window's menus, the Returns menu with its item as the menu names it.
+    QVERIFY(window.pageView().toPlainText().contains(
+        QStringLiteral("RETURNS MENU:\n     * <Rates of Return ... >")));
 
     QTest::mouseClick(&window.seeAlsoButton(), Qt::LeftButton);
     QCOMPARE(state.inputResult, std::string("1"));

@@ -1,7 +1,8 @@
-// The rates of return window, opened from the main window's Returns menu by its keys: the held
-// card's price asked for as the total value asks for it, the rates of a sold card, of the held
-// card at the typed price and of the portfolio in the table, the clipboard text, the printout,
-// and leaving at the question.
+// The rates of return window, opened from the main window's Returns menu by its keys after its
+// explanation: the held card's price asked for as the total value asks for it, the rates of a
+// sold card, of the held card at the typed price and of the portfolio in the table, the
+// clipboard text, the printout, a table longer than the list and than a page, and leaving at
+// the explanation.
 #include "ui_test_support.h"
 
 #include "card/card_fixtures.h"
@@ -10,9 +11,11 @@
 #include "core/printing_surface.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/evaluation_flow.h"
+#include "ui/explanation_dialog.h"
 #include "ui/main_window.h"
 #include "ui/returns_window.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -20,7 +23,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,7 +50,11 @@ public:
       : m_pdf(QtPrintingSurface::forPdfFile(path)), m_texts(std::move(texts)) {}
   Status begin() override { return m_pdf->begin(); }
   Status end() override { return m_pdf->end(); }
-  Status newPage() override { return m_pdf->newPage(); }
+  Status newPage() override {
+    m_texts->push_back(kNewPage);
+    return m_pdf->newPage();
+  }
+  static constexpr const char* kNewPage = "<new page>";
   Extent pageSize() const override { return m_pdf->pageSize(); }
   std::vector<std::string> fontFamilies() const override { return m_pdf->fontFamilies(); }
   Extent measureText(std::string_view text, const Font& font) const override {
@@ -84,22 +93,49 @@ private:
     m_services->saveNewCard(
         "Alpha Steel", makeCard({purchase(10, -1000.0, 1998, 1, 1), sale(10, 1100.0, 1999, 1, 1)}));
     m_services->saveNewCard("Beta & Co", makeCard({purchase(4, -400.0, 1999, 1, 1)}));
-    state().EvalUntil = *Date::fromYmd(2000, 1, 1);
+    showMainWindow();
+  }
 
+  void showMainWindow() {
+    state().EvalUntil = *Date::fromYmd(2000, 1, 1);
     m_main = std::make_unique<MainWindow>(m_services->services());
     m_flow = &installEvaluationFlow(*m_main, m_services->services());
     m_main->show();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
   }
 
-  // Alt+R opens the Returns menu, R its one item.
-  void openByKeys() {
+  // The printer the next window takes when it is made: a PDF file in the folder, whose texts
+  // come back.
+  std::shared_ptr<std::vector<std::string>> printToPdf(const QString& name) {
+    const std::string pdf = (m_folder->path() + QLatin1Char('/') + name).toStdString();
+    auto texts = std::make_shared<std::vector<std::string>>();
+    m_services->printer = [pdf, texts] { return std::make_unique<RecordingPdf>(pdf, texts); };
+    return texts;
+  }
+
+  // Alt+R opens the Returns menu, R its one item; the explanation comes first, answered by the
+  // key given.
+  void openByKeys(Qt::Key explanationKey = Qt::Key_Return) {
+    QString explanationCaption;
+    whenModalOpens([&explanationCaption, explanationKey](QWidget* modal) {
+      QVERIFY(qobject_cast<ExplanationDialog*>(modal));
+      explanationCaption = modal->windowTitle();
+      QTest::keyClick(modal, explanationKey);
+    });
     QTest::keyClick(m_main.get(), Qt::Key_R, Qt::AltModifier);
     QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QCOMPARE(menu->objectName(), QStringLiteral("mnuRt"));
     QTest::keyClick(menu, Qt::Key_R);
-    QTRY_VERIFY(m_flow->returnsWindow() != nullptr);
+    QTRY_COMPARE(explanationCaption, QStringLiteral("Zarvo-Rates of Return"));
+    if (explanationKey == Qt::Key_Return) {
+      QTRY_VERIFY(m_flow->returnsWindow() != nullptr);
+    }
+  }
+
+  QString cell(int row, int column) {
+    const QAbstractItemModel& rows = *m_flow->returnsWindow()->table().model();
+    return rows.index(row, column).data().toString();
   }
 
   QString text(const char* label) {
@@ -128,11 +164,7 @@ private slots:
 
   void heldCardIsAskedForThenTheRatesAreShownCopiedAndPrinted() {
     openMainWindow();
-    const std::string pdf = (m_folder->path() + QStringLiteral("/returns.pdf")).toStdString();
-    auto printedTexts = std::make_shared<std::vector<std::string>>();
-    m_services->printer = [pdf, printedTexts] {
-      return std::make_unique<RecordingPdf>(pdf, printedTexts);
-    };
+    const auto printedTexts = printToPdf(QStringLiteral("returns.pdf"));
     openByKeys();
     ReturnsWindow* window = m_flow->returnsWindow();
     QVERIFY(window);
@@ -157,12 +189,13 @@ private slots:
 
     QTRY_COMPARE(finished.count(), 1);
     QVERIFY(window->done());
-    QCOMPARE(text("lblC1"), QStringLiteral("1"));
-    QCOMPARE(text("lblS1"), QStringLiteral("Alpha Steel"));
-    QCOMPARE(text("lblR1"), QStringLiteral("10,00 %"));
-    QCOMPARE(text("lblS2"), QStringLiteral("Beta & Co"));
-    QCOMPARE(text("lblR2"), QStringLiteral("20,00 %"));
-    QCOMPARE(text("lblC3"), QString());
+    QCOMPARE(window->table().model()->rowCount(), 2);
+    QCOMPARE(cell(0, kReturnsCardColumn), QStringLiteral("1"));
+    QCOMPARE(cell(0, kReturnsStockColumn), QStringLiteral("Alpha Steel"));
+    QCOMPARE(cell(0, kReturnsRateColumn), QStringLiteral("10,00 %"));
+    QCOMPARE(cell(1, kReturnsCardColumn), QStringLiteral("2"));
+    QCOMPARE(cell(1, kReturnsStockColumn), QStringLiteral("Beta & Co"));
+    QCOMPARE(cell(1, kReturnsRateColumn), QStringLiteral("20,00 %"));
     QCOMPARE(text("lblPR"), QStringLiteral("12,62 %"));
     QPushButton& close = designChild<QPushButton>(*window, "cmdAbb");
     QCOMPARE(close.text(), QStringLiteral("Close"));
@@ -189,7 +222,7 @@ private slots:
     QTest::keyClick(focused, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(designChild<QPushButton>(*window, "cmdDr").hasFocus());
     QTest::keyClick(focused, Qt::Key_Space);
-    QVERIFY(QFileInfo(QString::fromStdString(pdf)).size() > 0);
+    QVERIFY(QFileInfo(m_folder->path() + QStringLiteral("/returns.pdf")).size() > 0);
     const auto printed = [&](const std::string& wanted) {
       return std::find(printedTexts->begin(), printedTexts->end(), wanted) != printedTexts->end();
     };
@@ -197,11 +230,70 @@ private slots:
     QVERIFY(printed("Beta & Co"));
     QVERIFY(printed("20,00 %"));
     QVERIFY(printed("12,62 %"));
+    QVERIFY(!printed(RecordingPdf::kNewPage));
 
     // Close: the main window comes back.
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(m_main->isVisible());
     QTRY_VERIFY(m_flow->returnsWindow() == nullptr);
+  }
+
+  void escapeInTheExplanationStartsNothing() {
+    openMainWindow();
+    openByKeys(Qt::Key_Escape);
+    QTRY_VERIFY(m_main->isActiveWindow());
+    QVERIFY(m_flow->returnsWindow() == nullptr);
+    QVERIFY(m_main->isVisible());
+  }
+
+  // 120 sold cards, card k a year from purchase to sale at k %: every one in the
+  // list, which scrolls to the last, and on paper over as many pages as they need, each row
+  // once and the portfolio's rate once, on the last page.
+  void aLongTableScrollsAndTakesSeveralPages() {
+    m_services->createPortfolioFile(m_folder->path());
+    constexpr int kCards = 120;
+    for (int k = 1; k <= kCards; ++k) {
+      m_services->saveNewCard(
+          "Stock " + std::to_string(k),
+          makeCard({purchase(10, -1000.0, 1998, 1, 1), sale(10, 1000.0 + 10.0 * k, 1999, 1, 1)}));
+    }
+    showMainWindow();
+    const auto printedTexts = printToPdf(QStringLiteral("long.pdf"));
+    openByKeys();
+    ReturnsWindow* window = m_flow->returnsWindow();
+    QTRY_VERIFY(window->done());
+
+    QTableView& table = window->table();
+    QCOMPARE(table.model()->rowCount(), kCards);
+    QCOMPARE(cell(kCards - 1, kReturnsStockColumn), QStringLiteral("Stock 120"));
+    QCOMPARE(cell(kCards - 1, kReturnsRateColumn), QStringLiteral("120,00 %"));
+    QVERIFY(table.verticalScrollBar()->isVisible());
+    table.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&table, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(table.verticalScrollBar()->value() == table.verticalScrollBar()->maximum());
+    QVERIFY(table.visualRect(table.model()->index(kCards - 1, kReturnsCardColumn))
+                .intersects(table.viewport()->rect()));
+
+    window->print();
+    const std::string probe = (m_folder->path() + QStringLiteral("/probe.pdf")).toStdString();
+    const std::size_t rows =
+        window->printRowsPerPage(QtPrintingSurface::forPdfFile(probe)->pageSize().height);
+    QVERIFY(rows > kReturnsShownRows);
+    QVERIFY(rows < std::size_t(kCards));
+    const auto count = [&](const std::string& wanted) {
+      return std::count(printedTexts->begin(), printedTexts->end(), wanted);
+    };
+    const std::size_t pages = (kCards + rows - 1) / rows;
+    QCOMPARE(std::size_t(count(RecordingPdf::kNewPage)), pages - 1);
+    QCOMPARE(std::size_t(count("Zarvo-Rates of Return - " + state().CurrentFile)), pages);
+    for (int k = 1; k <= kCards; ++k) {
+      QCOMPARE(count("Stock " + std::to_string(k)), 1);
+    }
+    QCOMPARE(count("Portfolio"), 1);
+    // The portfolio's line comes after the last page's break.
+    const auto lastBreak = std::find(printedTexts->rbegin(), printedTexts->rend(),
+                                     std::string(RecordingPdf::kNewPage));
+    QVERIFY(std::find(printedTexts->rbegin(), lastBreak, std::string("Portfolio")) != lastBreak);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "evaluation/summary.h"
 #include "evaluation/summary_sort.h"
 #include "platform/qt_printing_surface.h"
+#include "ui/summary_list.h"
 #include "ui/summary_window.h"
 #include "ui/twips.h"
 #include "ui/windows1252.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -100,7 +100,7 @@ private:
   QStringList rows() const {
     QStringList texts;
     for (int row = 0; row < m_window->list().count(); ++row) {
-      texts << m_window->list().item(row)->text();
+      texts << m_window->list().rowText(row);
     }
     return texts;
   }
@@ -131,8 +131,7 @@ private slots:
         QString::fromStdString(padded("Siemens", 26) + "    10" + "      -97,00" + " " + "     1"),
     };
     QCOMPARE(rows(), expected);
-    QCOMPARE(window.list().item(2)->data(Qt::UserRole).toInt(), 2);
-    QVERIFY(!window.list().isSortingEnabled());
+    QCOMPARE(window.list().rowCard(2), 2);
     QCOMPARE(window.list().currentRow(), 0);
 
     QCOMPARE(text("lblAnKN"), QStringLiteral("4"));
@@ -195,8 +194,8 @@ private slots:
     SummaryWindow& window = openWindow();
     state().infoPanelShown = true; // the release after the double-click must not reload
     QSignalSpy opened(&window, &SummaryWindow::openCard);
-    QListWidget& list = window.list();
-    const QPoint point = list.visualItemRect(list.item(2)).center();
+    SummaryList& list = window.list();
+    const QPoint point = list.rowRect(2).center();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, point);
     QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, point);
@@ -267,9 +266,8 @@ private slots:
     QCOMPARE(text("lblLDN"), QStringLiteral("02.02.1995"));
 
     // A mouse click too.
-    QListWidget& list = window.list();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.item(3)).center());
+    SummaryList& list = window.list();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(3).center());
     QCOMPARE(text("lblAkKN"), QStringLiteral("1"));
     QCOMPARE(text("lbllkN"), QStringLiteral("05.01.1995"));
     QCOMPARE(text("lblLDN"), QStringLiteral("01.06.1995"));
@@ -416,7 +414,7 @@ private slots:
       const std::string_view before = window.entries()[static_cast<std::size_t>(row - 1)].line();
       const std::string_view after = window.entries()[static_cast<std::size_t>(row)].line();
       QVERIFY(!summaryLineBefore(after, before));
-      QCOMPARE(window.list().item(row)->text(),
+      QCOMPARE(window.list().rowText(row),
                QString::fromLatin1(after.data(), static_cast<qsizetype>(after.size())));
     }
   }
