@@ -23,11 +23,13 @@
 // into a Date. The numbers of a slot are read from the card's bytes where a total takes them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/card.h"
@@ -67,6 +69,16 @@ struct StoredCard {
 
   // The title (all 26 bytes) and the yield of the head record.
   std::string_view title() const { return headRecordTitle(headBytes()); }
+  // The title into a card's title: copied over the one it held where that has the same
+  // length, as the title of every card read before has, without asking the string to grow.
+  void copyTitleInto(std::string& into) const {
+    const std::string_view from = title();
+    if (into.size() == from.size()) {
+      std::copy(from.begin(), from.end(), into.begin());
+    } else {
+      into.assign(from);
+    }
+  }
   float yieldPa() const { return headRecordYieldPa(headBytes()); }
   std::span<const std::uint8_t, kRecordSize> headBytes() const {
     return std::span<const std::uint8_t, kStoredCardSize>(bytes).first<kRecordSize>();
@@ -133,8 +145,17 @@ struct SlotPlaces {
 SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule rule);
 // The date of the purchase in place lastPurchase (0 for none) of those places, the card's
 // last purchase date.
-std::optional<Date> lastPurchaseDate(const StoredCard& stored, const SlotPlaces& places,
-                                     int lastPurchase);
+inline std::optional<Date> lastPurchaseDate(const StoredCard& stored, const SlotPlaces& places,
+                                            int lastPurchase) {
+  if (lastPurchase <= 0) {
+    return std::nullopt;
+  }
+  const std::int32_t key = stored.dateKeys[places.slotOf[static_cast<std::size_t>(lastPurchase)]];
+  if (key == Date::kNoKey) {
+    return std::nullopt;
+  }
+  return Date::fromKey(key);
+}
 
 // Loads the stored card into card as Sub_readcard loads it within a period that keeps the
 // slots of within. card.satz is left alone; the title is copied into card.title's own buffer,

@@ -333,7 +333,8 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
   const Date from = state.EvalFrom;
   const Date until = state.EvalUntil;
   RankedTable table;
-  EvaluationWalk walk(state, settings);
+  // No slice shows a card's effective average price.
+  EvaluationWalk walk(state, settings, EffectivePrice::LeftOut);
   bool walking = true;
   while (walking) {
     const Result<WalkOutcome> step = walk.next();

@@ -407,7 +407,8 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
         }
         const SlotSet within = slotsWithin(stored, *periods[k]);
         if (within != loadedWithin) {
-          static_cast<void>(totalCardAsEvaluated(stored, within, state.card));
+          static_cast<void>(
+              totalCardAsEvaluated(stored, within, state.card, EffectivePrice::LeftOut));
           loadedWithin = within;
         }
         addCard(result.samples[k], state.card);

@@ -87,7 +87,10 @@ SummaryWindow::SummaryWindow(Services services) : m_services(services) {
   setFixedSize(size());
 }
 
-SummaryWindow::~SummaryWindow() = default;
+SummaryWindow::~SummaryWindow() {
+  // The list shows the entries where they are; it lives on a little longer than they do.
+  m_list->setEntries(nullptr);
+}
 
 void SummaryWindow::createHeadings() {
   const QFont bold = programFont(kPanelPointSize, FontWeight::Bold);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/appended_cards.h"
 #include "core/error_report.h"
 #include "core/faulty_file_system.h"
 #include "core/portfolio_check.h"
@@ -433,6 +434,47 @@ TEST_F(PortfolioFileTest, ACountThatCannotBeTrustedIsRefusedOrMadeAnewFromTheCar
     EXPECT_EQ(state.card.satz, 14);
     EXPECT_EQ(decodeCountRecord(*recordAt(*fileBytes(), 1)).lesatz, 14);
     EXPECT_TRUE(problemsOfFile().empty());
+  }
+}
+
+// Another program cut the open file inside record 1. Every change reads the count through the
+// one read of record 1 and finds the file damaged; none takes the short read for a portfolio
+// of no cards and writes a card, a mark or a count into it.
+TEST_F(PortfolioFileTest, EveryChangeFindsAFileCutInsideRecordOneDamaged) {
+  const Bytes halfARecord(kThreeCards.begin(),
+                          kThreeCards.begin() + static_cast<std::ptrdiff_t>(kRecordSize / 2));
+  struct Change {
+    const char* name;
+    std::function<std::optional<FileReport>()> run;
+  };
+  const auto reportOf = [](const FileStatus& status) -> std::optional<FileReport> {
+    return status.ok() ? std::nullopt : std::optional<FileReport>(status.error());
+  };
+  const Change changes[] = {
+      {"a new card", [&] { return reportOf(saveNew(purchasesCard("New", 1))); }},
+      {"a card saved at its place",
+       [&] {
+         state.card = purchasesCard("Again", 1);
+         state.card.satz = headRecordOfCard(1);
+         return reportOf(Sub_speichern(state));
+       }},
+      {"a removal", [&] { return removeCard(1).report; }},
+      {"an import",
+       [&] {
+         AppendedCards cards;
+         cards.add(purchasesCard("Imported", 1));
+         return appendCards(state, cards).report;
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    openFile(kThreeCards);
+    writeWholeFile(path, halfARecord);
+    const std::optional<FileReport> report = change.run();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->error.number, kErrorDamagedFile);
+    EXPECT_EQ(report->error.text, "the portfolio file is damaged: record 1 is missing");
+    EXPECT_EQ(fileBytes(), halfARecord);
   }
 }
 
