@@ -63,10 +63,18 @@ struct LineFigures {
   double lineTotal = 0.0;
 };
 
+// Whether the totals make the effective average price. Every load of a card does; a walk whose
+// evaluation never shows the price (the sum statistics, the pie charts, the one-year
+// development) leaves it out, since it costs the only divisions of a card's totals, and
+// effAvgPrice is then left 0.
+enum class EffectivePrice { Made, LeftOut };
+
 // The four sums, cardTotal, sumanz and effAvgPrice of lines 1 to zend, into card, as Sub_totals
 // makes them; line(k) gives the figures of line k. Sub_totals sums the loaded card through
 // this, and the evaluations' walk sums a card's slots through it without loading its lines.
-template <class LineAt> TotalsFindings sumLines(int zend, LineAt line, Card& card);
+template <class LineAt>
+TotalsFindings sumLines(int zend, LineAt line, Card& card,
+                        EffectivePrice price = EffectivePrice::Made);
 
 namespace totals_detail {
 // One addition to a 32-bit sum field: added in double, rounded when stored.
@@ -74,10 +82,11 @@ inline void addToSum(float& sum, double amount) {
   sum = toSingle(static_cast<double>(sum) + amount);
 }
 std::int16_t clampToShareCount(std::int32_t shares, bool& clamped);
-void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings);
+void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings, EffectivePrice price);
 } // namespace totals_detail
 
-template <class LineAt> TotalsFindings sumLines(int zend, LineAt line, Card& card) {
+template <class LineAt>
+TotalsFindings sumLines(int zend, LineAt line, Card& card, EffectivePrice price) {
   TotalsFindings findings;
   card.sumCarry = 0.0f;
   // Only line 1 can be the carry-over line; a carry-over kind further down is not counted.
@@ -103,7 +112,7 @@ template <class LineAt> TotalsFindings sumLines(int zend, LineAt line, Card& car
   card.sumPurchases = sums[static_cast<std::size_t>(LineKind::Purchase)];
   card.sumSales = sums[static_cast<std::size_t>(LineKind::Sale)];
   card.sumDividends = sums[static_cast<std::size_t>(LineKind::DividendFee)];
-  totals_detail::finishTotals(shares, card, findings);
+  totals_detail::finishTotals(shares, card, findings, price);
   return findings;
 }
 

@@ -206,9 +206,10 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, SlotSet within, Car
   return Sub_totals(card);
 }
 
-TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Card& card) {
+TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Card& card,
+                                    EffectivePrice price) {
   const SlotPlaces places = placeSlots(stored, within, CarryOverRule::AsStored);
-  card.title.assign(stored.title());
+  stored.copyTitleInto(card.title);
   card.changed = 0;
   card.yieldPa = stored.yieldPa();
   card.saleDay = card.yieldPa != 0.0f ? -1 : 0;
@@ -235,7 +236,7 @@ TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Ca
         return LineFigures{kindFromFileCode(places.codes[at]), stored.number(from),
                            stored.lineTotal(from)};
       },
-      card);
+      card, price);
 }
 
 } // namespace zarvo

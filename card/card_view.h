@@ -120,8 +120,10 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, std::uint32_t withi
 // zend (the number of lines the period keeps), the four sums, cardTotal, sumanz and
 // effAvgPrice, bit for bit what loadCardAsEvaluated leaves, summed straight from the slots
 // kept. card.lines and card.satz are left alone, and no line's average is made. The walks over
-// every card load this way: the evaluations read the totals of a card, never its lines.
-TotalsFindings totalCardAsEvaluated(const StoredCard& stored, std::uint32_t within, Card& card);
+// every card load this way: the evaluations read the totals of a card, never its lines. A walk
+// whose evaluation does not show the effective average price leaves it out (EffectivePrice).
+TotalsFindings totalCardAsEvaluated(const StoredCard& stored, std::uint32_t within, Card& card,
+                                    EffectivePrice price = EffectivePrice::Made);
 
 // The title as a label shows it literally: every "&" doubled, so none is taken as an access
 // key. The edited title is shown through this too.

@@ -217,9 +217,12 @@ template <class Number> char* putCsvNumber(char* at, Number value, char decimal)
 char* writeCsvTitle(char* at, std::string_view title, CsvStyle style) {
   // The bytes that call for quotes are all ASCII, and every byte from 0x80 becomes UTF-8 bytes
   // from 0x80, so the stored bytes tell as well as the text. The formula escape is looked for
-  // the same way: the characters it is for are ASCII.
+  // the same way: the characters it is for are ASCII. A title of ASCII without a quote, nearly
+  // every one, is its own text.
   bool quoted = style.quoteTitles;
+  bool ascii = true;
   for (const char c : title) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != '"';
     quoted = quoted || c == '"' || c == '\r' || c == '\n' || c == style.separator;
   }
   if (quoted) {
@@ -228,15 +231,19 @@ char* writeCsvTitle(char* at, std::string_view title, CsvStyle style) {
   if (titleNeedsEscape(title)) {
     *at++ = kTitleEscape;
   }
-  for (const char byte : title) {
-    const auto code = static_cast<unsigned char>(byte);
-    if (code >= 0x80) {
-      at = putUtf8(at, windows1252Character(code));
-      continue;
-    }
-    *at++ = byte;
-    if (byte == '"') {
-      *at++ = '"';
+  if (ascii) {
+    at = put(at, title);
+  } else {
+    for (const char byte : title) {
+      const auto code = static_cast<unsigned char>(byte);
+      if (code >= 0x80) {
+        at = putUtf8(at, windows1252Character(code));
+        continue;
+      }
+      *at++ = byte;
+      if (byte == '"') {
+        *at++ = '"';
+      }
     }
   }
   if (quoted) {

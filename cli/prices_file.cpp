@@ -34,9 +34,14 @@ void Prices::add(std::int32_t card, std::int32_t line, std::string_view price,
 }
 
 std::optional<const Prices::Entry*> Prices::sortAndFindRepeat() {
-  std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+  const auto before = [](const Entry& a, const Entry& b) {
     return a.card != b.card ? a.card < b.card : a.line < b.line;
-  });
+  };
+  // A file of prices is mostly written in card order, as a listing gives the cards: then it is
+  // looked at once and left as it is.
+  if (!std::is_sorted(m_entries.begin(), m_entries.end(), before)) {
+    std::sort(m_entries.begin(), m_entries.end(), before);
+  }
   const Entry* repeat = nullptr;
   for (std::size_t i = 1; i < m_entries.size(); ++i) {
     if (m_entries[i].card == m_entries[i - 1].card &&

@@ -14,19 +14,17 @@ constexpr std::string_view kSignatureMark = "initok";
 static_assert(kBanner.size() == kRecordSize - 1);
 static_assert(kSignature.size() == kRecordSize);
 
-// Field offsets of a card head record.
-constexpr std::size_t kTitleOffset = 0;
-constexpr std::size_t kSumanzOffset = 26;
-constexpr std::size_t kHeadAmountOffset = 28;
-constexpr std::size_t kHeadReservedOffset = 32;
-constexpr std::size_t kYieldPaOffset = 36;
-
 using file_format_detail::kCodeOffset;
 using file_format_detail::kDayOffset;
+using file_format_detail::kHeadAmountOffset;
+using file_format_detail::kHeadReservedOffset;
 using file_format_detail::kLineTotalOffset;
 using file_format_detail::kMonthOffset;
 using file_format_detail::kNumberOffset;
+using file_format_detail::kSumanzOffset;
+using file_format_detail::kTitleOffset;
 using file_format_detail::kYearOffset;
+using file_format_detail::kYieldPaOffset;
 
 constexpr std::size_t kLineGroupReservedOffset = kLineSlotsPerRecord * kLineSlotSize;
 
@@ -159,14 +157,6 @@ CardHeadRecord decodeCardHeadRecord(const Record& record) {
   CardHeadRecord head;
   decodeCardHeadRecordInto(record, head);
   return head;
-}
-
-std::string_view headRecordTitle(std::span<const std::uint8_t, kRecordSize> record) {
-  return {reinterpret_cast<const char*>(record.data() + kTitleOffset), kTitleSize};
-}
-
-float headRecordYieldPa(std::span<const std::uint8_t, kRecordSize> record) {
-  return loadFloat32(record, kYieldPaOffset);
 }
 
 void decodeCardHeadRecordInto(const Record& record, CardHeadRecord& head) {

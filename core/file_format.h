@@ -108,7 +108,8 @@ struct CardHeadRecord {
 Record encodeCardHeadRecord(const CardHeadRecord& head);
 CardHeadRecord decodeCardHeadRecord(const Record& record);
 // The title (all 26 bytes) and the yield of a card head record, straight from its bytes: what
-// a walk over the cards takes of every head. The decodes below read them through these.
+// a walk over the cards takes of every head. The decodes read them through these. Inline
+// (below): a walk reads them from every card of the file.
 std::string_view headRecordTitle(std::span<const std::uint8_t, kRecordSize> record);
 float headRecordYieldPa(std::span<const std::uint8_t, kRecordSize> record);
 // The same into a head record that may be reused, keeping the title's storage.
@@ -154,6 +155,13 @@ LineGroupRecord decodeLineGroupRecord(const Record& record);
 
 namespace file_format_detail {
 
+// Field offsets of a card head record.
+inline constexpr std::size_t kTitleOffset = 0;
+inline constexpr std::size_t kSumanzOffset = 26;
+inline constexpr std::size_t kHeadAmountOffset = 28;
+inline constexpr std::size_t kHeadReservedOffset = 32;
+inline constexpr std::size_t kYieldPaOffset = 36;
+
 // Field offsets inside a line slot.
 inline constexpr std::size_t kCodeOffset = 0;
 inline constexpr std::size_t kNumberOffset = 1;
@@ -190,6 +198,15 @@ inline LineSlot loadSlot(const std::uint8_t* bytes) {
 }
 
 } // namespace file_format_detail
+
+inline std::string_view headRecordTitle(std::span<const std::uint8_t, kRecordSize> record) {
+  return {reinterpret_cast<const char*>(record.data() + file_format_detail::kTitleOffset),
+          kTitleSize};
+}
+
+inline float headRecordYieldPa(std::span<const std::uint8_t, kRecordSize> record) {
+  return file_format_detail::slotFloat32(record.data(), file_format_detail::kYieldPaOffset);
+}
 
 // One slot of a line group record, from its own bytes. Inline: a walk decodes the slots of
 // every card of the file.

@@ -43,6 +43,12 @@ Status ReadAheadFile::fillWindow(std::int64_t offset, std::size_t count) {
 }
 
 Result<std::size_t> ReadAheadFile::readAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
+  // A walk's read, wholly inside the window, first and with nothing else asked.
+  if (m_windowValid && offset >= m_windowStart &&
+      static_cast<std::uint64_t>(offset - m_windowStart) + bytes.size() <= m_windowBytes) {
+    std::copy_n(m_window.begin() + (offset - m_windowStart), bytes.size(), bytes.begin());
+    return bytes.size();
+  }
   // A read the window could not hold in one piece, or at a place no file has, gains nothing
   // from the window and goes straight through.
   const std::int64_t alignmentSlack = offset >= 0 ? offset % kWindowAlignment : 0;

@@ -1,8 +1,10 @@
 #include "core/shortest_decimal.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace zarvo {
 namespace {
@@ -18,8 +20,41 @@ constexpr std::uint64_t kExponentFormStart = 100000;
 // same holds below 2^33 with room to spare.
 constexpr double kFloatThousandths = 8192.0;
 
+// The two digits of every number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}();
+
+// The decimal digits of a whole number, two at a time from the last: the numbers written here
+// are amounts of a few digits, for which counting the digits first costs as much as writing them.
 char* writeWhole(char* out, std::uint64_t whole) {
-  return std::to_chars(out, out + 20, whole).ptr;
+  if (whole < 10) {
+    *out = static_cast<char>('0' + whole);
+    return out + 1;
+  }
+  int length = 2;
+  for (std::uint64_t bound = 100; length < 20 && whole >= bound; bound *= 10) {
+    ++length;
+  }
+  char* const end = out + length;
+  char* at = end;
+  while (whole >= 100) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs.data() + 2 * (whole % 100), 2);
+    whole /= 100;
+  }
+  if (whole >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs.data() + 2 * whole, 2);
+  } else {
+    *--at = static_cast<char>('0' + whole);
+  }
+  return end;
 }
 
 // n / 10^decimals with a point, the fraction's leading zeros kept: 5 with 2 decimals "0.05".

@@ -80,11 +80,14 @@ SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule ru
   SlotPlaces places;
   places.codes.fill(' ');
   int k = 1;
-  for (std::size_t i = 0; i < stored.busySlots; ++i) {
-    const std::size_t position = i % kLineSlotsPerRecord;
+  int top = 0;
+  // The slot's place in its line group record, i % kLineSlotsPerRecord.
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < stored.busySlots;
+       ++i, position = position + 1 == kLineSlotsPerRecord ? 0 : position + 1) {
     const char code = stored.code(i);
     const auto at = static_cast<std::size_t>(k);
-    places.top = std::max(places.top, k);
+    top = std::max(top, k);
     places.slotOf[at] = static_cast<std::uint8_t>(i);
     places.codes[at] = code;
     const bool inside = (within >> i & 1U) != 0;
@@ -99,6 +102,7 @@ SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule ru
       k = 1;
     }
   }
+  places.top = top;
   if (stored.busySlots < kMaxLines) {
     // The blank slots all copy zeros into place k and are dropped. A group's second slot among
     // them still drops a carry-over line left alone in place 1, and the slot after it, which
@@ -113,18 +117,6 @@ SlotPlaces placeSlots(const StoredCard& stored, SlotSet within, CarryOverRule ru
     }
   }
   return places;
-}
-
-std::optional<Date> lastPurchaseDate(const StoredCard& stored, const SlotPlaces& places,
-                                     int lastPurchase) {
-  if (lastPurchase <= 0) {
-    return std::nullopt;
-  }
-  const std::int32_t key = stored.dateKeys[places.slotOf[static_cast<std::size_t>(lastPurchase)]];
-  if (key == Date::kNoKey) {
-    return std::nullopt;
-  }
-  return Date::fromKey(key);
 }
 
 LineSlot decodeStoredSlot(std::span<const std::uint8_t, kStoredCardSize> bytes, std::size_t present,
@@ -179,15 +171,76 @@ Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker
 }
 
 SlotSet slotsWithin(const StoredCard& stored, const SlotPeriod& period) {
-  // The slots from busySlots on are blank and have no date; no date's key, below every
-  // date's, is before every period.
+  if (period.untilKey < period.fromKey) {
+    return 0;
+  }
+  // A key is within when its distance above the period's first key is at most the period's
+  // length, one unsigned comparison: a key below the first one wraps around to far beyond
+  // it, and so does no date's key, which lies below every date's. The slots from busySlots on
+  // are blank and have no date.
+  const auto first = static_cast<std::uint32_t>(period.fromKey);
+  const std::uint32_t length = static_cast<std::uint32_t>(period.untilKey) - first;
   SlotSet within = 0;
   for (std::size_t i = 0; i < stored.busySlots; ++i) {
-    const std::int32_t key = stored.dateKeys[i];
-    const bool inside = (period.fromKey <= key) & (key <= period.untilKey);
-    within |= SlotSet{inside} << i;
+    const std::uint32_t above = static_cast<std::uint32_t>(stored.dateKeys[i]) - first;
+    within |= SlotSet{above <= length} << i;
   }
   return within;
+}
+
+void SlotPeriods::add(const SlotPeriod& period) {
+  if (m_count == kMaxPeriods) {
+    return;
+  }
+  const bool holdsDates = period.fromKey <= period.untilKey;
+  if (holdsDates) {
+    m_first[m_count] = static_cast<std::uint32_t>(period.fromKey);
+    m_length[m_count] = static_cast<std::uint32_t>(period.untilKey) - m_first[m_count];
+  }
+  m_nested = m_nested && holdsDates &&
+             (m_count == 0 ||
+              (period.fromKey == m_fromKey && period.untilKey >= m_untilKeys[m_count - 1]));
+  m_fromKey = period.fromKey;
+  m_untilKeys[m_count] = period.untilKey;
+  ++m_count;
+}
+
+void SlotPeriods::slotsWithin(const StoredCard& stored,
+                              std::span<SlotSet, kMaxPeriods> within) const {
+  std::array<SlotSet, kMaxPeriods> sets{};
+  if (m_nested) {
+    // Each slot dated on or after the common first day is kept from the first period that
+    // ends on or after its date on; sets[k] first holds the slots kept from period k on.
+    const auto untilsEnd = m_untilKeys.begin() + static_cast<std::ptrdiff_t>(m_count);
+    for (std::size_t i = 0; i < stored.busySlots; ++i) {
+      const std::int32_t key = stored.dateKeys[i];
+      if (key < m_fromKey) {
+        continue; // before the first day, or no date
+      }
+      // Most dates lie before the first period's end: kept in every period.
+      const auto from = key <= m_untilKeys[0]
+                            ? m_untilKeys.begin()
+                            : std::lower_bound(m_untilKeys.begin(), untilsEnd, key);
+      if (from != untilsEnd) {
+        sets[static_cast<std::size_t>(from - m_untilKeys.begin())] |= SlotSet{1} << i;
+      }
+    }
+    SlotSet kept = 0;
+    for (std::size_t k = 0; k < m_count; ++k) {
+      kept |= sets[k];
+      within[k] = kept;
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < stored.busySlots; ++i) {
+    const auto key = static_cast<std::uint32_t>(stored.dateKeys[i]);
+    const SlotSet bit = SlotSet{1} << i;
+    // The same comparison as slotsWithin's, for every period in one go.
+    for (std::size_t k = 0; k < kMaxPeriods; ++k) {
+      sets[k] |= key - m_first[k] <= m_length[k] ? bit : 0;
+    }
+  }
+  std::copy(sets.begin(), sets.end(), within.begin());
 }
 
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
@@ -195,7 +248,7 @@ SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
 }
 
 void loadStoredCard(const StoredCard& stored, SlotSet within, CarryOverRule rule, Card& card) {
-  card.title.assign(stored.title());
+  stored.copyTitleInto(card.title);
   loadStoredLines(stored, within, rule, card);
 }
 

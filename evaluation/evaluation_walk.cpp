@@ -12,8 +12,9 @@
 
 namespace zarvo {
 
-EvaluationWalk::EvaluationWalk(PortfolioState& state, const RegionalSettings& settings)
-    : m_state(state), m_settings(settings), m_dates(settings),
+EvaluationWalk::EvaluationWalk(PortfolioState& state, const RegionalSettings& settings,
+                               EffectivePrice price)
+    : m_state(state), m_settings(settings), m_price(price), m_dates(settings),
       m_stored(std::make_unique<StoredCard>()) {}
 
 EvaluationWalk::~EvaluationWalk() = default;
@@ -97,7 +98,8 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
       m_periodFrom = m_state.EvalFrom;
       m_periodUntil = m_state.EvalUntil;
     }
-    m_findings = totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, *m_period), m_state.card);
+    m_findings =
+        totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, *m_period), m_state.card, m_price);
     m_position = position;
     m_stage = Stage::AtCard;
     return WalkOutcome::CardLoaded;

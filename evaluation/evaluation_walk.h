@@ -44,8 +44,8 @@ namespace zarvo {
 
 enum class WalkOutcome {
   // state.card holds the next card of the file: its title, zend and totals
-  // (totalCardAsEvaluated). Its lines are not loaded: the walk empties the line table once,
-  // when it starts.
+  // (totalCardAsEvaluated; the effective average price only where the walk makes it). Its
+  // lines are not loaded: the walk empties the line table once, when it starts.
   CardLoaded,
   EndReached, // no card is left: the evaluation's end step follows
   Cancelled,  // satz was -1: stop at once, no end step, nothing more is touched
@@ -55,8 +55,10 @@ class EvaluationWalk {
 public:
   // The walk reads state.file, state.lesatz, state.EvalFrom and state.EvalUntil, and loads
   // into state.card; both objects must outlive it. The settings are asked for the walk's dates
-  // here; the file is not read before the first next().
-  EvaluationWalk(PortfolioState& state, const RegionalSettings& settings);
+  // here; the file is not read before the first next(). An evaluation that never shows a
+  // card's effective average price has the walk leave it out (EffectivePrice::LeftOut).
+  EvaluationWalk(PortfolioState& state, const RegionalSettings& settings,
+                 EffectivePrice price = EffectivePrice::Made);
   ~EvaluationWalk();
   EvaluationWalk(const EvaluationWalk&) = delete;
   EvaluationWalk& operator=(const EvaluationWalk&) = delete;
@@ -91,6 +93,7 @@ private:
 
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
+  EffectivePrice m_price;
   DateMaker m_dates;
   Stage m_stage = Stage::NotStarted;
   WalkOutcome m_finalOutcome = WalkOutcome::EndReached;

@@ -10,6 +10,7 @@
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 #include "evaluation/evaluation_walk.h"
 
@@ -93,14 +94,14 @@ std::optional<PieKind> pieKindFromCode(std::string_view code) {
   return std::nullopt;
 }
 
-std::string_view pieChartTitle(PieKind kind) {
+std::string_view pieChartName(PieKind kind) {
   switch (kind) {
   case PieKind::Investment:
-    return "Zarvo-Investment Pie Chart - ";
+    return kInvestmentPieWindowName;
   case PieKind::Earnings:
-    return "Zarvo-Earnings Pie Chart - ";
+    return kEarningsPieWindowName;
   case PieKind::Dividends:
-    return "Zarvo-Current Year Dividends - ";
+    return kDividendsPieWindowName;
   }
   return {};
 }
@@ -332,7 +333,8 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
   const Date from = state.EvalFrom;
   const Date until = state.EvalUntil;
   RankedTable table;
-  EvaluationWalk walk(state, settings);
+  // No slice shows a card's effective average price.
+  EvaluationWalk walk(state, settings, EffectivePrice::LeftOut);
   bool walking = true;
   while (walking) {
     const Result<WalkOutcome> step = walk.next();

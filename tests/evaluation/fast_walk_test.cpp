@@ -84,10 +84,17 @@ void compareEveryCard(const Bytes& bytes) {
         const Result<TotalsFindings> loaded =
             loadCardAsEvaluated(state, dates, period.from, period.until);
         ASSERT_TRUE(loaded.ok());
+        const SlotSet within = slotsWithin(stored, period.from, period.until);
         Card totalled;
-        const TotalsFindings findings =
-            totalCardAsEvaluated(stored, slotsWithin(stored, period.from, period.until), totalled);
+        const TotalsFindings findings = totalCardAsEvaluated(stored, within, totalled);
         expectSameFigures(state.card, loaded.value(), totalled, findings);
+        // A walk that leaves the effective average price out makes everything else alike.
+        Card withoutPrice;
+        const TotalsFindings findingsWithoutPrice =
+            totalCardAsEvaluated(stored, within, withoutPrice, EffectivePrice::LeftOut);
+        EXPECT_EQ(withoutPrice.effAvgPrice, 0.0f);
+        withoutPrice.effAvgPrice = state.card.effAvgPrice;
+        expectSameFigures(state.card, loaded.value(), withoutPrice, findingsWithoutPrice);
       }
     }
   }
