@@ -10,6 +10,7 @@
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 #include "evaluation/evaluation_walk.h"
 
@@ -93,14 +94,14 @@ std::optional<PieKind> pieKindFromCode(std::string_view code) {
   return std::nullopt;
 }
 
-std::string_view pieChartTitle(PieKind kind) {
+std::string_view pieChartName(PieKind kind) {
   switch (kind) {
   case PieKind::Investment:
-    return "Zarvo-Investment Pie Chart - ";
+    return kInvestmentPieWindowName;
   case PieKind::Earnings:
-    return "Zarvo-Earnings Pie Chart - ";
+    return kEarningsPieWindowName;
   case PieKind::Dividends:
-    return "Zarvo-Current Year Dividends - ";
+    return kDividendsPieWindowName;
   }
   return {};
 }

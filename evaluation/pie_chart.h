@@ -44,9 +44,9 @@ enum class PieKind { Investment, Earnings, Dividends };
 std::string_view pieKindCode(PieKind kind);
 std::optional<PieKind> pieKindFromCode(std::string_view code);
 
-// The window caption's start, before CurrentFile: "Zarvo-Investment Pie Chart - ",
-// "Zarvo-Earnings Pie Chart - ", "Zarvo-Current Year Dividends - ".
-std::string_view pieChartTitle(PieKind kind);
+// The name of the pie's window (core/window_caption.h): "Investment Pie Chart",
+// "Earnings Pie Chart", "Current Year Dividends".
+std::string_view pieChartName(PieKind kind);
 // "CURRENT INVESTMENTS:", "TOTAL EARNINGS:", "CURRENT YEAR DIVIDENDS:".
 std::string_view pieHeadingCaption(PieKind kind);
 

@@ -18,7 +18,6 @@
 #include "evaluation/total_value.h"
 #include "ui/price_question_window.h"
 #include "ui/services.h"
-#include "ui/summary_window.h"
 
 #include <array>
 #include <memory>
@@ -34,7 +33,6 @@ namespace zarvo::ui {
 
 // The routine named in the report of a file that cannot be read while the rates are computed.
 inline constexpr std::string_view kReturnsPrefix = "Sub_returns:  Error";
-inline constexpr std::string_view kReturnsMainCaption = "Zarvo-Rates of Return";
 
 // The card rows the window shows at once; the list scrolls through the rest.
 inline constexpr std::size_t kReturnsShownRows = 10;
@@ -47,7 +45,7 @@ inline constexpr int kReturnsRateColumn = 3;
 class ReturnsWindow final : public PriceQuestionWindow {
   Q_OBJECT
 public:
-  explicit ReturnsWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
+  explicit ReturnsWindow(Services services);
   ~ReturnsWindow() override;
 
   // Shows the window, centred, with its caption (also MainCaption).
@@ -82,7 +80,6 @@ private:
   void showQuestion();
   void showRates();
 
-  PrinterFactory m_printer;
   std::optional<PortfolioReturns> m_returns;
 
   QLabel* m_heading = nullptr;

@@ -93,7 +93,7 @@ private:
 
   Services services() {
     TestServices& s = *m_services;
-    return {s.state, s.clock, s.regional, *m_files, s.messages, s.chooser};
+    return {s.state, s.clock, s.regional, *m_files, s.messages, s.chooser, s.printer};
   }
 
   // Saves the card as a new card of the file and gives its head record.

@@ -451,7 +451,8 @@ private slots:
                             korean,
                             m_services->fileSystem,
                             m_services->messages,
-                            m_services->chooser};
+                            m_services->chooser,
+                            m_services->printer};
     CardWindow koreanWindow(services);
     Card card;
     card.title = "Samsung Electronics";

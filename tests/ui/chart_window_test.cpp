@@ -202,7 +202,7 @@ private:
   PortfolioState& state() { return m_services->state; }
   Services services() {
     TestServices& s = *m_services;
-    return {s.state, s.clock, s.regional, m_fileSystem, s.messages, s.chooser};
+    return {s.state, s.clock, s.regional, m_fileSystem, s.messages, s.chooser, m_printer};
   }
   ChartWindow& chart() { return *m_flow->chartWindow(); }
 
@@ -211,7 +211,7 @@ private:
     state().CurrentFile = m_path.toStdString();
     QVERIFY(Sub_valdatei(state(), m_fileSystem, CreateFlag::Open).ok());
     m_main = std::make_unique<MainWindow>(services());
-    m_flow = &installChartFlow(*m_main, services(), [this] { return m_printer(); });
+    m_flow = &installChartFlow(*m_main, services());
     m_main->show();
     m_main->showFileState();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));

@@ -151,7 +151,7 @@ private slots:
     ReadOnlyMount mount(m_services->fileSystem);
     Services services = m_services->services();
     MainWindow readOnly(Services{services.state, services.clock, services.regional, mount,
-                                 services.messages, services.fileChooser});
+                                 services.messages, services.fileChooser, services.printer});
     readOnly.show();
     m_services->chooser.answers.push_back(QString::fromStdString(path));
     designChild<QAction>(readOnly, "mnuDO").trigger();

@@ -157,11 +157,12 @@ private:
 
   SumStatisticsWindow& openWindow() {
     const std::string pdf = m_folder->filePath(QStringLiteral("statistics.pdf")).toStdString();
-    m_window = std::make_unique<SumStatisticsWindow>(m_services->services(), [this, pdf] {
+    m_services->printer = [this, pdf] {
       auto surface = std::make_unique<RecordingPdf>(pdf);
       m_printed = surface->drawn;
       return std::unique_ptr<PrintingSurface>(std::move(surface));
-    });
+    };
+    m_window = std::make_unique<SumStatisticsWindow>(m_services->services());
     m_window->open();
     (void)QTest::qWaitForWindowActive(m_window.get());
     return *m_window;
