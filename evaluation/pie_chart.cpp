@@ -135,10 +135,13 @@ Date pieEvalFrom(PieKind kind, Date evalUntil, const RegionalSettings& settings)
 void RankedTable::add(float contribution, const std::string& title) {
   chartTotal = toSingle(static_cast<double>(chartTotal) + contribution);
   const float magnitude = std::fabs(contribution);
-  int i = 1;
+  // Most contributions of a large file take no place: with the places in order, place 15
+  // alone says so, instead of every place.
+  int i = m_inOrder && magnitude <= std::fabs(rankValue[at(kRankedPlaces)]) ? kRankedPlaces + 1 : 1;
   while (i <= kRankedPlaces && magnitude <= std::fabs(rankValue[at(i)])) {
     ++i;
   }
+  m_inOrder = m_inOrder && !std::isnan(contribution);
   const bool tableFull = rankValue[at(kRankedPlaces)] != 0.0f;
   if (i > kRankedPlaces) {
     rankValue[0] = toSingle(static_cast<double>(rankValue[0]) + contribution);
@@ -333,8 +336,8 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
   const Date from = state.EvalFrom;
   const Date until = state.EvalUntil;
   RankedTable table;
-  // No slice shows a card's effective average price.
-  EvaluationWalk walk(state, settings, EffectivePrice::LeftOut);
+  // The slices take a card's sums alone.
+  EvaluationWalk walk(state, settings, CardFigures::SumsOnly);
   bool walking = true;
   while (walking) {
     const Result<WalkOutcome> step = walk.next();

@@ -103,6 +103,9 @@ struct RankedTable {
 
 private:
   int m_filled = 0;
+  // Whether places 1 to 15 hold their magnitudes in falling order, as every contribution that
+  // is a number leaves them: then one no larger than place 15's is larger than none of them.
+  bool m_inOrder = true;
 };
 
 // One slice of the chart, places 1 to 15 and REST (place 0), as the drawing works it out.

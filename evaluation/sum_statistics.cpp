@@ -57,7 +57,7 @@ std::string sumStatisticsCaption(std::string_view currentFile) {
 }
 
 SumStatisticsRun::SumStatisticsRun(PortfolioState& state, const RegionalSettings& settings)
-    : m_state(state), m_settings(settings), m_walk(state, settings, EffectivePrice::LeftOut) {}
+    : m_state(state), m_settings(settings), m_walk(state, settings, CardFigures::SumsOnly) {}
 
 Result<WalkOutcome> SumStatisticsRun::step() {
   Result<WalkOutcome> outcome = m_walk.next();

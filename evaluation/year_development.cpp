@@ -424,7 +424,7 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
         const SlotSet within = withinEach[p];
         if (within != loadedWithin) {
           static_cast<void>(
-              totalCardAsEvaluated(stored, within, state.card, EffectivePrice::LeftOut));
+              totalCardAsEvaluated(stored, within, state.card, CardFigures::SumsOnly));
           loadedWithin = within;
           figures = SampleFigures(state.card);
         }
