@@ -45,11 +45,11 @@ std::int16_t clampToShareCount(std::int32_t shares, bool& clamped) {
   return static_cast<std::int16_t>(shares);
 }
 
-void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings, EffectivePrice price) {
+void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings, CardFigures figures) {
   card.cardTotal = toSingle(static_cast<double>(card.sumCarry) + card.sumPurchases + card.sumSales +
                             card.sumDividends);
   card.sumanz = clampToShareCount(shares, findings.sharesClamped);
-  if (shares == 0 || price == EffectivePrice::LeftOut) {
+  if (shares == 0 || figures == CardFigures::SumsOnly) {
     card.effAvgPrice = 0.0f;
   } else {
     const double perShare = 1000.0 * static_cast<double>(card.cardTotal) / shares;

@@ -63,18 +63,17 @@ struct LineFigures {
   double lineTotal = 0.0;
 };
 
-// Whether the totals make the effective average price. Every load of a card does; a walk whose
-// evaluation never shows the price (the sum statistics, the pie charts, the one-year
-// development) leaves it out, since it costs the only divisions of a card's totals, and
-// effAvgPrice is then left 0.
-enum class EffectivePrice { Made, LeftOut };
+// Whether the totals make every figure of a card. Every load of a card does; a walk whose
+// evaluation shows only sums (the sum statistics, the pie charts, the one-year development)
+// leaves out the effective average price, which costs the only divisions of a card's totals,
+// and the last purchase date: effAvgPrice is then left 0 and lastPurchaseDate empty.
+enum class CardFigures { All, SumsOnly };
 
 // The four sums, cardTotal, sumanz and effAvgPrice of lines 1 to zend, into card, as Sub_totals
 // makes them; line(k) gives the figures of line k. Sub_totals sums the loaded card through
 // this, and the evaluations' walk sums a card's slots through it without loading its lines.
 template <class LineAt>
-TotalsFindings sumLines(int zend, LineAt line, Card& card,
-                        EffectivePrice price = EffectivePrice::Made);
+TotalsFindings sumLines(int zend, LineAt line, Card& card, CardFigures figures = CardFigures::All);
 
 namespace totals_detail {
 // One addition to a 32-bit sum field: added in double, rounded when stored.
@@ -82,11 +81,11 @@ inline void addToSum(float& sum, double amount) {
   sum = toSingle(static_cast<double>(sum) + amount);
 }
 std::int16_t clampToShareCount(std::int32_t shares, bool& clamped);
-void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings, EffectivePrice price);
+void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings, CardFigures figures);
 } // namespace totals_detail
 
 template <class LineAt>
-TotalsFindings sumLines(int zend, LineAt line, Card& card, EffectivePrice price) {
+TotalsFindings sumLines(int zend, LineAt line, Card& card, CardFigures figures) {
   TotalsFindings findings;
   card.sumCarry = 0.0f;
   // Only line 1 can be the carry-over line; a carry-over kind further down is not counted.
@@ -104,15 +103,15 @@ TotalsFindings sumLines(int zend, LineAt line, Card& card, EffectivePrice price)
   constexpr std::array<std::int32_t, 5> kShareSign = {0, 1, -1, 0, 0};
   std::int32_t shares = 0;
   for (int k = 1; k <= zend; ++k) {
-    const LineFigures figures = line(k);
-    const auto kind = static_cast<std::size_t>(figures.kind);
-    totals_detail::addToSum(sums[kind], figures.lineTotal);
-    shares += kShareSign[kind] * figures.number;
+    const LineFigures figuresOfLine = line(k);
+    const auto kind = static_cast<std::size_t>(figuresOfLine.kind);
+    totals_detail::addToSum(sums[kind], figuresOfLine.lineTotal);
+    shares += kShareSign[kind] * figuresOfLine.number;
   }
   card.sumPurchases = sums[static_cast<std::size_t>(LineKind::Purchase)];
   card.sumSales = sums[static_cast<std::size_t>(LineKind::Sale)];
   card.sumDividends = sums[static_cast<std::size_t>(LineKind::DividendFee)];
-  totals_detail::finishTotals(shares, card, findings, price);
+  totals_detail::finishTotals(shares, card, findings, figures);
   return findings;
 }
 

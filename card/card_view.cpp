@@ -207,7 +207,7 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, SlotSet within, Car
 }
 
 TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Card& card,
-                                    EffectivePrice price) {
+                                    CardFigures figures) {
   const SlotPlaces places = placeSlots(stored, within, CarryOverRule::AsStored);
   stored.copyTitleInto(card.title);
   card.changed = 0;
@@ -225,7 +225,8 @@ TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Ca
       lastPurchase = p;
     }
   }
-  card.lastPurchaseDate = lastPurchaseDate(stored, places, lastPurchase);
+  card.lastPurchaseDate =
+      figures == CardFigures::All ? lastPurchaseDate(stored, places, lastPurchase) : std::nullopt;
   card.zend = static_cast<std::int16_t>(zend);
   return sumLines(
       zend,
@@ -236,7 +237,7 @@ TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Ca
         return LineFigures{kindFromFileCode(places.codes[at]), stored.number(from),
                            stored.lineTotal(from)};
       },
-      card, price);
+      card, figures);
 }
 
 } // namespace zarvo

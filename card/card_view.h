@@ -121,9 +121,9 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, std::uint32_t withi
 // effAvgPrice, bit for bit what loadCardAsEvaluated leaves, summed straight from the slots
 // kept. card.lines and card.satz are left alone, and no line's average is made. The walks over
 // every card load this way: the evaluations read the totals of a card, never its lines. A walk
-// whose evaluation does not show the effective average price leaves it out (EffectivePrice).
+// whose evaluation shows only sums leaves out the figures it never shows (CardFigures).
 TotalsFindings totalCardAsEvaluated(const StoredCard& stored, std::uint32_t within, Card& card,
-                                    EffectivePrice price = EffectivePrice::Made);
+                                    CardFigures figures = CardFigures::All);
 
 // The title as a label shows it literally: every "&" doubled, so none is taken as an access
 // key. The edited title is shown through this too.

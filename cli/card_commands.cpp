@@ -16,6 +16,7 @@
 #include "core/number_reading.h"
 #include "core/value_format.h"
 #include "core/visible_text.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 
 namespace zarvo::cli {
@@ -31,7 +32,7 @@ void printCardText(std::ostream& out, const PortfolioState& state, const CardVie
                    const RegionalSettings& settings) {
   const std::string unit = state.CurrencyUnit;
   const std::size_t dateWidth = dateColumnWidth(settings);
-  out << "Zarvo-Card - " << visibleText(state.CurrentFile) << "\n"
+  out << windowCaption(kCardWindowName, visibleText(state.CurrentFile)) << "\n"
       << "Card " << view.lblsz << "   " << withoutTrailingBlanks(visibleTitle(state.card.title))
       << "\n\n";
   out << alignRight("Line", 4) << "  " << alignLeft("Particulars", 13) << alignRight("Number", 7)

@@ -19,6 +19,7 @@
 #include "core/error_report.h"
 #include "core/value_format.h"
 #include "core/visible_text.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 #include "evaluation/pie_chart.h"
 #include "evaluation/year_development.h"
@@ -92,7 +93,7 @@ std::string_view pieKindWord(PieKind kind) {
 
 void printPieText(std::ostream& out, const PortfolioState& state, const PieChart& chart,
                   const RegionalSettings& settings) {
-  out << pieChartTitle(chart.kind) << visibleText(state.CurrentFile) << "\n"
+  out << windowCaption(pieChartName(chart.kind), visibleText(state.CurrentFile)) << "\n"
       << chart.dateText << "\n"
       << chart.heading << "\n\n";
   const RankedTable& table = chart.table;
@@ -221,7 +222,7 @@ std::string axisValueText(float value) {
 
 void printYeardevText(std::ostream& out, const PortfolioState& state,
                       const YearDevelopment& development) {
-  out << kYearDevelopmentTitle << visibleText(state.CurrentFile) << "\n";
+  out << windowCaption(kYearDevelopmentWindowName, visibleText(state.CurrentFile)) << "\n";
   for (const TableRow& row : development.table) {
     out << rowText(row) << "\n";
   }

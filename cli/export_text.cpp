@@ -18,7 +18,7 @@ namespace {
 // The two digits of every number below 100, for the fields of a date.
 constexpr std::array<char, 200> kTwoDigits = [] {
   std::array<char, 200> digits{};
-  for (int value = 0; value < 100; ++value) {
+  for (std::size_t value = 0; value < 100; ++value) {
     digits[2 * value] = static_cast<char>('0' + value / 10);
     digits[2 * value + 1] = static_cast<char>('0' + value % 10);
   }

@@ -188,6 +188,61 @@ SlotSet slotsWithin(const StoredCard& stored, const SlotPeriod& period) {
   return within;
 }
 
+void SlotPeriods::add(const SlotPeriod& period) {
+  if (m_count == kMaxPeriods) {
+    return;
+  }
+  const bool holdsDates = period.fromKey <= period.untilKey;
+  if (holdsDates) {
+    m_first[m_count] = static_cast<std::uint32_t>(period.fromKey);
+    m_length[m_count] = static_cast<std::uint32_t>(period.untilKey) - m_first[m_count];
+  }
+  m_nested = m_nested && holdsDates &&
+             (m_count == 0 ||
+              (period.fromKey == m_fromKey && period.untilKey >= m_untilKeys[m_count - 1]));
+  m_fromKey = period.fromKey;
+  m_untilKeys[m_count] = period.untilKey;
+  ++m_count;
+}
+
+void SlotPeriods::slotsWithin(const StoredCard& stored,
+                              std::span<SlotSet, kMaxPeriods> within) const {
+  std::array<SlotSet, kMaxPeriods> sets{};
+  if (m_nested) {
+    // Each slot dated on or after the common first day is kept from the first period that
+    // ends on or after its date on; sets[k] first holds the slots kept from period k on.
+    const auto untilsEnd = m_untilKeys.begin() + static_cast<std::ptrdiff_t>(m_count);
+    for (std::size_t i = 0; i < stored.busySlots; ++i) {
+      const std::int32_t key = stored.dateKeys[i];
+      if (key < m_fromKey) {
+        continue; // before the first day, or no date
+      }
+      // Most dates lie before the first period's end: kept in every period.
+      const auto from = key <= m_untilKeys[0]
+                            ? m_untilKeys.begin()
+                            : std::lower_bound(m_untilKeys.begin(), untilsEnd, key);
+      if (from != untilsEnd) {
+        sets[static_cast<std::size_t>(from - m_untilKeys.begin())] |= SlotSet{1} << i;
+      }
+    }
+    SlotSet kept = 0;
+    for (std::size_t k = 0; k < m_count; ++k) {
+      kept |= sets[k];
+      within[k] = kept;
+    }
+    return;
+  }
+  for (std::size_t i = 0; i < stored.busySlots; ++i) {
+    const auto key = static_cast<std::uint32_t>(stored.dateKeys[i]);
+    const SlotSet bit = SlotSet{1} << i;
+    // The same comparison as slotsWithin's, for every period in one go.
+    for (std::size_t k = 0; k < kMaxPeriods; ++k) {
+      sets[k] |= key - m_first[k] <= m_length[k] ? bit : 0;
+    }
+  }
+  std::copy(sets.begin(), sets.end(), within.begin());
+}
+
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {
   return slotsWithin(stored, SlotPeriod(from, until));
 }

@@ -131,6 +131,38 @@ struct SlotPeriod {
 SlotSet slotsWithin(const StoredCard& stored, const SlotPeriod& period);
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until);
 
+// Several periods at once, as the one-year development compares every card with each of its
+// thirteen sample dates: one pass over a card's slots gives the slots within each period,
+// what slotsWithin gives for it. Periods that all start on the same day and end each no
+// earlier than the one before (the sample dates' periods) keep more slots one after the
+// other: a slot is then kept from the first period that ends on or after its date, found by
+// halving, instead of being compared with every period.
+class SlotPeriods {
+public:
+  static constexpr std::size_t kMaxPeriods = 16;
+
+  // Adds a period (at most kMaxPeriods); it is number size() - 1.
+  void add(const SlotPeriod& period);
+  std::size_t size() const { return m_count; }
+
+  // within[k] becomes the slots within period k, for k below size().
+  void slotsWithin(const StoredCard& stored, std::span<SlotSet, kMaxPeriods> within) const;
+
+private:
+  // Each period as slotsWithin compares a key with it: its first key, and its length, the
+  // most a key may lie above the first one. A period that holds no date, and each place
+  // beyond size(), starts at 0 with length 0, which no key is: a date's key is far above, and
+  // no date's key is far below.
+  std::array<std::uint32_t, kMaxPeriods> m_first{};
+  std::array<std::uint32_t, kMaxPeriods> m_length{};
+  std::size_t m_count = 0;
+  // Whether the periods so far start on one day and end in order, each holding a date; then
+  // their first key and their last keys.
+  bool m_nested = true;
+  std::int32_t m_fromKey = 0;
+  std::array<std::int32_t, kMaxPeriods> m_untilKeys{};
+};
+
 // Where a period puts the slots of a stored card, as Sub_readcard places them: place p (1 to
 // top) holds the numbers and the amount of slot slotOf[p], or the zeros of a blank slot where
 // that is kBlankSlot, and the kind code codes[p], a blank where the slot was dropped. The

@@ -13,8 +13,8 @@
 namespace zarvo {
 
 EvaluationWalk::EvaluationWalk(PortfolioState& state, const RegionalSettings& settings,
-                               EffectivePrice price)
-    : m_state(state), m_settings(settings), m_price(price), m_dates(settings),
+                               CardFigures figures)
+    : m_state(state), m_settings(settings), m_figures(figures), m_dates(settings),
       m_stored(std::make_unique<StoredCard>()) {}
 
 EvaluationWalk::~EvaluationWalk() = default;
@@ -99,7 +99,7 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
       m_periodUntil = m_state.EvalUntil;
     }
     m_findings =
-        totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, *m_period), m_state.card, m_price);
+        totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, *m_period), m_state.card, m_figures);
     m_position = position;
     m_stage = Stage::AtCard;
     return WalkOutcome::CardLoaded;

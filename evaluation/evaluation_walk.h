@@ -44,7 +44,7 @@ namespace zarvo {
 
 enum class WalkOutcome {
   // state.card holds the next card of the file: its title, zend and totals
-  // (totalCardAsEvaluated; the effective average price only where the walk makes it). Its
+  // (totalCardAsEvaluated; every one of them only where the walk makes them all). Its
   // lines are not loaded: the walk empties the line table once, when it starts.
   CardLoaded,
   EndReached, // no card is left: the evaluation's end step follows
@@ -55,10 +55,10 @@ class EvaluationWalk {
 public:
   // The walk reads state.file, state.lesatz, state.EvalFrom and state.EvalUntil, and loads
   // into state.card; both objects must outlive it. The settings are asked for the walk's dates
-  // here; the file is not read before the first next(). An evaluation that never shows a
-  // card's effective average price has the walk leave it out (EffectivePrice::LeftOut).
+  // here; the file is not read before the first next(). An evaluation that shows only
+  // sums has the walk leave out the figures it never shows (CardFigures::SumsOnly).
   EvaluationWalk(PortfolioState& state, const RegionalSettings& settings,
-                 EffectivePrice price = EffectivePrice::Made);
+                 CardFigures figures = CardFigures::All);
   ~EvaluationWalk();
   EvaluationWalk(const EvaluationWalk&) = delete;
   EvaluationWalk& operator=(const EvaluationWalk&) = delete;
@@ -93,7 +93,7 @@ private:
 
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
-  EffectivePrice m_price;
+  CardFigures m_figures;
   DateMaker m_dates;
   Stage m_stage = Stage::NotStarted;
   WalkOutcome m_finalOutcome = WalkOutcome::EndReached;

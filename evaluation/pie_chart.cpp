@@ -10,6 +10,7 @@
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 #include "evaluation/evaluation_walk.h"
 
@@ -93,14 +94,14 @@ std::optional<PieKind> pieKindFromCode(std::string_view code) {
   return std::nullopt;
 }
 
-std::string_view pieChartTitle(PieKind kind) {
+std::string_view pieChartName(PieKind kind) {
   switch (kind) {
   case PieKind::Investment:
-    return "Zarvo-Investment Pie Chart - ";
+    return kInvestmentPieWindowName;
   case PieKind::Earnings:
-    return "Zarvo-Earnings Pie Chart - ";
+    return kEarningsPieWindowName;
   case PieKind::Dividends:
-    return "Zarvo-Current Year Dividends - ";
+    return kDividendsPieWindowName;
   }
   return {};
 }
@@ -134,10 +135,13 @@ Date pieEvalFrom(PieKind kind, Date evalUntil, const RegionalSettings& settings)
 void RankedTable::add(float contribution, const std::string& title) {
   chartTotal = toSingle(static_cast<double>(chartTotal) + contribution);
   const float magnitude = std::fabs(contribution);
-  int i = 1;
+  // Most contributions of a large file take no place: with the places in order, place 15
+  // alone says so, instead of every place.
+  int i = m_inOrder && magnitude <= std::fabs(rankValue[at(kRankedPlaces)]) ? kRankedPlaces + 1 : 1;
   while (i <= kRankedPlaces && magnitude <= std::fabs(rankValue[at(i)])) {
     ++i;
   }
+  m_inOrder = m_inOrder && !std::isnan(contribution);
   const bool tableFull = rankValue[at(kRankedPlaces)] != 0.0f;
   if (i > kRankedPlaces) {
     rankValue[0] = toSingle(static_cast<double>(rankValue[0]) + contribution);
@@ -332,8 +336,8 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
   const Date from = state.EvalFrom;
   const Date until = state.EvalUntil;
   RankedTable table;
-  // No slice shows a card's effective average price.
-  EvaluationWalk walk(state, settings, EffectivePrice::LeftOut);
+  // The slices take a card's sums alone.
+  EvaluationWalk walk(state, settings, CardFigures::SumsOnly);
   bool walking = true;
   while (walking) {
     const Result<WalkOutcome> step = walk.next();

@@ -44,9 +44,9 @@ enum class PieKind { Investment, Earnings, Dividends };
 std::string_view pieKindCode(PieKind kind);
 std::optional<PieKind> pieKindFromCode(std::string_view code);
 
-// The window caption's start, before CurrentFile: "Zarvo-Investment Pie Chart - ",
-// "Zarvo-Earnings Pie Chart - ", "Zarvo-Current Year Dividends - ".
-std::string_view pieChartTitle(PieKind kind);
+// The name of the pie's window (core/window_caption.h): "Investment Pie Chart",
+// "Earnings Pie Chart", "Current Year Dividends".
+std::string_view pieChartName(PieKind kind);
 // "CURRENT INVESTMENTS:", "TOTAL EARNINGS:", "CURRENT YEAR DIVIDENDS:".
 std::string_view pieHeadingCaption(PieKind kind);
 
@@ -103,6 +103,9 @@ struct RankedTable {
 
 private:
   int m_filled = 0;
+  // Whether places 1 to 15 hold their magnitudes in falling order, as every contribution that
+  // is a number leaves them: then one no larger than place 15's is larger than none of them.
+  bool m_inOrder = true;
 };
 
 // One slice of the chart, places 1 to 15 and REST (place 0), as the drawing works it out.

@@ -12,6 +12,7 @@
 #include "core/number_reading.h"
 #include "core/portfolio_file.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 
 namespace zarvo {
@@ -435,7 +436,7 @@ std::string rateText(const std::optional<double>& rate, const RegionalSettings& 
 }
 
 std::string returnsHeading(std::string_view file, Date until, const RegionalSettings& settings) {
-  return "Zarvo-Rates of Return - " + std::string(file) + "\n" +
+  return windowCaption(kReturnsWindowName, file) + "\n" +
          "Money-weighted rate of return per year as of " + formatShortDate(until, settings) + ":\n";
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/number_reading.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 
 namespace zarvo {
@@ -52,11 +53,11 @@ void addCard(SumStatistics& sums, const Card& card) {
 }
 
 std::string sumStatisticsCaption(std::string_view currentFile) {
-  return std::string(kSumStatisticsMainCaption) + " - " + std::string(currentFile);
+  return windowCaption(kSumStatisticsWindowName, currentFile);
 }
 
 SumStatisticsRun::SumStatisticsRun(PortfolioState& state, const RegionalSettings& settings)
-    : m_state(state), m_settings(settings), m_walk(state, settings, EffectivePrice::LeftOut) {}
+    : m_state(state), m_settings(settings), m_walk(state, settings, CardFigures::SumsOnly) {}
 
 Result<WalkOutcome> SumStatisticsRun::step() {
   Result<WalkOutcome> outcome = m_walk.next();

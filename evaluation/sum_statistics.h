@@ -55,7 +55,6 @@ void addCard(SumStatistics& sums, const Card& card);
 
 // The main window's caption while the explanation is shown, and the result window's caption
 // (also MainCaption while it is open, so the printout is headed by it).
-inline constexpr std::string_view kSumStatisticsMainCaption = "Zarvo-Sum Statistics";
 std::string sumStatisticsCaption(std::string_view currentFile);
 
 // The fixed captions of the result window, top to bottom.

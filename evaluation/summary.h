@@ -55,7 +55,6 @@ inline constexpr std::size_t kSharesLastColumn = 32;
 inline constexpr double kSummaryWindowWidth = 8295;
 inline constexpr double kSummaryCaptionBandHeight = 325;
 
-inline constexpr std::string_view kSummaryCaptionPrefix = "Zarvo-Portfolio Summary - ";
 inline constexpr std::string_view kSummaryPrintFamily = "Courier New";
 // The families that set the list exactly as wide as Courier New does; the first one the printer
 // has is taken, without a notice.

@@ -6,6 +6,7 @@
 
 #include "core/number_reading.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 
 namespace zarvo {
@@ -27,7 +28,7 @@ constexpr std::array<std::string_view, 10> kValueExplanationLines = {
 } // namespace
 
 std::string totalValueCaption(std::string_view currentFile) {
-  return std::string(kTotalValueMainCaption) + " - " + std::string(currentFile);
+  return windowCaption(kTotalValueWindowName, currentFile);
 }
 
 std::string stockTotalCaption(std::string_view titleUtf8, std::string_view unit) {

@@ -43,7 +43,6 @@
 
 namespace zarvo {
 
-inline constexpr std::string_view kTotalValueMainCaption = "Zarvo-Total Value";
 // "Zarvo-Total Value - " + CurrentFile: the window's caption and MainCaption while it is open.
 std::string totalValueCaption(std::string_view currentFile);
 

@@ -59,7 +59,19 @@ std::optional<Date> sampleUntil(const YearSample& sample) {
   return std::nullopt;
 }
 
-void addCard(YearSample& sample, const Card& card) {
+// What a sample takes of a card, copied out of the card once for all the samples that keep the
+// same lines: the samples' sums are floats as the card's totals are, and adding straight from
+// the card would read its totals again after every stored sum.
+struct SampleFigures {
+  std::int16_t sumanz = 0;
+  float cardTotal = 0.0f;
+  float sumDividends = 0.0f;
+
+  explicit SampleFigures(const Card& card)
+      : sumanz(card.sumanz), cardTotal(card.cardTotal), sumDividends(card.sumDividends) {}
+};
+
+void addCard(YearSample& sample, const SampleFigures& card) {
   if (card.sumanz > 0) {
     sample.investment = toSingle(static_cast<double>(sample.investment) - card.cardTotal);
     sample.dividends = toSingle(static_cast<double>(sample.dividends) + card.sumDividends);
@@ -377,11 +389,14 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
     }
     const std::int64_t lastPosition = last.value();
     const DateMaker dates(settings);
-    // Each sample's period, as the slots' dates are compared with it.
-    std::array<std::optional<SlotPeriod>, kSampleCount> periods{};
-    for (std::size_t k = 0; k < periods.size(); ++k) {
+    // The periods of the samples that have a date, compared with each card's slots at once,
+    // and the sample of each.
+    SlotPeriods periods;
+    std::array<std::size_t, kSampleCount> sampleOf{};
+    for (std::size_t k = 0; k < untils.size(); ++k) {
       if (untils[k]) {
-        periods[k].emplace(kFirstDate, *untils[k]);
+        sampleOf[periods.size()] = k;
+        periods.add(SlotPeriod(kFirstDate, *untils[k]));
       }
     }
     // The walk loads the totals of its cards, not their lines.
@@ -400,18 +415,20 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
       }
       // Most cards keep the same lines at every sample date, or change once or twice in the
       // year: the card is loaded and totalled again only where the lines kept change.
+      std::array<SlotSet, SlotPeriods::kMaxPeriods> withinEach{};
+      periods.slotsWithin(stored, withinEach);
       std::optional<SlotSet> loadedWithin;
-      for (std::size_t k = 0; k < result.samples.size(); ++k) {
-        if (!periods[k]) {
-          continue;
-        }
-        const SlotSet within = slotsWithin(stored, *periods[k]);
+      SampleFigures figures(state.card);
+      for (std::size_t p = 0; p < periods.size(); ++p) {
+        const std::size_t k = sampleOf[p];
+        const SlotSet within = withinEach[p];
         if (within != loadedWithin) {
           static_cast<void>(
-              totalCardAsEvaluated(stored, within, state.card, EffectivePrice::LeftOut));
+              totalCardAsEvaluated(stored, within, state.card, CardFigures::SumsOnly));
           loadedWithin = within;
+          figures = SampleFigures(state.card);
         }
-        addCard(result.samples[k], state.card);
+        addCard(result.samples[k], figures);
       }
       const double fraction = static_cast<double>(satz) / static_cast<double>(state.lesatz);
       if (observer.progress && observer.progress(fraction) == WalkStep::Stop) {

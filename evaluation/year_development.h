@@ -49,7 +49,6 @@ namespace zarvo {
 inline constexpr int kSampleCount = 13;
 
 // The window caption's start, before CurrentFile.
-inline constexpr std::string_view kYearDevelopmentTitle = "Zarvo-1 Year Development - ";
 // The report of a file read that failed during the walks. The chart has no report of its own
 // in the program's tradition; it gets one all the same, because a failed read must not go
 // unseen.

@@ -7,6 +7,7 @@
 #include "core/error_report.h"
 #include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
+#include "core/window_caption.h"
 #include "ui/card_input.h"
 #include "ui/card_window_form.h"
 #include "ui/file_reports.h"
@@ -22,6 +23,7 @@
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/waiting.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 #include "ui/windows1252.h"
 
@@ -80,7 +82,7 @@ void addSeparator(QMenu* menu, const char* designName) {
 // "Zarvo - Card 12 Toyota Motor": the card number (none before the card is first saved) and
 // the title without its trailing blanks.
 std::string printJobName(const Card& card) {
-  std::string name = "Zarvo - Card ";
+  std::string name = zarvo::printJobName(kCardWindowName) + ' ';
   if (card.satz > 0) {
     name += std::to_string(card.cardNumber()) + ' ';
   }
@@ -108,8 +110,7 @@ CardWindow::CardWindow(Services services) : m_services(services) {
   client->setFocusPolicy(Qt::StrongFocus);
 
   PortfolioState& state = m_services.state;
-  state.MainCaption = "Zarvo-Card - " + state.CurrentFile;
-  setWindowTitle(QStringLiteral("Zarvo-Card - ") + pathText(state.CurrentFile));
+  showCaption(*this, state, windowCaption(kCardWindowName, state.CurrentFile));
 
   m_form = buildCardForm(client, fromUtf8(state.CurrencyUnit));
   std::string& inputResult = state.inputResult;

@@ -31,8 +31,8 @@ MainCommand commandOf(ChartKind kind) {
   return MainCommand::InvestmentPie;
 }
 
-ChartFlow::ChartFlow(Services services, MainWindow& main, PrinterFactory printer)
-    : QObject(&main), m_services(services), m_main(main), m_printer(std::move(printer)) {
+ChartFlow::ChartFlow(Services services, MainWindow& main)
+    : QObject(&main), m_services(services), m_main(main) {
   for (const ChartKind kind : kChartKinds) {
     connect(&m_main.button(commandOf(kind)), &QPushButton::clicked, this,
             [this, kind] { openChart(kind); });
@@ -47,7 +47,7 @@ void ChartFlow::openChart(ChartKind kind) {
   if (m_chart) {
     return;
   }
-  QPointer<ChartWindow> window = new ChartWindow(m_services, m_printer);
+  QPointer<ChartWindow> window = new ChartWindow(m_services);
   m_chart = window;
   connect(window.data(), &ChartWindow::closed, this, [this, kind] { leaveChart(kind); });
 
@@ -87,8 +87,8 @@ void ChartFlow::discardChart() {
   m_chart = nullptr;
 }
 
-ChartFlow& installChartFlow(MainWindow& main, Services services, PrinterFactory printer) {
-  return *new ChartFlow(services, main, std::move(printer));
+ChartFlow& installChartFlow(MainWindow& main, Services services) {
+  return *new ChartFlow(services, main);
 }
 
 } // namespace zarvo::ui

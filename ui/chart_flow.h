@@ -28,7 +28,7 @@ class ChartFlow final : public QObject {
   Q_OBJECT
 public:
   // Connects the main window's four chart buttons; the flow lives as long as the main window.
-  ChartFlow(Services services, MainWindow& main, PrinterFactory printer = defaultPrinterFactory());
+  ChartFlow(Services services, MainWindow& main);
   ~ChartFlow() override;
 
   // What a chart button does: opens the chart window and computes the chart. Returns when the
@@ -44,7 +44,6 @@ private:
 
   Services m_services;
   MainWindow& m_main;
-  PrinterFactory m_printer;
   QPointer<ChartWindow> m_chart;
 };
 
@@ -53,7 +52,6 @@ MainCommand commandOf(ChartKind kind);
 
 // Lays the chart flow beside the main window, as the program's start-up does once the main
 // window exists.
-ChartFlow& installChartFlow(MainWindow& main, Services services,
-                            PrinterFactory printer = defaultPrinterFactory());
+ChartFlow& installChartFlow(MainWindow& main, Services services);
 
 } // namespace zarvo::ui

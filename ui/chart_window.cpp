@@ -3,6 +3,7 @@
 #include "core/drawing.h"
 #include "core/portfolio_state.h"
 #include "core/printing_surface.h"
+#include "core/window_caption.h"
 #include "evaluation/chart_common.h"
 #include "evaluation/evaluation_walk.h"
 #include "evaluation/pie_chart.h"
@@ -14,6 +15,7 @@
 #include "ui/progress_bar.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 
 #include <QApplication>
@@ -109,30 +111,16 @@ QWidget* makeFrameLine(QWidget* parent, const char* designName, double width, do
   return line;
 }
 
-// "Zarvo - Investment Pie Chart" from the caption's start "Zarvo-Investment Pie Chart - ".
-std::string printJobName(std::string_view title) {
-  constexpr std::string_view kPrefix = "Zarvo-";
-  constexpr std::string_view kSuffix = " - ";
-  if (title.starts_with(kPrefix)) {
-    title.remove_prefix(kPrefix.size());
-  }
-  if (title.ends_with(kSuffix)) {
-    title.remove_suffix(kSuffix.size());
-  }
-  return "Zarvo - " + std::string(title);
-}
-
 } // namespace
 
-std::string_view chartTitle(ChartKind kind) {
+std::string_view chartName(ChartKind kind) {
   if (const std::optional<PieKind> pie = pieKindOf(kind)) {
-    return pieChartTitle(*pie);
+    return pieChartName(*pie);
   }
-  return kYearDevelopmentTitle;
+  return kYearDevelopmentWindowName;
 }
 
-ChartWindow::ChartWindow(Services services, PrinterFactory printer)
-    : m_services(services), m_printer(std::move(printer)) {
+ChartWindow::ChartWindow(Services services) : m_services(services) {
   setObjectName(QStringLiteral("frmGraph"));
   // A fixed border with a caption only: the window is left by its own Cancel or Close button.
   useProgramWindowFrame(*this);
@@ -203,9 +191,7 @@ void ChartWindow::createTitleBox() {
 
 void ChartWindow::setCaption() {
   PortfolioState& state = m_services.state;
-  const std::string_view title = chartTitle(m_kind);
-  state.MainCaption = std::string(title) + state.CurrentFile;
-  setWindowTitle(fromUtf8(title) + pathText(state.CurrentFile));
+  showCaption(*this, state, windowCaption(chartName(m_kind), state.CurrentFile));
 }
 
 void ChartWindow::open(ChartKind kind) {
@@ -332,8 +318,8 @@ void ChartWindow::printChart() {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  std::unique_ptr<PrintingSurface> surface = m_printer();
-  surface->nameJob(printJobName(chartTitle(m_kind)));
+  std::unique_ptr<PrintingSurface> surface = m_services.printer();
+  surface->nameJob(printJobName(chartName(m_kind)));
   Status printed = surface->begin();
   if (printed.ok()) {
     layOutForPrinting(surface->pageSize().width);

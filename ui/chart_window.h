@@ -19,7 +19,6 @@
 
 #include "core/result.h"
 #include "ui/services.h"
-#include "ui/summary_window.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -37,8 +36,8 @@ class SunkenPanel;
 
 enum class ChartKind { InvestmentPie, EarningsPie, DividendsPie, YearDevelopment };
 
-// The window caption's start, before CurrentFile.
-std::string_view chartTitle(ChartKind kind);
+// The name of the chart's window (core/window_caption.h).
+std::string_view chartName(ChartKind kind);
 
 inline constexpr std::string_view kChartPrintPrefix = "frmGraph!cmdDr:  Error";
 
@@ -50,7 +49,7 @@ inline constexpr char kCloseCaption[] = "Close";
 class ChartWindow final : public QWidget {
   Q_OBJECT
 public:
-  explicit ChartWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
+  explicit ChartWindow(Services services);
   ~ChartWindow() override;
 
   // Shows the window for the chart in its computing state, centred, with the chart's title
@@ -72,7 +71,6 @@ public:
   // Whether the window has been left (by its cancel button, the desktop or a failure).
   bool hasLeft() const { return m_leaving; }
 
-  ChartArea& drawingArea() { return *m_area; }
   ProgressBox& progressBar();
 
 Q_SIGNALS:
@@ -103,7 +101,6 @@ private:
   Status printImage(PrintingSurface& surface);
 
   Services m_services;
-  PrinterFactory m_printer;
   ChartKind m_kind = ChartKind::InvestmentPie;
   bool m_computing = false;
   bool m_leaving = false;

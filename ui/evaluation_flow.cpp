@@ -1,6 +1,7 @@
 #include "ui/evaluation_flow.h"
 
 #include "core/portfolio_state.h"
+#include "core/window_caption.h"
 #include "evaluation/sum_statistics.h"
 #include "evaluation/total_value.h"
 #include "ui/explanation_dialog.h"
@@ -41,11 +42,12 @@ TotalValueWindow* EvaluationFlow::totalValueWindow() const {
   return m_totalValue.data();
 }
 
-bool EvaluationFlow::explain(std::string_view mainCaption, const ExplanationText& text,
+bool EvaluationFlow::explain(std::string_view name, const ExplanationText& text,
                              MainCommand command) {
   PortfolioState& state = m_services.state;
   state.inputResult.clear();
-  state.MainCaption = mainCaption;
+  // The explanation is captioned with the window it leads to, without the file.
+  state.MainCaption = windowName(name);
   if (confirmExplanation(state, text, &m_main)) {
     return true;
   }
@@ -60,7 +62,7 @@ void EvaluationFlow::beginEvaluation() {
 }
 
 template <typename Window>
-void EvaluationFlow::openEvaluation(QPointer<Window>& window, std::string_view mainCaption,
+void EvaluationFlow::openEvaluation(QPointer<Window>& window, std::string_view name,
                                     const ExplanationText& text, MainCommand command) {
   // The main window is hidden while a result window is open; a second click can only come
   // from a script, and finds the open window.
@@ -68,7 +70,7 @@ void EvaluationFlow::openEvaluation(QPointer<Window>& window, std::string_view m
     window->raise();
     return;
   }
-  if (!explain(mainCaption, text, command)) {
+  if (!explain(name, text, command)) {
     return;
   }
   window = new Window(m_services);
@@ -80,12 +82,12 @@ void EvaluationFlow::openEvaluation(QPointer<Window>& window, std::string_view m
 }
 
 void EvaluationFlow::openSumStatistics() {
-  openEvaluation(m_sumStatistics, kSumStatisticsMainCaption, Sub_sumexplain(),
+  openEvaluation(m_sumStatistics, kSumStatisticsWindowName, Sub_sumexplain(),
                  MainCommand::SumStatistics);
 }
 
 void EvaluationFlow::openTotalValue() {
-  openEvaluation(m_totalValue, kTotalValueMainCaption, Sub_valueexplain(), MainCommand::TotalValue);
+  openEvaluation(m_totalValue, kTotalValueWindowName, Sub_valueexplain(), MainCommand::TotalValue);
 }
 
 void EvaluationFlow::openReturns() {
@@ -95,7 +97,7 @@ void EvaluationFlow::openReturns() {
     m_returns->raise();
     return;
   }
-  if (!explain(kReturnsMainCaption, returnsExplanation(), MainCommand::TotalValue)) {
+  if (!explain(kReturnsWindowName, returnsExplanation(), MainCommand::TotalValue)) {
     return;
   }
   m_returns = new ReturnsWindow(m_services);

@@ -48,13 +48,13 @@ public:
   ReturnsWindow* returnsWindow() const;
 
 private:
-  bool explain(std::string_view mainCaption, const ExplanationText& text, MainCommand command);
+  bool explain(std::string_view name, const ExplanationText& text, MainCommand command);
   void beginEvaluation();
   // Explains, then opens the result window, hides the main window and starts the walk; a window
   // of the kind already open is raised instead.
   template <typename Window>
-  void openEvaluation(QPointer<Window>& window, std::string_view mainCaption,
-                      const ExplanationText& text, MainCommand command);
+  void openEvaluation(QPointer<Window>& window, std::string_view name, const ExplanationText& text,
+                      MainCommand command);
 
   Services m_services;
   MainWindow& m_main;

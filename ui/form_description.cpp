@@ -4,7 +4,6 @@
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
 #include "ui/shapes.h"
-#include "ui/summary_window.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
 #include "ui/window_style.h"
@@ -227,7 +226,7 @@ FormDescription describeWindow(const QWidget& window) {
 }
 
 void printWindow(const QWidget& window, const Services& services, const std::string& jobName) {
-  const std::unique_ptr<PrintingSurface> printer = defaultPrinterFactory()();
+  const std::unique_ptr<PrintingSurface> printer = services.printer();
   printer->nameJob(jobName);
   printWindow(window, services, *printer);
 }

@@ -1,6 +1,7 @@
 #include "ui/help_window.h"
 
 #include "core/portfolio_state.h"
+#include "core/window_caption.h"
 #include "ui/twips.h"
 #include "ui/window_style.h"
 
@@ -63,7 +64,7 @@ HelpWindow::HelpWindow(PortfolioState& state, QWidget* parent)
     : QDialog(parent), m_state(state), m_seeAlso(new QPushButton(this)),
       m_close(new QPushButton(QStringLiteral("Close"), this)), m_text(new HelpPageView(this)) {
   useFixedDialogFrame(*this);
-  setWindowTitle(QStringLiteral("Zarvo-Help"));
+  setWindowTitle(fromUtf8(windowName(kHelpWindowName)));
   setBackground(*this, kHelpGreen);
 
   m_seeAlso->setObjectName(QStringLiteral("cmdS"));

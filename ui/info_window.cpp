@@ -1,5 +1,6 @@
 #include "ui/info_window.h"
 
+#include "core/window_caption.h"
 #include "ui/pictures.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
@@ -34,7 +35,7 @@ void addPicture(QWidget* parent, const char* objectName, InfoPicture picture, do
 InfoWindow::InfoWindow(QWidget* parent)
     : QDialog(parent), m_ok(new QPushButton(QStringLiteral("OK"), this)) {
   useFixedDialogFrame(*this);
-  setWindowTitle(QStringLiteral("Zarvo-Info"));
+  setWindowTitle(fromUtf8(windowName(kInfoWindowName)));
   setBackground(*this, kInfoYellow);
 
   addPanel(this, 600, 240, 4575, 1455);

@@ -4,6 +4,7 @@
 #include "core/portfolio_file.h"
 #include "core/portfolio_state.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "ui/date_field.h"
 #include "ui/file_reports.h"
 #include "ui/help_window.h"
@@ -15,6 +16,7 @@
 #include "ui/pictures.h"
 #include "ui/shapes.h"
 #include "ui/twips.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 
 #include "platform/file_url.h"
@@ -274,8 +276,8 @@ QPushButton& MainWindow::button(MainCommand command) {
 }
 
 void MainWindow::setCaption() {
-  m_services.state.MainCaption = "Zarvo - " + m_services.state.CurrentFile;
-  setWindowTitle(QStringLiteral("Zarvo - ") + pathText(m_services.state.CurrentFile));
+  showCaption(*this, m_services.state,
+              windowCaption(kMainWindowName, m_services.state.CurrentFile));
 }
 
 void MainWindow::setFileCommandsEnabled(bool enabled) {
@@ -288,8 +290,7 @@ void MainWindow::setFileCommandsEnabled(bool enabled) {
 }
 
 void MainWindow::showNoFileState() {
-  m_services.state.MainCaption = "Zarvo - ";
-  setWindowTitle(QStringLiteral("Zarvo - "));
+  showCaption(*this, m_services.state, windowCaption(kMainWindowName, {}));
   m_fileName->setText(QString::fromLatin1(kNoFileText));
   m_fileName->setToolTip(QString());
   setTextColour(*m_fileName, kNoFileRed);

@@ -6,6 +6,7 @@
 #include "core/portfolio_state.h"
 #include "core/posix_file_system.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "platform/qt_regional_settings.h"
 #include "ui/card_flow.h"
 #include "ui/chart_flow.h"
@@ -35,7 +36,7 @@ Program::~Program() = default;
 void Program::start() {
   PortfolioState& state = m_services.state;
   state.CurrentFile.clear();
-  state.MainCaption = "Zarvo - ";
+  state.MainCaption = windowCaption(kMainWindowName, {});
 
   showInfo(nullptr);
 
@@ -114,7 +115,7 @@ bool Program::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-int runProgram(const QByteArray& startFile) {
+int runProgram(const QByteArray& startFile, const PrinterFactory& printer) {
   // The desktop entry's name, so that a desktop finds the entry and its icon for the window.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.zarvo.Zarvo"));
   useProgramFont();
@@ -125,7 +126,7 @@ int runProgram(const QByteArray& startFile) {
   PosixFileSystem fileSystem;
   MessageBoxPresenter messages;
   FileDialogChooser fileChooser;
-  Program program({state, clock, regional, fileSystem, messages, fileChooser});
+  Program program({state, clock, regional, fileSystem, messages, fileChooser, printer});
   program.start();
   const InstanceListener listener(state);
   qApp->installEventFilter(&program);

@@ -56,6 +56,8 @@ private:
 // Builds the program's real services on the machine's clock, locale and file system, runs
 // the start-up sequence (opening startFile after it unless it is empty) and the event loop,
 // and gives the exit code. The application object must exist.
-int runProgram(const QByteArray& startFile);
+// Every print job goes to printer (the default printer; a test of the whole program prints into
+// PDF files).
+int runProgram(const QByteArray& startFile, const PrinterFactory& printer = defaultPrinter());
 
 } // namespace zarvo::ui

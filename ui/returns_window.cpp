@@ -3,12 +3,14 @@
 #include "core/portfolio_state.h"
 #include "core/printing_surface.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "core/windows1252.h"
 #include "ui/form_description.h"
 #include "ui/message_box.h"
 #include "ui/path_text.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 
 #include <QAbstractTableModel>
@@ -128,8 +130,8 @@ private:
   const PortfolioReturns* m_returns = nullptr;
 };
 
-ReturnsWindow::ReturnsWindow(Services services, PrinterFactory printer)
-    : PriceQuestionWindow(services, "frmRet", kReturnsPrefix), m_printer(std::move(printer)) {
+ReturnsWindow::ReturnsWindow(Services services)
+    : PriceQuestionWindow(services, "frmRet", kReturnsPrefix) {
   const QFont regular = programFont(kPointSize, FontWeight::Regular);
   m_heading =
       makeLabel(this, "lblH", QStringLiteral("Money-Weighted Rate of Return per Year"), kLeft, 240,
@@ -235,9 +237,7 @@ void ReturnsWindow::createCommands() {
 void ReturnsWindow::open() {
   PortfolioState& state = m_services.state;
   newRun();
-  state.MainCaption = std::string(kReturnsMainCaption) + " - " + state.CurrentFile;
-  setWindowTitle(fromUtf8(kReturnsMainCaption) + QStringLiteral(" - ") +
-                 pathText(state.CurrentFile));
+  showCaption(*this, state, windowCaption(kReturnsWindowName, state.CurrentFile));
   m_until->setText(QStringLiteral("As of ") +
                    fromUtf8(formatShortDate(state.EvalUntil, m_services.regional)) +
                    QStringLiteral(", the held stocks valued at the prices you type in:"));
@@ -328,8 +328,8 @@ void ReturnsWindow::print() {
   if (!m_returns || leaving()) {
     return;
   }
-  const std::unique_ptr<PrintingSurface> surface = m_printer();
-  surface->nameJob("Zarvo - Rates of Return");
+  const std::unique_ptr<PrintingSurface> surface = m_services.printer();
+  surface->nameJob(printJobName(kReturnsWindowName));
   const std::size_t rows = printRowsPerPage(surface->pageSize().height);
   const std::size_t cards = m_returns->cards.size();
   const std::size_t pages = std::max<std::size_t>(1, (cards + rows - 1) / rows);

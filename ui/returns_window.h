@@ -18,7 +18,6 @@
 #include "evaluation/total_value.h"
 #include "ui/price_question_window.h"
 #include "ui/services.h"
-#include "ui/summary_window.h"
 
 #include <array>
 #include <memory>
@@ -34,7 +33,6 @@ namespace zarvo::ui {
 
 // The routine named in the report of a file that cannot be read while the rates are computed.
 inline constexpr std::string_view kReturnsPrefix = "Sub_returns:  Error";
-inline constexpr std::string_view kReturnsMainCaption = "Zarvo-Rates of Return";
 
 // The card rows the window shows at once; the list scrolls through the rest.
 inline constexpr std::size_t kReturnsShownRows = 10;
@@ -47,7 +45,7 @@ inline constexpr int kReturnsRateColumn = 3;
 class ReturnsWindow final : public PriceQuestionWindow {
   Q_OBJECT
 public:
-  explicit ReturnsWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
+  explicit ReturnsWindow(Services services);
   ~ReturnsWindow() override;
 
   // Shows the window, centred, with its caption (also MainCaption).
@@ -59,9 +57,7 @@ public:
   // The rates, once done.
   const PortfolioReturns* returns() const { return m_returns ? &*m_returns : nullptr; }
 
-  QLineEdit& priceBox() { return *m_price; } // txt1
-  QLineEdit& rateBox() { return *m_rate; }   // txt2
-  QTableView& table() { return *m_table; }   // lstR
+  QTableView& table() { return *m_table; } // lstR
 
   // The printout's pages for a page of the given height in twips, and one of them: the
   // window's form with that page's rows in the table's place.
@@ -82,7 +78,6 @@ private:
   void showQuestion();
   void showRates();
 
-  PrinterFactory m_printer;
   std::optional<PortfolioReturns> m_returns;
 
   QLabel* m_heading = nullptr;

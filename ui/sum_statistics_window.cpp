@@ -2,12 +2,14 @@
 
 #include "core/portfolio_state.h"
 #include "core/printing_surface.h"
+#include "core/window_caption.h"
 #include "ui/form_description.h"
 #include "ui/message_box.h"
 #include "ui/path_elision.h"
 #include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 
 #include <QFrame>
@@ -62,8 +64,7 @@ void setText(QLabel& label, const QString& text) {
 
 } // namespace
 
-SumStatisticsWindow::SumStatisticsWindow(Services services, PrinterFactory printer)
-    : WalkWindow(services, "frmAkSt"), m_printer(std::move(printer)) {
+SumStatisticsWindow::SumStatisticsWindow(Services services) : WalkWindow(services, "frmAkSt") {
   createDecorations();
   createCaptions();
   createFigures();
@@ -181,9 +182,7 @@ void SumStatisticsWindow::open() {
   PortfolioState& state = m_services.state;
   m_stepper.stop();
   m_run = std::make_unique<SumStatisticsRun>(state, m_services.regional);
-  state.MainCaption = sumStatisticsCaption(state.CurrentFile);
-  setWindowTitle(fromUtf8(kSumStatisticsMainCaption) + QStringLiteral(" - ") +
-                 pathText(state.CurrentFile));
+  showCaption(*this, state, sumStatisticsCaption(state.CurrentFile));
   showView();
   showCentred();
   m_cancel->setFocus(Qt::OtherFocusReason);
@@ -315,8 +314,8 @@ void SumStatisticsWindow::print() {
   for (QWidget* element : hidden) {
     element->hide();
   }
-  const std::unique_ptr<PrintingSurface> surface = m_printer();
-  surface->nameJob("Zarvo - Sum Statistics");
+  const std::unique_ptr<PrintingSurface> surface = m_services.printer();
+  surface->nameJob(printJobName(kSumStatisticsWindowName));
   printWindow(*this, m_services, *surface);
   for (QWidget* element : hidden) {
     element->show();

@@ -19,7 +19,6 @@
 
 #include "evaluation/sum_statistics.h"
 #include "ui/services.h"
-#include "ui/summary_window.h"
 #include "ui/walk_window.h"
 
 #include <QElapsedTimer>
@@ -42,7 +41,7 @@ inline constexpr std::string_view kSumstatsPrefix = "Sub_sumstats:  Error";
 class SumStatisticsWindow final : public WalkWindow {
   Q_OBJECT
 public:
-  explicit SumStatisticsWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
+  explicit SumStatisticsWindow(Services services);
   ~SumStatisticsWindow() override;
 
   // Shows the window, centred, with its caption (also MainCaption) and every figure at zero.
@@ -58,8 +57,6 @@ public:
   bool done() const;
   // The figures of the cards read so far.
   const SumStatistics& figures() const;
-
-  ProgressBox& progressBar() { return *m_bar; }
 
 Q_SIGNALS:
   // A card has been read and added; pending events run before the next one.
@@ -81,7 +78,6 @@ private:
   void stopWalk();
   void reportConsistency(std::string_view text);
 
-  PrinterFactory m_printer;
   std::unique_ptr<SumStatisticsRun> m_run;
   QTimer m_stepper;
   QElapsedTimer m_sinceShown;

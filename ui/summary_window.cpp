@@ -3,6 +3,7 @@
 #include "core/portfolio_state.h"
 #include "core/printing_surface.h"
 #include "core/value_format.h"
+#include "core/window_caption.h"
 #include "evaluation/summary_print.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/message_box.h"
@@ -13,6 +14,7 @@
 #include "ui/summary_list.h"
 #include "ui/twips.h"
 #include "ui/wait_cursor.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 #include "ui/windows1252.h"
 
@@ -54,26 +56,6 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 
 } // namespace
 
-namespace {
-
-PrinterFactory& programPrinter() {
-  static PrinterFactory printer;
-  return printer;
-}
-
-} // namespace
-
-PrinterFactory defaultPrinterFactory() {
-  if (programPrinter()) {
-    return programPrinter();
-  }
-  return [] { return std::unique_ptr<PrintingSurface>(QtPrintingSurface::forDefaultPrinter()); };
-}
-
-void useProgramPrinter(PrinterFactory printer) {
-  programPrinter() = std::move(printer);
-}
-
 QString summaryListFamily() {
   for (const char* family : {"Courier New", "Liberation Mono", "Cousine", "DejaVu Sans Mono"}) {
     const QString name = QString::fromLatin1(family);
@@ -84,8 +66,7 @@ QString summaryListFamily() {
   return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
-SummaryWindow::SummaryWindow(Services services, PrinterFactory printer)
-    : m_services(services), m_printer(std::move(printer)) {
+SummaryWindow::SummaryWindow(Services services) : m_services(services) {
   setObjectName(QStringLiteral("frmAUe"));
   // A fixed border with a caption only: the window is left by its own Close button.
   useProgramWindowFrame(*this);
@@ -215,8 +196,7 @@ void SummaryWindow::createCommands() {
 
 void SummaryWindow::setCaption() {
   PortfolioState& state = m_services.state;
-  state.MainCaption = std::string(kSummaryCaptionPrefix) + state.CurrentFile;
-  setWindowTitle(fromUtf8(kSummaryCaptionPrefix) + pathText(state.CurrentFile));
+  showCaption(*this, state, windowCaption(kSummaryWindowName, state.CurrentFile));
   // A right-to-left unit stands before "/Share" as it does on paper, not after it.
   m_unitHeading->setText(fromUtf8(isolatedForLine(state.CurrencyUnit)) + QStringLiteral("/Share"));
 }
@@ -404,8 +384,8 @@ void SummaryWindow::printSummary() {
   Status printed = okStatus();
   {
     WaitCursor wait;
-    std::unique_ptr<PrintingSurface> surface = m_printer();
-    surface->nameJob("Zarvo - Portfolio Summary");
+    std::unique_ptr<PrintingSurface> surface = m_services.printer();
+    surface->nameJob(printJobName(kSummaryWindowName));
     const auto notice = [this] {
       QApplication::restoreOverrideCursor();
       showFallbackNotice(m_services.messages, fromUtf8(kSummaryFontMissingNotice));

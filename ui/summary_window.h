@@ -37,14 +37,6 @@ class ProgressBox;
 class SummaryList;
 class SunkenPanel;
 
-// Makes the printer for one print job: the default printer in the program, a PDF file in a
-// test.
-using PrinterFactory = std::function<std::unique_ptr<PrintingSurface>()>;
-PrinterFactory defaultPrinterFactory();
-// Makes every window that is opened from now on print through printer instead of the default
-// printer (a test of the whole program prints into PDF files); an empty one undoes it.
-void useProgramPrinter(PrinterFactory printer);
-
 inline constexpr char kShowInfoCaption[] = "File/Card &Info >>";
 inline constexpr char kHideInfoCaption[] = "Hide &Info";
 
@@ -56,7 +48,7 @@ QString summaryListFamily();
 class SummaryWindow final : public QWidget {
   Q_OBJECT
 public:
-  explicit SummaryWindow(Services services, PrinterFactory printer = defaultPrinterFactory());
+  explicit SummaryWindow(Services services);
   ~SummaryWindow() override;
 
   // Opens the window from the main window or on the return from a card: the caption goes
@@ -109,7 +101,6 @@ private:
   const SummaryEntry* selectedEntry() const;
 
   Services m_services;
-  PrinterFactory m_printer;
   bool m_leaving = false;
   std::vector<SummaryEntry> m_entries;
 

@@ -6,6 +6,7 @@
 #include "ui/path_text.h"
 #include "ui/progress_bar.h"
 #include "ui/twips.h"
+#include "ui/window_caption.h"
 #include "ui/window_style.h"
 
 #include <QFrame>
@@ -100,9 +101,7 @@ void TotalValueWindow::createDecorations() {
 void TotalValueWindow::open() {
   PortfolioState& state = m_services.state;
   newRun();
-  state.MainCaption = totalValueCaption(state.CurrentFile);
-  setWindowTitle(fromUtf8(kTotalValueMainCaption) + QStringLiteral(" - ") +
-                 pathText(state.CurrentFile));
+  showCaption(*this, state, totalValueCaption(state.CurrentFile));
   showView();
   showCentred();
 }

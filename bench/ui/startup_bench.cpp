@@ -74,9 +74,10 @@ void BM_StartupInProcess(benchmark::State& state) {
       dialog->accept();
     }
   });
+  const PrinterFactory printer = defaultPrinter();
   for (auto _ : state) {
     PortfolioState portfolio;
-    Program program({portfolio, clock, regional, fileSystem, messages, chooser});
+    Program program({portfolio, clock, regional, fileSystem, messages, chooser, printer});
     answer.start();
     program.start();
     if (!program.mainWindow() || !program.mainWindow()->isVisible()) {

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   zarvo::PosixFileSystem fileSystem;
   zarvo::ui::MessageBoxPresenter messages;
   zarvo::ui::FileDialogChooser fileChooser;
-  zarvo::ui::Program program({state, clock, regional, fileSystem, messages, fileChooser});
+  const zarvo::ui::PrinterFactory printer = zarvo::ui::defaultPrinter();
+  zarvo::ui::Program program({state, clock, regional, fileSystem, messages, fileChooser, printer});
 
   // The info window is modal, and so is the notice of a currency the settings do not give;
   // the first idle turn of a modal window's event loop answers it.

@@ -74,6 +74,7 @@ struct OpenServices {
   PosixFileSystem fileSystem;
   CountingPresenter messages;
   NoFileChooser chooser;
+  PrinterFactory printer = defaultPrinter();
 
   // The window's services open the file as the program does; the core's side of a pair reads
   // it, as a second writer in the same run would be refused.
@@ -88,7 +89,7 @@ struct OpenServices {
   }
 
   Services services() {
-    return Services{state, clock, qtSettings(), fileSystem, messages, chooser};
+    return Services{state, clock, qtSettings(), fileSystem, messages, chooser, printer};
   }
 };
 

@@ -192,6 +192,67 @@ TEST(StoredCard, LoadsAsTheSlotBySlotRuleAtEveryPeriod) {
   }
 }
 
+// Many periods compared at once keep what each compared alone keeps: periods that end before
+// they start, that hold one day, that hold every date, and places left unused.
+TEST(StoredCard, PeriodsComparedAtOnceKeepWhatEachKeepsAlone) {
+  const FixedRegionalSettings settings = FixedRegionalSettings::usStyle();
+  const DateMaker dates(settings);
+  const Bytes file = cardsFile();
+  BytesFile bytesFile(file);
+  std::vector<SlotPeriod> periods{{kFirstDate, kLastDate},
+                                  {kLastDate, kFirstDate},
+                                  {*Date::fromYmd(1996, 2, 2), *Date::fromYmd(1996, 2, 2)},
+                                  {*Date::fromYmd(1997, 3, 4), *Date::fromYmd(1996, 1, 1)}};
+  for (int year = 1989; year <= 2002; ++year) {
+    periods.emplace_back(*Date::fromYmd(year - 5, 6, 1), *Date::fromYmd(year, 1, 1));
+  }
+  // The one-year development's kind: one first day, each end no earlier than the one before.
+  const Date earliest = *Date::fromYmd(100, 1, 1);
+  for (const int lastYear : {1990, 1996, 2003}) {
+    SlotPeriods nested;
+    std::vector<SlotPeriod> alone;
+    for (int month = 1; month <= 13; ++month) {
+      const Date until = month == 13 ? *Date::fromYmd(lastYear + 1, 1, 1)
+                                     : *Date::fromYmd(lastYear, month == 7 ? 6 : month, 1);
+      alone.emplace_back(earliest, until);
+      nested.add(alone.back());
+    }
+    for (std::int32_t satz = 7; satz <= 10 * 7; satz += 7) {
+      StoredCard stored;
+      if (!readStoredCard(bytesFile, satz, dates, stored).value()) {
+        continue;
+      }
+      std::array<SlotSet, SlotPeriods::kMaxPeriods> within{};
+      nested.slotsWithin(stored, within);
+      for (std::size_t p = 0; p < alone.size(); ++p) {
+        SCOPED_TRACE(testing::Message()
+                     << "card " << satz / 7 << " until " << lastYear << " " << p);
+        EXPECT_EQ(within[p], slotsWithin(stored, alone[p]));
+      }
+    }
+  }
+  for (std::size_t first = 0; first < periods.size(); first += SlotPeriods::kMaxPeriods - 3) {
+    SlotPeriods many;
+    const std::size_t count = std::min(SlotPeriods::kMaxPeriods - 3, periods.size() - first);
+    for (std::size_t p = 0; p < count; ++p) {
+      many.add(periods[first + p]);
+    }
+    for (std::int32_t satz = 7; satz <= 10 * 7; satz += 7) {
+      StoredCard stored;
+      if (!readStoredCard(bytesFile, satz, dates, stored).value()) {
+        continue;
+      }
+      std::array<SlotSet, SlotPeriods::kMaxPeriods> within{};
+      within.fill(0xFFFFFFFF);
+      many.slotsWithin(stored, within);
+      for (std::size_t p = 0; p < count; ++p) {
+        SCOPED_TRACE(testing::Message() << "card " << satz / 7 << " period " << first + p);
+        EXPECT_EQ(within[p], slotsWithin(stored, periods[first + p]));
+      }
+    }
+  }
+}
+
 TEST(StoredCard, PositionsWithoutACard) {
   const FixedRegionalSettings settings = FixedRegionalSettings::usStyle();
   const DateMaker dates(settings);

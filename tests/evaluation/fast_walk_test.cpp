@@ -88,13 +88,15 @@ void compareEveryCard(const Bytes& bytes) {
         Card totalled;
         const TotalsFindings findings = totalCardAsEvaluated(stored, within, totalled);
         expectSameFigures(state.card, loaded.value(), totalled, findings);
-        // A walk that leaves the effective average price out makes everything else alike.
-        Card withoutPrice;
-        const TotalsFindings findingsWithoutPrice =
-            totalCardAsEvaluated(stored, within, withoutPrice, EffectivePrice::LeftOut);
-        EXPECT_EQ(withoutPrice.effAvgPrice, 0.0f);
-        withoutPrice.effAvgPrice = state.card.effAvgPrice;
-        expectSameFigures(state.card, loaded.value(), withoutPrice, findingsWithoutPrice);
+        // A walk that makes the sums alone makes them alike.
+        Card sums;
+        const TotalsFindings sumsFindings =
+            totalCardAsEvaluated(stored, within, sums, CardFigures::SumsOnly);
+        EXPECT_EQ(sums.effAvgPrice, 0.0f);
+        EXPECT_FALSE(sums.lastPurchaseDate);
+        sums.effAvgPrice = state.card.effAvgPrice;
+        sums.lastPurchaseDate = state.card.lastPurchaseDate;
+        expectSameFigures(state.card, loaded.value(), sums, sumsFindings);
       }
     }
   }

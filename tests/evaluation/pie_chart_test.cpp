@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -64,6 +65,22 @@ TEST(RankedTable, FewerThanFifteenContributionsEachTakeAPlace) {
   EXPECT_EQ(table.rankValue[0], 0.0f);
   EXPECT_EQ(table.restCount, 0);
   EXPECT_EQ(table.chartTotal, -1100.0f);
+}
+
+// A contribution that is no number (the walk never adds one) takes place 1, as no comparison
+// with it holds; after it, every contribution is ranked against the places one by one again,
+// and takes place 1 as well, however small.
+TEST(RankedTable, AfterAContributionThatIsNoNumberEachOneTakesTheFirstPlace) {
+  std::vector<float> values;
+  for (int i = 1; i <= 15; ++i) {
+    values.push_back(-100.0f * static_cast<float>(i));
+  }
+  values.push_back(std::numeric_limits<float>::quiet_NaN());
+  values.push_back(-1.0f);
+  const RankedTable table = tableOf(values);
+  EXPECT_EQ(table.rankValue[1], -1.0f);
+  EXPECT_TRUE(std::isnan(table.rankValue[2]));
+  EXPECT_EQ(rankedNames(table)[0], "C17");
 }
 
 TEST(RankedTable, TwentyContributionsLeaveFiveInRest) {

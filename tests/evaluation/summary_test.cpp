@@ -17,6 +17,7 @@
 #include "core/portfolio_file.h"
 #include "core/portfolio_fixtures.h"
 #include "core/posix_file_system.h"
+#include "core/window_caption.h"
 #include "testing/fixed_regional_settings.h"
 
 namespace zarvo {
@@ -773,7 +774,7 @@ TEST_F(SummaryPrintTest, HeadingCutsAndPadsThePathByCharacters) {
 TEST_F(SummaryPrintTest, ALongCaptionKeepsTheFileNameInsideTheBand) {
   state.CurrentFile = "/home/anna/Finanzen/Wertpapierdepot-Familie-2026/Hauptdepot-Sparkasse/"
                       "Unterlagen-der-Bank/DEPOT.ZRV";
-  state.MainCaption = std::string(kSummaryCaptionPrefix) + state.CurrentFile;
+  state.MainCaption = windowCaption(kSummaryWindowName, state.CurrentFile);
   ASSERT_TRUE(print().ok());
   const Text& caption = *surface.texts()[0];
   EXPECT_TRUE(caption.text.starts_with("Zarvo-Portfolio Summary - /home/")) << caption.text;

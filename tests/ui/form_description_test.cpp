@@ -63,9 +63,14 @@ Font fontOf(const QLabel& label) {
   return font;
 }
 
-// A surface that prints nothing and notes the pointer when the job starts.
+// A surface that prints nothing, notes the pointer when the job starts and the job's name when
+// it ends.
 class WatchingSurface final : public PrintingSurface {
 public:
+  WatchingSurface() = default;
+  explicit WatchingSurface(std::shared_ptr<std::vector<std::string>> jobs)
+      : m_jobs(std::move(jobs)) {}
+
   Status begin() override {
     cursorAtBegin =
         QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
@@ -75,6 +80,9 @@ public:
   Status end() override {
     running = false;
     ended = true;
+    if (m_jobs) {
+      m_jobs->push_back(jobName());
+    }
     return okStatus();
   }
   Status newPage() override { return okStatus(); }
@@ -88,6 +96,9 @@ public:
   Qt::CursorShape cursorAtBegin = Qt::BlankCursor;
   bool running = false;
   bool ended = false;
+
+private:
+  std::shared_ptr<std::vector<std::string>> m_jobs;
 };
 
 } // namespace
@@ -126,7 +137,7 @@ private slots:
   }
 
   void cardWindowIsDescribedWithItsLabelsLineAndGrid() {
-    window().lineInput().show();
+    designChild<QLineEdit>(window(), "txtIn").show();
     designChild<QLabel>(window(), "lblS(9)").hide();
     const FormDescription form = describeWindow(window());
 
@@ -269,6 +280,14 @@ private slots:
       utf16 += char(c.unicode() & 0xFF);
     }
     QVERIFY(bytes.contains(utf16));
+  }
+
+  // A window's printout goes to the printer the services hand in, under the job's name.
+  void theJobGoesToTheServicesPrinter() {
+    auto jobs = std::make_shared<std::vector<std::string>>();
+    m_services->printer = [jobs] { return std::make_unique<WatchingSurface>(jobs); };
+    printWindow(window(), m_services->services(), "Zarvo - Card 1 Smith & Sons");
+    QCOMPARE(*jobs, std::vector<std::string>{"Zarvo - Card 1 Smith & Sons"});
   }
 
   void rightAlignedAmountEndsAtItsCellEdgeInPrinterMetrics() {

@@ -14,7 +14,6 @@
 #include "ui/explanation_dialog.h"
 #include "ui/main_window.h"
 #include "ui/returns_window.h"
-#include "ui/summary_window.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -110,7 +109,7 @@ private:
   std::shared_ptr<std::vector<std::string>> printToPdf(const QString& name) {
     const std::string pdf = (m_folder->path() + QLatin1Char('/') + name).toStdString();
     auto texts = std::make_shared<std::vector<std::string>>();
-    useProgramPrinter([pdf, texts] { return std::make_unique<RecordingPdf>(pdf, texts); });
+    m_services->printer = [pdf, texts] { return std::make_unique<RecordingPdf>(pdf, texts); };
     return texts;
   }
 
@@ -151,7 +150,6 @@ private slots:
   }
 
   void cleanup() {
-    useProgramPrinter({});
     m_main.reset();
     m_services.reset();
     m_folder.reset();
@@ -176,8 +174,8 @@ private slots:
     QCOMPARE(window->windowTitle(), QString::fromStdString(caption));
 
     // Only the held card is asked for, with the total value's question and proposal.
-    QLineEdit& price = window->priceBox();
-    QLineEdit& rate = window->rateBox();
+    QLineEdit& price = designChild<QLineEdit>(*window, "txt1");
+    QLineEdit& rate = designChild<QLineEdit>(*window, "txt2");
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_VERIFY(price.hasFocus());
     QCOMPARE(text("lbl10"), QStringLiteral("Selling price:   "));

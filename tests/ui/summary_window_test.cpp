@@ -86,10 +86,11 @@ private:
   }
 
   SummaryWindow& openWindow() {
-    m_window = std::make_unique<SummaryWindow>(m_services->services(), [this] {
+    m_services->printer = [this] {
       return std::unique_ptr<PrintingSurface>(
           QtPrintingSurface::forPdfFile(m_pdfPath.toStdString()));
-    });
+    };
+    m_window = std::make_unique<SummaryWindow>(m_services->services());
     m_window->open();
     // Focus goes to the list only once the window system has made the window active.
     (void)QTest::qWaitForWindowActive(m_window.get());
@@ -342,8 +343,8 @@ private slots:
 
   void aPrinterFailureIsReported() {
     createFourCards();
-    m_window = std::make_unique<SummaryWindow>(
-        m_services->services(), [] { return std::unique_ptr<PrintingSurface>(new NoPrinter); });
+    m_services->printer = [] { return std::unique_ptr<PrintingSurface>(new NoPrinter); };
+    m_window = std::make_unique<SummaryWindow>(m_services->services());
     m_window->open();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::mouseClick(&designChild<QPushButton>(*m_window, "cmdDr"), Qt::LeftButton);

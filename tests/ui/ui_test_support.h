@@ -117,12 +117,13 @@ struct TestServices {
   PosixFileSystem fileSystem;
   RecordingPresenter messages;
   ScriptedChooser chooser;
+  PrinterFactory printer = defaultPrinter();
 
   TestServices() {
     state.EvalUntil = clock.today();
     state.MainCaption = "Zarvo - ";
   }
-  Services services() { return {state, clock, regional, fileSystem, messages, chooser}; }
+  Services services() { return {state, clock, regional, fileSystem, messages, chooser, printer}; }
 
   // Creates DEPOT.ZRV in the folder as a new, empty portfolio and makes it the current file.
   void createPortfolioFile(const QString& folder) {

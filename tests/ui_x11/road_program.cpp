@@ -5,7 +5,6 @@
 #include "core/posix_file_system.h"
 #include "platform/qt_printing_surface.h"
 #include "ui/program.h"
-#include "ui/summary_window.h"
 
 #include <QApplication>
 #include <QString>
@@ -22,13 +21,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   zarvo::ignoreFileSizeSignal();
-  // Every window keeps its own copy of the factory; the count of jobs is one for all.
-  auto jobs = std::make_shared<int>(0);
-  zarvo::ui::useProgramPrinter([prefix = std::string(folder) + "/print-", jobs] {
-    ++*jobs;
+  int jobs = 0;
+  const zarvo::ui::PrinterFactory printer = [prefix = std::string(folder) + "/print-", &jobs] {
+    ++jobs;
     return std::unique_ptr<zarvo::PrintingSurface>(
-        zarvo::QtPrintingSurface::forPdfFile(prefix + std::to_string(*jobs) + ".pdf"));
-  });
+        zarvo::QtPrintingSurface::forPdfFile(prefix + std::to_string(jobs) + ".pdf"));
+  };
   QApplication application(argc, argv);
-  return zarvo::ui::runProgram(QByteArray());
+  return zarvo::ui::runProgram(QByteArray(), printer);
 }
