@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -26,26 +27,30 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == m_window) {
-      if (event->type() == QEvent::Show) {
-        m_shown = true;
-      } else if (event->type() == QEvent::Paint && m_shown) {
-        // The first paint comes after the window manager has framed the window. The move waits
-        // until the paint is over.
-        m_shown = false;
-        QMetaObject::invokeMethod(this, &FrameOnScreen::keepOnScreen, Qt::QueuedConnection);
+    if (watched == m_window && event->type() == QEvent::Show) {
+      m_shown = true;
+      QWindow* handle = m_window->windowHandle();
+      if (handle != nullptr && handle != m_handle) {
+        m_handle = handle;
+        handle->installEventFilter(this);
       }
+    } else if (watched == m_handle && event->type() == QEvent::Expose && m_shown &&
+               m_handle->isExposed()) {
+      // The window manager maps the window after framing it. The move waits until the
+      // exposure is over.
+      m_shown = false;
+      QMetaObject::invokeMethod(this, &FrameOnScreen::keepOnScreen, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
 
 private:
   void keepOnScreen() {
-    if (!m_window || !m_window->isVisible() || m_window->screen() == nullptr) {
+    if (!m_window || !m_handle || !m_window->isVisible() || m_handle->screen() == nullptr) {
       return;
     }
-    const QRect area = m_window->screen()->availableGeometry();
-    const QRect frame = m_window->frameGeometry();
+    const QRect area = m_handle->screen()->availableGeometry();
+    const QRect frame = m_handle->frameGeometry();
     const QPoint shift(std::max(0, area.left() - frame.left()),
                        std::max(0, area.top() - frame.top()));
     if (!shift.isNull()) {
@@ -54,6 +59,7 @@ private:
   }
 
   QPointer<QWidget> m_window;
+  QPointer<QWindow> m_handle;
   bool m_shown = false;
 };
 
