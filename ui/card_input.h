@@ -61,8 +61,6 @@ public:
   void refocus();
   void refocus(QKeyEvent& lostKey);
 
-  QLineEdit& box() { return m_box; }
-
 Q_SIGNALS:
   // inputResult holds the answer; the question no longer stands.
   void answered();

@@ -99,8 +99,6 @@ public:
   QLabel& lblS(int i);
   // The current items of "Com&bine 2 lines", its fixed empty first item included.
   std::vector<QAction*> combineItems() const;
-  QLineEdit& lineInput() { return *m_form.txtIn; }
-  QLineEdit& titleInput() { return *m_form.txtT; }
 
   // Whether the file was replaced or moved away under the window: the card can no longer be
   // saved, and is only kept to copy its key data.

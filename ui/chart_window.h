@@ -71,7 +71,6 @@ public:
   // Whether the window has been left (by its cancel button, the desktop or a failure).
   bool hasLeft() const { return m_leaving; }
 
-  ChartArea& drawingArea() { return *m_area; }
   ProgressBox& progressBar();
 
 Q_SIGNALS:

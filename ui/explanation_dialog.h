@@ -37,9 +37,6 @@ public:
   // Where a line's text begins, in pixels from the dialog's top left corner.
   QPoint lineOrigin(int index) const;
 
-  QPushButton& okButton() { return *m_ok; }
-  QPushButton& cancelButton() { return *m_cancel; }
-
   void accept() override;
   void reject() override;
 

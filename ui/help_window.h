@@ -40,8 +40,6 @@ public:
 
   std::optional<HelpPage> page() const { return m_page; }
   HelpPageView& pageView() { return *m_text; }
-  QPushButton& seeAlsoButton() { return *m_seeAlso; }
-  QPushButton& closeButton() { return *m_close; }
 
   // Esc: the Close button is also the cancel button.
   void reject() override;

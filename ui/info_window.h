@@ -13,8 +13,6 @@ class InfoWindow final : public QDialog {
 public:
   explicit InfoWindow(QWidget* parent = nullptr);
 
-  QPushButton& okButton() { return *m_ok; }
-
 private:
   QPushButton* m_ok;
 };

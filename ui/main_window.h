@@ -76,9 +76,6 @@ public:
   void returnTo(MainCommand command);
 
   QPushButton& button(MainCommand command);
-  DateField& evalUntilField() { return *m_evalUntil; }
-  QLabel& fileNameLine() { return *m_fileName; }
-  QLabel& fileInfoLine() { return *m_fileInfo; }
   // "&Rates of Return ..." of the Returns menu; the evaluation flow answers it.
   QAction& ratesOfReturnAction() { return *m_ratesOfReturn; }
 

@@ -36,10 +36,6 @@ public:
   // OK stores the typed title into the card; the card is not touched otherwise.
   NewCardDialog(Card& card, QWidget* parent);
 
-  QLineEdit& titleField() { return *m_title; }
-  QPushButton& okButton() { return *m_ok; }
-  QPushButton& cancelButton() { return *m_cancel; }
-
 private:
   void takeTitle();
 

@@ -57,9 +57,7 @@ public:
   // The rates, once done.
   const PortfolioReturns* returns() const { return m_returns ? &*m_returns : nullptr; }
 
-  QLineEdit& priceBox() { return *m_price; } // txt1
-  QLineEdit& rateBox() { return *m_rate; }   // txt2
-  QTableView& table() { return *m_table; }   // lstR
+  QTableView& table() { return *m_table; } // lstR
 
   // The printout's pages for a page of the given height in twips, and one of them: the
   // window's form with that page's rows in the table's place.

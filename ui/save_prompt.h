@@ -24,10 +24,6 @@ public:
   // owner is the card window the prompt stands over.
   explicit SavePrompt(QWidget* owner);
 
-  QPushButton& yesButton() { return *m_yes; }
-  QPushButton& noButton() { return *m_no; }
-  QPushButton& cancelButton() { return *m_cancel; }
-
   void reject() override;
 
 Q_SIGNALS:

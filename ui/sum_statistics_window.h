@@ -58,8 +58,6 @@ public:
   // The figures of the cards read so far.
   const SumStatistics& figures() const;
 
-  ProgressBox& progressBar() { return *m_bar; }
-
 Q_SIGNALS:
   // A card has been read and added; pending events run before the next one.
   void cardRead();

@@ -42,10 +42,6 @@ public:
   // Shows the window, centred, with its caption (also MainCaption), the headings and the
   // running-total caption.
   void open();
-  QLineEdit& priceBox() { return *m_price; } // txt1
-  QLineEdit& rateBox() { return *m_rate; }   // txt2
-  QPushButton& cancelButton() { return *m_cancel; }
-  ProgressBox& progressBar() { return *m_bar; }
 
 Q_SIGNALS:
   // The pause is over and the button shows "Close".

@@ -88,8 +88,8 @@ private:
   PortfolioState& state() { return m_services->state; }
   CardWindow& window() { return *m_window; }
   RecordingPresenter& messages() { return m_services->messages; }
-  QLineEdit& lineBox() { return window().lineInput(); }
-  QLineEdit& titleBox() { return window().titleInput(); }
+  QLineEdit& lineBox() { return designChild<QLineEdit>(window(), "txtIn"); }
+  QLineEdit& titleBox() { return designChild<QLineEdit>(window(), "txtT"); }
 
   Services services() {
     TestServices& s = *m_services;
@@ -531,7 +531,7 @@ private slots:
     press(Qt::Key_Escape);
 
     QVERIFY(window().savePrompt());
-    QTest::mouseClick(&window().savePrompt()->cancelButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*window().savePrompt(), "cmdAbb"), Qt::LeftButton);
   }
 
   void titleTakesAnAmpersand() {
@@ -629,7 +629,7 @@ private slots:
     if (answer == "esc") {
       QTest::keyClick(prompt, Qt::Key_Escape);
     } else if (answer == "no") {
-      QTest::mouseClick(&prompt->noButton(), Qt::LeftButton);
+      QTest::mouseClick(&designChild<QPushButton>(*prompt, "cmdNein"), Qt::LeftButton);
     } else {
       QTest::keyClick(prompt, Qt::Key_Return);
     }
@@ -667,7 +667,7 @@ private slots:
 
     designChild<QAction>(window(), "mnuKs").trigger();
     QVERIFY(window().savePrompt());
-    QTest::mouseClick(&window().savePrompt()->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*window().savePrompt(), "cmdJa"), Qt::LeftButton);
 
     QCOMPARE(messages().messages.size(), std::size_t(1));
     QCOMPARE(messages().messages[0].kind, MessageKind::ErrorReport);
@@ -689,7 +689,7 @@ private slots:
     openCard(card);
 
     window().closeCard();
-    QTest::mouseClick(&window().savePrompt()->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*window().savePrompt(), "cmdJa"), Qt::LeftButton);
 
     QCOMPARE(messages().messages.size(), std::size_t(1));
     QVERIFY(messages().messages[0].text.startsWith(QStringLiteral("Sub_speichern:  Error 1005")));
@@ -723,7 +723,7 @@ private slots:
     press(Qt::Key_A, Qt::ControlModifier);
     answerAll({"p", "3", "", "90"});
     press(Qt::Key_Escape);
-    QTest::mouseClick(&window().savePrompt()->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*window().savePrompt(), "cmdJa"), Qt::LeftButton);
 
     QCOMPARE(state().card.satz, first);
     const std::optional<Card> stored = storedCard(first);
@@ -803,7 +803,8 @@ private slots:
     if (inBox) {
       press(Qt::Key_Escape);
     } else {
-      QTest::mouseClick(&window().savePrompt()->cancelButton(), Qt::LeftButton);
+      QTest::mouseClick(&designChild<QPushButton>(*window().savePrompt(), "cmdAbb"),
+                        Qt::LeftButton);
     }
     QVERIFY(!box->isVisible());
     verifyCommandsOffered(true);
@@ -910,7 +911,7 @@ private slots:
     QCOMPARE(designChild<QLabel>(window(), "lblsz").text(), QStringLiteral("* 1"));
 
     press(Qt::Key_Escape);
-    QTest::mouseClick(&window().savePrompt()->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*window().savePrompt(), "cmdJa"), Qt::LeftButton);
 
     const std::optional<Card> stored = storedCard(satz);
     QVERIFY(stored);
@@ -948,7 +949,7 @@ private slots:
     answerAll({"s", "10000", "01.03.1995", "1500"});
     QCOMPARE(window().lblS(6).text(), QStringLiteral("30000"));
     press(Qt::Key_Escape);
-    QTest::mouseClick(&window().savePrompt()->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*window().savePrompt(), "cmdJa"), Qt::LeftButton);
 
     const std::optional<Card> stored = storedCard(satz);
     QVERIFY(stored);

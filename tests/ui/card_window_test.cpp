@@ -365,17 +365,17 @@ private slots:
       QSize size;
       double points;
     };
-    for (const Box& expected : {Box{&window().lineInput(), {113, 24}, 9.75},
-                                Box{&window().titleInput(), {305, 32}, 13.5}}) {
+    for (const Box& expected : {Box{&designChild<QLineEdit>(window(), "txtIn"), {113, 24}, 9.75},
+                                Box{&designChild<QLineEdit>(window(), "txtT"), {305, 32}, 13.5}}) {
       QVERIFY(!expected.box->isVisible());
       QCOMPARE(expected.box->size(), expected.size);
       QCOMPARE(expected.box->palette().color(QPalette::Base), QColor(255, 255, 0));
       QVERIFY(expected.box->font().bold());
       QCOMPARE(expected.box->font().pointSizeF(), expected.points);
     }
-    QCOMPARE(window().lineInput().objectName(), QStringLiteral("txtIn"));
-    QCOMPARE(window().titleInput().pos(), QPoint(8, 0));
-    QCOMPARE(window().titleInput().maxLength(), 26);
+    QCOMPARE(designChild<QLineEdit>(window(), "txtIn").objectName(), QStringLiteral("txtIn"));
+    QCOMPARE(designChild<QLineEdit>(window(), "txtT").pos(), QPoint(8, 0));
+    QCOMPARE(designChild<QLineEdit>(window(), "txtT").maxLength(), 26);
   }
 
   void cellsShowTheCard_data() {
@@ -912,12 +912,12 @@ private slots:
 
     QTest::keyClick(card, Qt::Key_A, Qt::ControlModifier);
     for (const char* answer : {"p", "10", "01.02.1995", "1000"}) {
-      QTest::keyClicks(&card->lineInput(), QString::fromLatin1(answer));
-      QTest::keyClick(&card->lineInput(), Qt::Key_Return);
+      QTest::keyClicks(&designChild<QLineEdit>(*card, "txtIn"), QString::fromLatin1(answer));
+      QTest::keyClick(&designChild<QLineEdit>(*card, "txtIn"), Qt::Key_Return);
     }
     QTest::keyClick(card, Qt::Key_Escape);
     QVERIFY(card->savePrompt());
-    QTest::mouseClick(&card->savePrompt()->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*card->savePrompt(), "cmdJa"), Qt::LeftButton);
 
     SummaryWindow& summary = m_flow->summaryWindow();
     QVERIFY(summary.isVisible());
@@ -941,7 +941,7 @@ private slots:
 
     QTest::keyClick(card, Qt::Key_Escape);
     QVERIFY(card->savePrompt());
-    QTest::mouseClick(&card->savePrompt()->yesButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*card->savePrompt(), "cmdJa"), Qt::LeftButton);
     QVERIFY(card->fileLost());
     QVERIFY(card->isVisible());
     QCOMPARE(m_services->messages.messages.size(), 1u);
@@ -957,7 +957,7 @@ private slots:
     QTRY_VERIFY(!m_flow->cardWindow());
     QVERIFY(!m_flow->summaryWindow().isVisible());
     QVERIFY(m_main->isVisible());
-    QCOMPARE(m_main->fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+    QCOMPARE(designChild<QLabel>(*m_main, "lbl1").text(), QStringLiteral(" --- NONE ---"));
     QCOMPARE(state().CurrentFile, std::string());
     QCOMPARE(m_services->messages.messages.size(), 2u);
     QVERIFY(

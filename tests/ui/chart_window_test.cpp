@@ -342,14 +342,14 @@ private slots:
 
     const Drawing expected = coreDrawing(kind);
     QVERIFY(!expected.empty());
-    QVERIFY(window.drawingArea().drawing() == expected);
+    QVERIFY(designChild<ChartArea>(window, "pic1").drawing() == expected);
 
-    QVERIFY(!window.progressBar().isVisible());
+    QVERIFY(!designChild<ProgressBox>(window, "picbar").isVisible());
     QVERIFY(designChild<QPushButton>(window, "cmdDr").isEnabled());
     QVERIFY(designChild<QPushButton>(window, "cmdClc").isEnabled());
     QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
     QVERIFY(designChild<QPushButton>(window, "cmdAbb").isDefault());
-    QCOMPARE(window.drawingArea().geometry(), twipsRect(240, 240, 8535, 4215));
+    QCOMPARE(designChild<ChartArea>(window, "pic1").geometry(), twipsRect(240, 240, 8535, 4215));
     QCOMPARE(window.size(), twipsSize(9030, 5550));
 
     QTest::mouseClick(&designChild<QPushButton>(window, "cmdAbb"), Qt::LeftButton);
@@ -395,15 +395,15 @@ private slots:
       if (!window || !window->computing()) {
         return;
       }
-      computingLook = computingLook && window->progressBar().isVisible() &&
+      computingLook = computingLook && designChild<ProgressBox>(*window, "picbar").isVisible() &&
                       !designChild<QPushButton>(*window, "cmdDr").isEnabled() &&
                       !designChild<QPushButton>(*window, "cmdClc").isEnabled() &&
                       designChild<QPushButton>(*window, "cmdAbb").text() == QLatin1String("Cancel");
-      if (tables.empty() || !(tables.back() == window->drawingArea().drawing())) {
-        tables.push_back(window->drawingArea().drawing());
+      if (tables.empty() || !(tables.back() == designChild<ChartArea>(*window, "pic1").drawing())) {
+        tables.push_back(designChild<ChartArea>(*window, "pic1").drawing());
       }
-      if (window->progressBar().bar()) {
-        fractions.push_back(window->progressBar().bar()->fraction);
+      if (designChild<ProgressBox>(*window, "picbar").bar()) {
+        fractions.push_back(designChild<ProgressBox>(*window, "picbar").bar()->fraction);
       }
     });
     watch.start(0);
@@ -437,7 +437,7 @@ private slots:
       QVERIFY(fractions[i] >= fractions[i - 1]);
     }
     QVERIFY(fractions.back() <= 1.0);
-    QVERIFY(chart().drawingArea().drawing() == development.value()->drawing);
+    QVERIFY(designChild<ChartArea>(chart(), "pic1").drawing() == development.value()->drawing);
   }
 
   void cancellingStopsTheWalkAtOnce_data() {
@@ -478,7 +478,7 @@ private slots:
     clickChartButton(ChartKind::InvestmentPie);
     ChartWindow& window = chart();
     const QRect geometry = window.geometry();
-    const QImage onScreen = window.drawingArea().picture();
+    const QImage onScreen = designChild<ChartArea>(window, "pic1").picture();
 
     QTest::mouseClick(&designChild<QPushButton>(window, "cmdDr"), Qt::LeftButton);
 
@@ -511,8 +511,8 @@ private slots:
 
     // And the window is back as it was.
     QCOMPARE(window.geometry().size(), geometry.size());
-    QCOMPARE(window.drawingArea().geometry(), twipsRect(240, 240, 8535, 4215));
-    QVERIFY(window.drawingArea().picture() == onScreen);
+    QCOMPARE(designChild<ChartArea>(window, "pic1").geometry(), twipsRect(240, 240, 8535, 4215));
+    QVERIFY(designChild<ChartArea>(window, "pic1").picture() == onScreen);
     for (const char* name : {"cmdDr", "cmdClc", "cmdAbb"}) {
       QVERIFY2(designChild<QPushButton>(window, name).isVisible(), name);
     }
@@ -575,8 +575,9 @@ private slots:
     const QImage pasted = QGuiApplication::clipboard()->image();
     QVERIFY(!pasted.isNull());
     QCOMPARE(pasted.size(), twipsSize(8535, 4215));
-    QCOMPARE(pasted.convertToFormat(QImage::Format_RGB32),
-             window.drawingArea().picture().convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(
+        pasted.convertToFormat(QImage::Format_RGB32),
+        designChild<ChartArea>(window, "pic1").picture().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(window.focusWidget(), &designChild<QPushButton>(window, "cmdAbb"));
     if (const QByteArray keep = qgetenv("ZARVO_KEEP_CHART_CLIPBOARD"); !keep.isEmpty()) {
       QVERIFY(pasted.save(QString::fromLocal8Bit(keep) +

@@ -42,15 +42,15 @@ private slots:
     Card card;
     NewCardDialog dialog(card, nullptr);
     dialog.show();
-    typeText(&dialog.titleField(), typed);
-    QCOMPARE(dialog.titleField().text(), kept);
+    typeText(&designChild<QLineEdit>(dialog, "txtNKa"), typed);
+    QCOMPARE(designChild<QLineEdit>(dialog, "txtNKa").text(), kept);
   }
 
   void editsThatWouldPutCode255FirstAreRefused() {
     Card card;
     NewCardDialog dialog(card, nullptr);
     dialog.show();
-    QLineEdit& field = dialog.titleField();
+    QLineEdit& field = designChild<QLineEdit>(dialog, "txtNKa");
     typeText(&field, QString::fromUtf8("aÿb"));
     QTest::keyClick(&field, Qt::Key_Home);
     QTest::keyClick(&field, Qt::Key_Delete);
@@ -66,9 +66,9 @@ private slots:
     Card card;
     NewCardDialog dialog(card, nullptr);
     dialog.show();
-    QCOMPARE(dialog.focusWidget(), &dialog.titleField());
-    typeText(&dialog.titleField(), QString::fromUtf8(" Müller € "));
-    QTest::mouseClick(&dialog.okButton(), Qt::LeftButton);
+    QCOMPARE(dialog.focusWidget(), &designChild<QLineEdit>(dialog, "txtNKa"));
+    typeText(&designChild<QLineEdit>(dialog, "txtNKa"), QString::fromUtf8(" Müller € "));
+    QTest::mouseClick(&designChild<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(card.title, std::string(" M\xFCller \x80 "));
   }
@@ -77,8 +77,8 @@ private slots:
     Card card;
     NewCardDialog dialog(card, nullptr);
     dialog.show();
-    QTest::keyClicks(&dialog.titleField(), "Siemens");
-    QTest::mouseClick(&dialog.cancelButton(), Qt::LeftButton);
+    QTest::keyClicks(&designChild<QLineEdit>(dialog, "txtNKa"), "Siemens");
+    QTest::mouseClick(&designChild<QPushButton>(dialog, "cmdAbb"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(card.title, std::string());
   }
@@ -107,7 +107,7 @@ private slots:
     QCOMPARE(QApplication::activeModalWidget(), prompt.data());
     QVERIFY(cardWindow.isEnabled());
     QVERIFY(prompt->isEnabled());
-    QCOMPARE(prompt->focusWidget(), &prompt->yesButton());
+    QCOMPARE(prompt->focusWidget(), &designChild<QPushButton>(*prompt, "cmdJa"));
     QSignalSpy spy(prompt.data(), &SavePrompt::answered);
 
     if (how == "Enter") {
@@ -118,9 +118,9 @@ private slots:
       QTest::keyClick(prompt->focusWidget(), Qt::Key_Tab);
       QTest::keyClick(prompt->focusWidget(), Qt::Key_Return);
     } else {
-      QPushButton& button = how == "No"       ? prompt->noButton()
-                            : how == "Cancel" ? prompt->cancelButton()
-                                              : prompt->yesButton();
+      QPushButton& button = how == "No"       ? designChild<QPushButton>(*prompt, "cmdNein")
+                            : how == "Cancel" ? designChild<QPushButton>(*prompt, "cmdAbb")
+                                              : designChild<QPushButton>(*prompt, "cmdJa");
       QTest::mouseClick(&button, Qt::LeftButton);
     }
 
@@ -139,7 +139,7 @@ private slots:
     QVERIFY(prompt->isVisible());
     QCOMPARE(spy.count(), 0);
     QCOMPARE(QApplication::activeModalWidget(), prompt.data());
-    QTest::mouseClick(&prompt->noButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(*prompt, "cmdNein"), Qt::LeftButton);
     QCOMPARE(spy.count(), 1);
   }
 };

@@ -78,7 +78,7 @@ private:
       QTest::keyClick(dialog, Qt::Key_Escape);
       break;
     case Answer::CancelButton:
-      QTest::mouseClick(&dialog->cancelButton(), Qt::LeftButton);
+      QTest::mouseClick(&designChild<QPushButton>(*dialog, "cmdAbb"), Qt::LeftButton);
       break;
     }
   }
@@ -178,8 +178,8 @@ private slots:
     } else {
       auto* value = static_cast<TotalValueWindow*>(window.data());
       QCOMPARE(value->phase(), TotalValuePhase::AskingPrice);
-      QTest::keyClick(&value->priceBox(), Qt::Key_Return);
-      QTest::keyClick(&value->rateBox(), Qt::Key_Return);
+      QTest::keyClick(&designChild<QLineEdit>(*value, "txt1"), Qt::Key_Return);
+      QTest::keyClick(&designChild<QLineEdit>(*value, "txt2"), Qt::Key_Return);
       QCOMPARE(value->run()->runningTotal(), 1000.0f);
       QTRY_COMPARE_WITH_TIMEOUT(close->text(), QStringLiteral("Close"), 3000);
     }

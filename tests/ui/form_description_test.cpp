@@ -137,7 +137,7 @@ private slots:
   }
 
   void cardWindowIsDescribedWithItsLabelsLineAndGrid() {
-    window().lineInput().show();
+    designChild<QLineEdit>(window(), "txtIn").show();
     designChild<QLabel>(window(), "lblS(9)").hide();
     const FormDescription form = describeWindow(window());
 

@@ -114,7 +114,7 @@ private slots:
     QCOMPARE(main.button(MainCommand::NewCard).geometry(), QRect(QPoint(40, 256), size));
     QCOMPARE(main.button(MainCommand::SumStatistics).geometry(), QRect(QPoint(328, 208), size));
     QCOMPARE(main.button(MainCommand::TotalValue).geometry(), QRect(QPoint(328, 328), size));
-    QCOMPARE(main.evalUntilField().geometry(), QRect(432, 360, 105, 19));
+    QCOMPARE(designChild<DateField>(main, "txtetd").geometry(), QRect(432, 360, 105, 19));
   }
 };
 

@@ -14,6 +14,7 @@
 
 using namespace zarvo;
 using namespace zarvo::ui;
+using testing::designChild;
 
 namespace {
 
@@ -57,7 +58,7 @@ private slots:
     HelpWindow window(state, nullptr);
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("Zarvo-Help"));
-    QCOMPARE(window.seeAlsoButton().text(), button);
+    QCOMPARE(designChild<QPushButton>(window, "cmdS").text(), button);
     QCOMPARE(window.pageView().document()->firstBlock().text(), heading);
     QCOMPARE(window.pageView().textCursor().position(), 0);
     QCOMPARE(window.focusWidget(), &window.pageView());
@@ -71,17 +72,17 @@ private slots:
     window.show();
     const QString introduction = window.pageView().toPlainText();
 
-    QTest::mouseClick(&window.seeAlsoButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdS"), Qt::LeftButton);
     QCOMPARE(state.inputResult, std::string("2"));
-    QCOMPARE(window.seeAlsoButton().text(), kToIntroduction);
+    QCOMPARE(designChild<QPushButton>(window, "cmdS").text(), kToIntroduction);
     QVERIFY(window.pageView().toPlainText().contains(QStringLiteral("COMMANDS AND MENUS")));
     // The main window's menus, the Returns menu with its item as the menu names it.
     QVERIFY(window.pageView().toPlainText().contains(
         QStringLiteral("RETURNS MENU:\n     * <Rates of Return ... >")));
 
-    QTest::mouseClick(&window.seeAlsoButton(), Qt::LeftButton);
+    QTest::mouseClick(&designChild<QPushButton>(window, "cmdS"), Qt::LeftButton);
     QCOMPARE(state.inputResult, std::string("1"));
-    QCOMPARE(window.seeAlsoButton().text(), kToCommands);
+    QCOMPARE(designChild<QPushButton>(window, "cmdS").text(), kToCommands);
     QCOMPARE(window.pageView().toPlainText(), introduction);
   }
 
@@ -124,7 +125,7 @@ private slots:
     if (byEsc) {
       QTest::keyClick(&window.pageView(), Qt::Key_Escape);
     } else {
-      QTest::mouseClick(&window.closeButton(), Qt::LeftButton);
+      QTest::mouseClick(&designChild<QPushButton>(window, "cmdOK"), Qt::LeftButton);
     }
     QVERIFY(!window.isVisible());
     QCOMPARE(state.inputResult, std::string());

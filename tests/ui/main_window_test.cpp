@@ -101,16 +101,16 @@ private:
   QString pathIn(const QString& name) const { return m_dir->filePath(name); }
 
   void verifyNoFileState() {
-    QCOMPARE(window().fileNameLine().text(), QStringLiteral(" --- NONE ---"));
-    QCOMPARE(textColour(window().fileNameLine()), QColor(255, 0, 0));
-    QCOMPARE(window().fileInfoLine().text(), QString());
+    QCOMPARE(designChild<QLabel>(window(), "lbl1").text(), QStringLiteral(" --- NONE ---"));
+    QCOMPARE(textColour(designChild<QLabel>(window(), "lbl1")), QColor(255, 0, 0));
+    QCOMPARE(designChild<QLabel>(window(), "lbl2").text(), QString());
     QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - "));
     QCOMPARE(state().MainCaption, std::string("Zarvo - "));
     for (MainCommand command : kAllCommands) {
       QVERIFY2(!window().button(command).isEnabled(),
                qPrintable(window().button(command).objectName()));
     }
-    QVERIFY(!window().evalUntilField().isEnabled());
+    QVERIFY(!designChild<DateField>(window(), "txtetd").isEnabled());
     QVERIFY(!designChild<QAction>(window(), "mnuDS").isEnabled());
     QVERIFY(!state().file);
   }
@@ -163,7 +163,8 @@ private slots:
     const QString notice = m_services->messages.messages.front().text;
     QVERIFY2(notice.contains(QStringLiteral("is opened read-only: Read-only file system")),
              qPrintable(notice));
-    QVERIFY(readOnly.fileInfoLine().text().endsWith(QStringLiteral("  -  read-only")));
+    QVERIFY(
+        designChild<QLabel>(readOnly, "lbl2").text().endsWith(QStringLiteral("  -  read-only")));
     QVERIFY(!readOnly.button(MainCommand::NewCard).isEnabled());
     QVERIFY(readOnly.button(MainCommand::Summary).isEnabled());
     QVERIFY(readOnly.button(MainCommand::TotalValue).isEnabled());
@@ -179,7 +180,8 @@ private slots:
     QCOMPARE(state().lesatz, 7);
     readOnly.showFileState();
     QCOMPARE(state().lesatz, 14);
-    QVERIFY(readOnly.fileInfoLine().text().endsWith(QStringLiteral("  -  read-only")));
+    QVERIFY(
+        designChild<QLabel>(readOnly, "lbl2").text().endsWith(QStringLiteral("  -  read-only")));
 
     // Nothing is written through it, whatever is asked.
     const QByteArray after = readFile(QString::fromStdString(path));
@@ -195,7 +197,7 @@ private slots:
     for (const char* item : {"mnuDN", "mnuDO", "mnuBe", "mnuH1", "mnuH2", "mnuIn"}) {
       QVERIFY2(designChild<QAction>(window(), item).isEnabled(), item);
     }
-    QCOMPARE(window().evalUntilField().text(), QStringLiteral("30.06.1995"));
+    QCOMPARE(designChild<DateField>(window(), "txtetd").text(), QStringLiteral("30.06.1995"));
   }
 
   // A portfolio deep in ordinary folders: the line keeps the file name and loses the middle
@@ -207,7 +209,7 @@ private slots:
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/Depot-Familie.ZRV");
     createPortfolio(path);
-    const QLabel& line = window().fileNameLine();
+    const QLabel& line = designChild<QLabel>(window(), "lbl1");
     QVERIFY2(line.fontMetrics().horizontalAdvance(path) > line.contentsRect().width(),
              "the path is wider than the line");
     QVERIFY2(line.text().contains(QChar(0x2026)) &&
@@ -224,7 +226,7 @@ private slots:
     const QString path = pathIn(QStringLiteral("Depot.ZRV"));
     // The date field looks disabled while no file is open: grey on grey, white once it opens.
     const auto fieldBackground = [this] {
-      DateField& field = window().evalUntilField();
+      DateField& field = designChild<DateField>(window(), "txtetd");
       return field.grab().toImage().pixelColor(field.width() - 6, field.height() / 2);
     };
     QCOMPARE(fieldBackground(), QColor(192, 192, 192));
@@ -234,13 +236,13 @@ private slots:
     QCOMPARE(m_services->chooser.asked, std::vector{PortfolioDialogKind::Create});
     QVERIFY(m_services->messages.messages.empty());
     QCOMPARE(QFileInfo(path).size(), 240);
-    QCOMPARE(window().fileNameLine().text(), path);
-    QCOMPARE(textColour(window().fileNameLine()), QColor(Qt::black));
+    QCOMPARE(designChild<QLabel>(window(), "lbl1").text(), path);
+    QCOMPARE(textColour(designChild<QLabel>(window(), "lbl1")), QColor(Qt::black));
     // The date in the short date form of every other date, with four digits for the year.
     const QDateTime modified = QFileInfo(path).lastModified();
     const QString changed = modified.date().toString(QStringLiteral("dd.MM.yyyy")) + u' ' +
                             QLocale::system().toString(modified.time(), QLocale::ShortFormat);
-    QCOMPARE(window().fileInfoLine().text(),
+    QCOMPARE(designChild<QLabel>(window(), "lbl2").text(),
              QStringLiteral("240 Bytes, last changed on ") + changed);
     QCOMPARE(window().windowTitle(), QStringLiteral("Zarvo - ") + path);
     QCOMPARE(state().MainCaption, "Zarvo - " + path.toStdString());
@@ -249,7 +251,7 @@ private slots:
     for (MainCommand command : kAllCommands) {
       QVERIFY(window().button(command).isEnabled());
     }
-    QVERIFY(window().evalUntilField().isEnabled());
+    QVERIFY(designChild<DateField>(window(), "txtetd").isEnabled());
     QVERIFY(designChild<QAction>(window(), "mnuDS").isEnabled());
     QCOMPARE(QApplication::focusWidget(), &window().button(MainCommand::Summary));
   }
@@ -264,7 +266,7 @@ private slots:
     designChild<QAction>(window(), "mnuDO").trigger();
     QVERIFY(m_services->messages.messages.empty());
     QCOMPARE(state().CurrentFile, path.toStdString());
-    QCOMPARE(window().fileNameLine().text(), path);
+    QCOMPARE(designChild<QLabel>(window(), "lbl1").text(), path);
     QVERIFY(window().button(MainCommand::Summary).isEnabled());
     QVERIFY(!QFileInfo::exists(pathIn(QStringLiteral("DATA1.ZRV"))));
     // The next dialog starts in the folder of what was created and then opened.
@@ -324,7 +326,7 @@ private slots:
     QVERIFY(m_services->messages.messages.empty());
     QVERIFY(window().button(MainCommand::Summary).isEnabled());
     // Shown as the system decodes the name, with a replacement character for the byte.
-    QCOMPARE(window().fileNameLine().text(), QFile::decodeName(bytes));
+    QCOMPARE(designChild<QLabel>(window(), "lbl1").text(), QFile::decodeName(bytes));
 
     // Wherever the mouse lets go, the drop reaches the window as the toolkit hands it on:
     // to the control under the mouse or the nearest one above it that takes drops.
@@ -398,7 +400,7 @@ private slots:
     report.remove(QChar(0x2060));
     QVERIFY2(report.contains(QStringLiteral("Sub_valdatei")), qPrintable(report));
     QVERIFY2(report.contains(path), qPrintable(report));
-    QCOMPARE(cameBack.fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+    QCOMPARE(designChild<QLabel>(cameBack, "lbl1").text(), QStringLiteral(" --- NONE ---"));
     QVERIFY(!state().file);
   }
 
@@ -421,7 +423,7 @@ private slots:
     QVERIFY(m_services->messages.messages.empty());
     QCOMPARE(state().CurrentFile, path.toStdString());
     QVERIFY(state().file);
-    QCOMPARE(window().fileNameLine().text(), path);
+    QCOMPARE(designChild<QLabel>(window(), "lbl1").text(), path);
   }
 
   void closePortfolioReturnsToTheNoFileState() {
@@ -449,7 +451,7 @@ private slots:
         &window().button(MainCommand::DividendsPie),
         &window().button(MainCommand::YearDevelopment),
         &window().button(MainCommand::TotalValue),
-        &window().evalUntilField(),
+        &designChild<DateField>(window(), "txtetd"),
     };
     QCOMPARE(QApplication::focusWidget(), order[0]);
     for (std::size_t i = 1; i < order.size(); ++i) {
@@ -497,7 +499,7 @@ private slots:
     QFETCH(QString, focus);
 
     createPortfolio(pathIn(QStringLiteral("DATES.ZRV")));
-    DateField& field = window().evalUntilField();
+    DateField& field = designChild<DateField>(window(), "txtetd");
     field.setFocus(Qt::TabFocusReason);
     field.clear();
     QTest::keyClicks(&field, typed);
@@ -513,7 +515,7 @@ private slots:
 
   void dateFieldIsYellowWithTheCaretAtTheEndWhileFocused() {
     createPortfolio(pathIn(QStringLiteral("YELLOW.ZRV")));
-    DateField& field = window().evalUntilField();
+    DateField& field = designChild<DateField>(window(), "txtetd");
     window().button(MainCommand::TotalValue).setFocus();
     QCOMPARE(field.palette().color(QPalette::Base), QColor(Qt::white));
 

@@ -174,8 +174,8 @@ private slots:
     QCOMPARE(window->windowTitle(), QString::fromStdString(caption));
 
     // Only the held card is asked for, with the total value's question and proposal.
-    QLineEdit& price = window->priceBox();
-    QLineEdit& rate = window->rateBox();
+    QLineEdit& price = designChild<QLineEdit>(*window, "txt1");
+    QLineEdit& rate = designChild<QLineEdit>(*window, "txt2");
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_VERIFY(price.hasFocus());
     QCOMPARE(text("lbl10"), QStringLiteral("Selling price:   "));

@@ -42,11 +42,11 @@ private slots:
     MainWindow* main = program.mainWindow();
     QVERIFY(main && main->isVisible());
     QCOMPARE(main->windowTitle(), QStringLiteral("Zarvo - "));
-    QCOMPARE(main->fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+    QCOMPARE(designChild<QLabel>(*main, "lbl1").text(), QStringLiteral(" --- NONE ---"));
     QVERIFY(!main->button(MainCommand::Summary).isEnabled());
     QCOMPARE(services.state.EvalUntil, services.clock.today());
     QCOMPARE(services.state.EvalFrom, *Date::fromYmd(100, 1, 1));
-    QCOMPARE(main->evalUntilField().text(), QStringLiteral("30.06.1995"));
+    QCOMPARE(designChild<DateField>(*main, "txtetd").text(), QStringLiteral("30.06.1995"));
     QVERIFY(!services.state.infoPanelShown);
     QCOMPARE(services.state.CurrencyUnit, std::string("€"));
     QVERIFY(services.messages.messages.empty());
@@ -115,7 +115,7 @@ private slots:
     } else {
       QCOMPARE(services.messages.messages.size(), 1u);
       QCOMPARE(services.messages.messages.front().text, path + QLatin1Char('\r') + refusal);
-      QCOMPARE(main->fileNameLine().text(), QStringLiteral(" --- NONE ---"));
+      QCOMPARE(designChild<QLabel>(*main, "lbl1").text(), QStringLiteral(" --- NONE ---"));
       QVERIFY(!main->button(MainCommand::Summary).isEnabled());
       QVERIFY(services.chooser.remembered.empty());
     }

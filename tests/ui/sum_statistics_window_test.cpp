@@ -263,8 +263,8 @@ private slots:
     QVERIFY(!designChild<QLabel>(window, "lblReading").isVisible());
     QVERIFY(!designChild<QLabel>(window, "lblTitle").isVisible());
     QVERIFY(!designChild<QLabel>(window, "lblCardNo").isVisible());
-    QVERIFY(!window.progressBar().isVisible());
-    QCOMPARE(window.progressBar().bar()->text, std::string("100%"));
+    QVERIFY(!designChild<ProgressBox>(window, "picbar").isVisible());
+    QCOMPARE(designChild<ProgressBox>(window, "picbar").bar()->text, std::string("100%"));
     QVERIFY(designChild<QPushButton>(window, "cmdDr").isEnabled());
     QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
     QVERIFY(designChild<QPushButton>(window, "cmdAbb").isDefault());
@@ -280,7 +280,7 @@ private slots:
     QVERIFY(designChild<QLabel>(window, "lblReading").isVisible());
     QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Cancel"));
     QVERIFY(!designChild<QPushButton>(window, "cmdDr").isEnabled());
-    QVERIFY(!window.progressBar().bar());
+    QVERIFY(!designChild<ProgressBox>(window, "picbar").bar());
 
     // After card 1 the user takes longer than a frame; the window shows the next card read,
     // card 3, because the deleted card 2 is passed over.
@@ -297,7 +297,9 @@ private slots:
         QTest::qWait(30);
       }
       seen.push_back({text("lblCardNo"), text("lblTitle"),
-                      window.progressBar().bar() ? window.progressBar().bar()->text : "",
+                      designChild<ProgressBox>(window, "picbar").bar()
+                          ? designChild<ProgressBox>(window, "picbar").bar()->text
+                          : "",
                       window.cursor().shape(), window.running()});
     });
     QSignalSpy finished(&window, &SumStatisticsWindow::finished);
@@ -321,7 +323,7 @@ private slots:
                                         "lblIncompleteTotal", "lblCompleteTotal"}) {
       QCOMPARE(text(name), QStringLiteral("0,00"));
     }
-    QVERIFY(!window.progressBar().bar());
+    QVERIFY(!designChild<ProgressBox>(window, "picbar").bar());
     QVERIFY(designChild<QPushButton>(window, "cmdDr").isEnabled());
     QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
   }
@@ -453,7 +455,7 @@ private slots:
 
     SumStatisticsWindow& window = openWindow();
     PaintCounter counter;
-    window.progressBar().installEventFilter(&counter);
+    designChild<ProgressBox>(window, "picbar").installEventFilter(&counter);
     QSignalSpy finished(&window, &SumStatisticsWindow::finished);
     QElapsedTimer windowClock;
     windowClock.start();

@@ -133,16 +133,16 @@ private slots:
     QCOMPARE(text("lbl6"), QStringLiteral("Number"));
     QCOMPARE(text("lbl14"),
              QStringLiteral("TOTAL as of ") + date() + QStringLiteral(", so far   €"));
-    QCOMPARE(m_window->cancelButton().text(), QStringLiteral("Cancel"));
-    QVERIFY(!m_window->priceBox().isEnabled());
-    QVERIFY(!m_window->rateBox().isEnabled());
+    QCOMPARE(designChild<QPushButton>(*m_window, "cmdAbb").text(), QStringLiteral("Cancel"));
+    QVERIFY(!designChild<QLineEdit>(*m_window, "txt1").isEnabled());
+    QVERIFY(!designChild<QLineEdit>(*m_window, "txt2").isEnabled());
   }
 
   void heldStocksAreAskedForOneByOne() {
     createPortfolio();
     TotalValueWindow& window = openAndStart();
-    QLineEdit& price = window.priceBox();
-    QLineEdit& rate = window.rateBox();
+    QLineEdit& price = designChild<QLineEdit>(window, "txt1");
+    QLineEdit& rate = designChild<QLineEdit>(window, "txt2");
     QCOMPARE(text("lbl2"), QStringLiteral("5"));
     QCOMPARE(text("lbl3"), QString::fromStdString(state().CurrentFile));
 
@@ -154,7 +154,7 @@ private slots:
     QCOMPARE(price.text(), QStringLiteral("97,55"));
     QCOMPARE(price.selectedText(), QStringLiteral("97,55"));
     QVERIFY(!rate.isEnabled());
-    QCOMPARE(window.progressBar().bar()->text, std::string("%"));
+    QCOMPARE(designChild<ProgressBox>(window, "picbar").bar()->text, std::string("%"));
     answer(price, QStringLiteral("110"));
     QCOMPARE(price.text(), QStringLiteral(" 110"));
     QVERIFY(!price.isEnabled());
@@ -166,7 +166,7 @@ private slots:
              QString::fromStdString("Total for   " + padded("Alpha Steel") + "   \xE2\x82\xAC"));
     QCOMPARE(text("lbl13"), QStringLiteral("2200,00"));
     QCOMPARE(text("lbl15"), QStringLiteral("2200,00"));
-    QCOMPARE(window.progressBar().bar()->text, std::string("20%"));
+    QCOMPARE(designChild<ProgressBox>(window, "picbar").bar()->text, std::string("20%"));
 
     // Card 2 is sold and card 3 deleted: next comes card 4, more sold than bought.
     QCOMPARE(text("lbl7"), QStringLiteral("4"));
@@ -192,8 +192,8 @@ private slots:
     QCOMPARE(text("lbl14"),
              QStringLiteral("GRAND TOTAL as of ") + date() + QStringLiteral(":   €"));
     QCOMPARE(text("lbl15"), QStringLiteral("2204,01"));
-    QCOMPARE(window.cancelButton().text(), QStringLiteral("Done"));
-    QVERIFY(!window.cancelButton().isEnabled());
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Done"));
+    QVERIFY(!designChild<QPushButton>(window, "cmdAbb").isEnabled());
     QVERIFY(text("lbl10").isEmpty());
     QVERIFY(price.text().isEmpty());
     QVERIFY(rate.text().isEmpty());
@@ -201,14 +201,14 @@ private slots:
     // Keys still being typed go nowhere: neither Esc nor Enter closes the window.
     QSignalSpy closed(&window, &TotalValueWindow::closed);
     QTest::keyClick(&window, Qt::Key_Escape);
-    QTest::keyClick(&window.rateBox(), Qt::Key_Return);
+    QTest::keyClick(&designChild<QLineEdit>(window, "txt2"), Qt::Key_Return);
     QTest::keyClicks(&window, QStringLiteral("12"));
     QVERIFY(finished.wait(2000));
     QCOMPARE(closed.count(), 0);
     QVERIFY(window.isVisible());
-    QCOMPARE(window.cancelButton().text(), QStringLiteral("Close"));
-    QVERIFY(window.cancelButton().isEnabled());
-    QVERIFY(!window.progressBar().isVisible());
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
+    QVERIFY(designChild<QPushButton>(window, "cmdAbb").isEnabled());
+    QVERIFY(!designChild<ProgressBox>(window, "picbar").isVisible());
     QVERIFY(rate.text().isEmpty());
 
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -251,9 +251,9 @@ private slots:
     m_services->saveNewCard("Alpha Steel", makeCard({purchase(10, -1000.5, 1995, 3, 15),
                                                      dividend(10, 25.0, 1995, 6, 1)}));
     TotalValueWindow& window = openAndStart();
-    answer(window.priceBox(), priceTyped);
-    QCOMPARE(window.priceBox().text(), priceShown);
-    answer(window.rateBox(), rateTyped);
+    answer(designChild<QLineEdit>(window, "txt1"), priceTyped);
+    QCOMPARE(designChild<QLineEdit>(window, "txt1").text(), priceShown);
+    answer(designChild<QLineEdit>(window, "txt2"), rateTyped);
     QCOMPARE(text("lbl13"), value);
     QCOMPARE(text("lbl15"), value);
     QCOMPARE(window.phase(), TotalValuePhase::Ending);
@@ -262,7 +262,7 @@ private slots:
   void enterOnAnEmptyBoxKeepsAsking() {
     createPortfolio();
     TotalValueWindow& window = openAndStart();
-    QLineEdit& price = window.priceBox();
+    QLineEdit& price = designChild<QLineEdit>(window, "txt1");
     QTest::keyClick(&price, Qt::Key_Backspace);
     QVERIFY(price.text().isEmpty());
     QTest::keyClick(&price, Qt::Key_Return);
@@ -284,8 +284,8 @@ private slots:
     QSignalSpy closed(&window, &TotalValueWindow::closed);
     faulty.clearLog();
     faulty.failNth(FsCall::Read, 1);
-    answer(window.priceBox(), QString());
-    answer(window.rateBox(), QString());
+    answer(designChild<QLineEdit>(window, "txt1"), QString());
+    answer(designChild<QLineEdit>(window, "txt2"), QString());
 
     QCOMPARE(closed.count(), 1);
     QVERIFY(!window.isVisible());
@@ -314,13 +314,13 @@ private slots:
     QVERIFY(beeped());
     QVERIFY(text("lbl7").isEmpty());
     QVERIFY(text("lbl10").isEmpty());
-    QVERIFY(!window.priceBox().isEnabled());
+    QVERIFY(!designChild<QLineEdit>(window, "txt1").isEnabled());
     QCOMPARE(text("lbl14"),
              QStringLiteral("GRAND TOTAL as of ") + date() + QStringLiteral(":   €"));
     QCOMPARE(text("lbl15"), QStringLiteral("0,00"));
-    QCOMPARE(window.cancelButton().text(), QStringLiteral("Done"));
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Done"));
     QVERIFY(finished.wait(2000));
-    QCOMPARE(window.cancelButton().text(), QStringLiteral("Close"));
+    QCOMPARE(designChild<QPushButton>(window, "cmdAbb").text(), QStringLiteral("Close"));
   }
 
   void leavingAtAQuestionStopsTheRun_data() {
@@ -339,12 +339,13 @@ private slots:
     TotalValueWindow& window = openAndStart();
     QSignalSpy closed(&window, &TotalValueWindow::closed);
     if (question == Question::Rate) {
-      answer(window.priceBox(), QStringLiteral("110"));
+      answer(designChild<QLineEdit>(window, "txt1"), QStringLiteral("110"));
     }
-    QLineEdit& box = question == Question::Price ? window.priceBox() : window.rateBox();
+    QLineEdit& box = question == Question::Price ? designChild<QLineEdit>(window, "txt1")
+                                                 : designChild<QLineEdit>(window, "txt2");
     switch (leaving) {
     case Leaving::CancelButton:
-      QTest::mouseClick(&window.cancelButton(), Qt::LeftButton);
+      QTest::mouseClick(&designChild<QPushButton>(window, "cmdAbb"), Qt::LeftButton);
       break;
     case Leaving::Escape:
       QTest::keyClick(&box, Qt::Key_Escape);
