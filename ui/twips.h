@@ -39,10 +39,12 @@ struct TwipsPoint {
 // may have half twips; they are rounded when turned into pixels.
 TwipsPoint CenterOnScreen(double width, double height);
 
-// Places a top-level window with the outer top-left corner of its frame at the given point and
-// a client area of the given size. The layouts give every control's position from the top
-// left of the client area and fit inside the size they give, so that size is kept for the
-// client and the window decorations are added around it.
+// Places a top-level window at the given point with a client area of the given size. The
+// layouts give every control's position from the top left of the client area and fit inside
+// the size they give, so that size is kept for the client and the window decorations are added
+// around it. The point is the frame's outer top-left corner for a window that has no native
+// window yet, and the client area's for one that has. Whenever the window is shown, a frame
+// that would stand beyond the top or the left edge of the screen is moved onto it.
 void placeWindow(QWidget& window, TwipsPoint outerTopLeft, double width, double height);
 
 // placeWindow at CenterOnScreen: how every window except the help window opens.

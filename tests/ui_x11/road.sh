@@ -5,9 +5,11 @@
 # and the title: the box keeps the keyboard, no key is lost, and a selected proposal stays
 # selected, so that what is typed replaces it), the card printed, saved through the save
 # prompt (after a click on the card beside it, which gives the keyboard back to the prompt;
-# neither window offers maximising, and the prompt comes back when minimised), the summary printed, the one-year chart printed, and the program left through File,
-# Exit. The file is then read with zrvtool and the printouts
-# with pdftotext and pdfinfo. Screenshots of every step stay in WORK/shots for a look.
+# neither window offers maximising, and the prompt comes back when minimised), the summary
+# printed, the one-year chart printed, the rates of return opened, and the program left through
+# File, Exit. Every window met has its whole frame, caption and all, on the screen. The file is
+# then read with zrvtool and the printouts with pdftotext and pdfinfo. Screenshots of every step
+# stay in WORK/shots for a look.
 #
 # usage: road.sh ROAD_PROGRAM ZRVTOOL WORK
 set -euo pipefail
@@ -69,18 +71,33 @@ shot() {
   import -window root "$work/shots/$(printf '%02d' "$shot_count")-$1.png" 2>/dev/null
 }
 
-# Waits until the window that has the keyboard has a name matching the pattern.
+# Waits until the window that has the keyboard has a name matching the pattern, and checks that
+# its whole frame, the caption above all, is on the screen.
 wait_active() {
   local name=""
   for _ in $(seq 200); do
     name=$(xdotool getactivewindow getwindowname 2>/dev/null || true)
     if [[ $name =~ $1 ]]; then
       sleep 0.2
+      frame_on_screen "$name"
       return 0
     fi
     sleep 0.1
   done
   fail "no active window named /$1/ (the active one: '$name')"
+}
+
+# The frame's left and top are the client area's less the extents the window manager gives it.
+frame_on_screen() {
+  local id x y extents left top
+  id=$(xdotool getactivewindow)
+  read -r x y < <(xwininfo -id "$id" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+  extents=$(xprop -id "$id" _NET_FRAME_EXTENTS)
+  [[ $extents =~ =\ ([0-9]+),\ [0-9]+,\ ([0-9]+), ]] || fail "'$1' has no frame extents: $extents"
+  left=$((x - BASH_REMATCH[1]))
+  top=$((y - BASH_REMATCH[2]))
+  ((left >= 0 && top >= 0)) || fail "the frame of '$1' starts at $left,$top, off the screen"
 }
 
 # Left, top, width and height of the active window's client area on the screen.
@@ -230,6 +247,16 @@ done
 keys Escape
 wait_active "^Zarvo - .*DEPOT.ZRV$"
 shot back-home
+
+# Returns, Rates of Return: the explanation, then the window, the tallest of all, which asks
+# for the held stock's price; Esc leaves it at the question.
+keys alt+r r
+wait_active '^Zarvo-Rates of Return$'
+keys Return
+wait_active '^Zarvo-Rates of Return - .*DEPOT.ZRV$'
+shot rates-of-return
+keys Escape
+wait_active "^Zarvo - .*DEPOT.ZRV$"
 
 keys alt+f e
 for _ in $(seq 100); do
