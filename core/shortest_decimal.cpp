@@ -23,7 +23,7 @@ constexpr double kFloatThousandths = 8192.0;
 // The two digits of every number below 100.
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
-  for (int value = 0; value < 100; ++value) {
+  for (std::size_t value = 0; value < 100; ++value) {
     pairs[2 * value] = static_cast<char>('0' + value / 10);
     pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
   }

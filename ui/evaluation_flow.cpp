@@ -93,20 +93,7 @@ void EvaluationFlow::openTotalValue() {
 void EvaluationFlow::openReturns() {
   // Leaving it brings the main window back on the total value, whose questions the window
   // asked.
-  if (m_returns) {
-    m_returns->raise();
-    return;
-  }
-  if (!explain(kReturnsWindowName, returnsExplanation(), MainCommand::TotalValue)) {
-    return;
-  }
-  m_returns = new ReturnsWindow(m_services);
-  m_returns->setAttribute(Qt::WA_DeleteOnClose);
-  connect(m_returns.data(), &ReturnsWindow::closed, this,
-          [this] { m_main.returnTo(MainCommand::TotalValue); });
-  m_returns->open();
-  beginEvaluation();
-  m_returns->start();
+  openEvaluation(m_returns, kReturnsWindowName, returnsExplanation(), MainCommand::TotalValue);
 }
 
 EvaluationFlow& installEvaluationFlow(MainWindow& main, Services services) {
