@@ -417,10 +417,6 @@ void ChartWindow::leave() {
   Q_EMIT closed();
 }
 
-ProgressBox& ChartWindow::progressBar() {
-  return *m_bar;
-}
-
 void ChartWindow::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
   case Qt::Key_Escape:

@@ -71,8 +71,6 @@ public:
   // Whether the window has been left (by its cancel button, the desktop or a failure).
   bool hasLeft() const { return m_leaving; }
 
-  ProgressBox& progressBar();
-
 Q_SIGNALS:
   // The window is going: the main window takes over. Sent before the window closes.
   void closed();

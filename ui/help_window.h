@@ -39,7 +39,6 @@ public:
   HelpWindow(PortfolioState& state, QWidget* parent);
 
   std::optional<HelpPage> page() const { return m_page; }
-  HelpPageView& pageView() { return *m_text; }
 
   // Esc: the Close button is also the cancel button.
   void reject() override;

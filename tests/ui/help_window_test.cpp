@@ -21,6 +21,11 @@ namespace {
 const QString kToCommands = QStringLiteral("SEE ALSO:  Commands and Menus ...");
 const QString kToIntroduction = QStringLiteral("SEE ALSO:  Introduction ...");
 
+// The page's text, found by its design name.
+HelpPageView& pageOf(const HelpWindow& window) {
+  return designChild<HelpPageView>(window, "txtH");
+}
+
 QStringList linesOf(HelpPage page) {
   const QString text = QString::fromStdString(helpPageText(page));
   QStringList lines = text.split(QStringLiteral("\r\n"));
@@ -59,9 +64,9 @@ private slots:
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("Zarvo-Help"));
     QCOMPARE(designChild<QPushButton>(window, "cmdS").text(), button);
-    QCOMPARE(window.pageView().document()->firstBlock().text(), heading);
-    QCOMPARE(window.pageView().textCursor().position(), 0);
-    QCOMPARE(window.focusWidget(), &window.pageView());
+    QCOMPARE(pageOf(window).document()->firstBlock().text(), heading);
+    QCOMPARE(pageOf(window).textCursor().position(), 0);
+    QCOMPARE(window.focusWidget(), &pageOf(window));
     QCOMPARE(state.MainCaption, std::string("Zarvo-Card - X"));
   }
 
@@ -70,20 +75,20 @@ private slots:
     state.inputResult = "1";
     HelpWindow window(state, nullptr);
     window.show();
-    const QString introduction = window.pageView().toPlainText();
+    const QString introduction = pageOf(window).toPlainText();
 
     QTest::mouseClick(&designChild<QPushButton>(window, "cmdS"), Qt::LeftButton);
     QCOMPARE(state.inputResult, std::string("2"));
     QCOMPARE(designChild<QPushButton>(window, "cmdS").text(), kToIntroduction);
-    QVERIFY(window.pageView().toPlainText().contains(QStringLiteral("COMMANDS AND MENUS")));
+    QVERIFY(pageOf(window).toPlainText().contains(QStringLiteral("COMMANDS AND MENUS")));
     // The main window's menus, the Returns menu with its item as the menu names it.
-    QVERIFY(window.pageView().toPlainText().contains(
+    QVERIFY(pageOf(window).toPlainText().contains(
         QStringLiteral("RETURNS MENU:\n     * <Rates of Return ... >")));
 
     QTest::mouseClick(&designChild<QPushButton>(window, "cmdS"), Qt::LeftButton);
     QCOMPARE(state.inputResult, std::string("1"));
     QCOMPARE(designChild<QPushButton>(window, "cmdS").text(), kToCommands);
-    QCOMPARE(window.pageView().toPlainText(), introduction);
+    QCOMPARE(pageOf(window).toPlainText(), introduction);
   }
 
   void typingChangesNothingAndLeftRightDoNotMove() {
@@ -93,7 +98,7 @@ private slots:
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QPlainTextEdit& view = window.pageView();
+    QPlainTextEdit& view = pageOf(window);
     const QString before = view.toPlainText();
 
     QTest::keyClick(&view, Qt::Key_Down);
@@ -123,7 +128,7 @@ private slots:
     HelpWindow window(state, nullptr);
     window.show();
     if (byEsc) {
-      QTest::keyClick(&window.pageView(), Qt::Key_Escape);
+      QTest::keyClick(&pageOf(window), Qt::Key_Escape);
     } else {
       QTest::mouseClick(&designChild<QPushButton>(window, "cmdOK"), Qt::LeftButton);
     }
@@ -162,7 +167,7 @@ private slots:
       HelpWindow window(state, nullptr);
       window.show();
       QVERIFY(QTest::qWaitForWindowExposed(&window));
-      QPlainTextEdit& view = window.pageView();
+      QPlainTextEdit& view = pageOf(window);
       const int room = view.viewport()->width() -
                        2 * static_cast<int>(std::ceil(view.document()->documentMargin()));
       for (int line = 0; line < 2; ++line) {
