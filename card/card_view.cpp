@@ -206,6 +206,104 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, SlotSet within, Car
   return Sub_totals(card);
 }
 
+namespace {
+
+// The places of placeSlots, followed slot by slot, and the totals of sumLines made as the
+// places fill: a kept slot takes the next place, and the lines are counted and summed from
+// place 1 up to the first kept slot without a kind word. A carry-over line left alone in place
+// 1 when a group's second slot is passed is dropped again, and with it everything summed so
+// far, which is that line. keeps(i, slot) says whether the period keeps slot i by its date.
+template <class Keeps>
+TotalsFindings sumSlots(const StoredCard& stored, std::size_t slots, Keeps keeps, Card& card) {
+  stored.copyTitleInto(card.title);
+  card.changed = 0;
+  card.yieldPa = stored.yieldPa();
+  card.saleDay = card.yieldPa != 0.0f ? -1 : 0;
+  card.lastPurchaseDate.reset();
+  static_assert(static_cast<int>(LineKind::None) == 0 &&
+                static_cast<int>(LineKind::CarryOver) == 4);
+  constexpr std::array<std::int32_t, 5> kShareSign = {0, 1, -1, 0, 0};
+  std::array<float, 5> sums{};
+  std::int32_t shares = 0;
+  float sumCarry = 0.0f;
+  int kept = 0;
+  int zend = 0;
+  bool counting = true;
+  bool carryOverFirst = false;
+  const auto take = [&](std::size_t i, const std::uint8_t* at, std::size_t position) {
+    const char code = static_cast<char>(at[file_format_detail::kCodeOffset]);
+    // A carry-over line in a first slot does not depend on the period.
+    if (keeps(i, at) || (position == 0 && code == 'U')) {
+      const LineKind kind = kindFromFileCode(code);
+      const float lineTotal =
+          file_format_detail::slotFloat32(at, file_format_detail::kLineTotalOffset);
+      if (kept == 0) {
+        carryOverFirst = code == 'U';
+        sumCarry = kind == LineKind::CarryOver ? lineTotal : 0.0f;
+      }
+      ++kept;
+      counting = counting && kind != LineKind::None;
+      if (counting) {
+        const auto bucket = static_cast<std::size_t>(kind);
+        totals_detail::addToSum(sums[bucket], static_cast<double>(lineTotal));
+        shares += kShareSign[bucket] *
+                  file_format_detail::slotInt16(at, file_format_detail::kNumberOffset);
+        ++zend;
+      }
+    }
+    if (position == 1 && kept == 1 && carryOverFirst) {
+      kept = 0;
+      zend = 0;
+      sumCarry = 0.0f;
+    }
+  };
+  std::size_t i = 0;
+  // Whole line group records three slots at a time, the slot's place in its record known.
+  for (; i + kLineSlotsPerRecord <= slots; i += kLineSlotsPerRecord) {
+    const std::uint8_t* record = stored.bytes.data() + kSlotStarts[i];
+    take(i, record, 0);
+    take(i + 1, record + kLineSlotSize, 1);
+    take(i + 2, record + 2 * kLineSlotSize, 2);
+  }
+  for (; i < slots; ++i) {
+    take(i, stored.bytes.data() + kSlotStarts[i], i % kLineSlotsPerRecord);
+  }
+  // The empty slots after them: a group's second slot among them drops the carry-over line
+  // left alone as well.
+  if (slots + 2 <= kMaxLines && kept == 1 && carryOverFirst) {
+    zend = 0;
+    sumCarry = 0.0f;
+  }
+  card.zend = static_cast<std::int16_t>(zend);
+  card.sumCarry = sumCarry;
+  card.sumPurchases = sums[static_cast<std::size_t>(LineKind::Purchase)];
+  card.sumSales = sums[static_cast<std::size_t>(LineKind::Sale)];
+  card.sumDividends = sums[static_cast<std::size_t>(LineKind::DividendFee)];
+  TotalsFindings findings;
+  totals_detail::finishTotals(shares, card, findings, CardFigures::SumsOnly);
+  return findings;
+}
+
+} // namespace
+
+TotalsFindings sumCardAsEvaluated(const StoredCard& stored, std::size_t slots, SlotSet within,
+                                  Card& card) {
+  return sumSlots(
+      stored, slots,
+      [within](std::size_t i, const std::uint8_t*) { return (within >> i & 1U) != 0; }, card);
+}
+
+TotalsFindings sumPlainCardAsEvaluated(const StoredCard& stored, std::size_t slots,
+                                       const SlotPeriod& period, Card& card) {
+  if (period.untilKey < period.fromKey) {
+    return sumCardAsEvaluated(stored, slots, 0, card);
+  }
+  const PlainSlotDates dates(period);
+  return sumSlots(
+      stored, slots, [&dates](std::size_t, const std::uint8_t* at) { return dates.within(at); },
+      card);
+}
+
 TotalsFindings totalCardAsEvaluated(const StoredCard& stored, SlotSet within, Card& card,
                                     CardFigures figures) {
   const SlotPlaces places = placeSlots(stored, within, CarryOverRule::AsStored);

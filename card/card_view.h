@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ namespace zarvo {
 // core/stored_card.h, kept out of this header: its member slots is a keyword of Qt code that
 // includes the card view.
 struct StoredCard;
+struct SlotPeriod;
 
 inline constexpr int kTotalsCells = 21;
 
@@ -124,6 +126,16 @@ TotalsFindings loadCardAsEvaluated(const StoredCard& stored, std::uint32_t withi
 // whose evaluation shows only sums leaves out the figures it never shows (CardFigures).
 TotalsFindings totalCardAsEvaluated(const StoredCard& stored, std::uint32_t within, Card& card,
                                     CardFigures figures = CardFigures::All);
+// The same with CardFigures::SumsOnly, in one pass over the first slots of the card, of which
+// only the kept ones are read; the slots from there on must be empty ones (slotsOfUsedRecords
+// or the decode's busySlots give such a count). The slots need not be decoded: the walks that
+// show only sums total every card this way.
+TotalsFindings sumCardAsEvaluated(const StoredCard& stored, std::size_t slots, std::uint32_t within,
+                                  Card& card);
+// The same within a period, each slot dated as it is read, for a date maker that reads plain
+// numbers: sumCardAsEvaluated(stored, slots, plainSlotsWithin(stored, slots, period), card).
+TotalsFindings sumPlainCardAsEvaluated(const StoredCard& stored, std::size_t slots,
+                                       const SlotPeriod& period, Card& card);
 
 // The title as a label shows it literally: every "&" doubled, so none is taken as an access
 // key. The edited title is shown through this too.

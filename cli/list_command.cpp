@@ -14,9 +14,27 @@
 #include "core/windows1252.h"
 #include "evaluation/summary.h"
 #include "evaluation/summary_sort.h"
+#include "evaluation/summary_threads.h"
 
 namespace zarvo::cli {
 namespace {
+
+// The most bytes a line of the list takes in the text output, its line end included.
+constexpr std::size_t kLineRoom = kSummaryLineWidth * kMostVisibleBytesPerByte + 1;
+
+// The text of the lines at the places from begin to end of the list's order, at at; gives the
+// end. The entries are read in no order of memory, so each is asked for a few lines ahead.
+char* writeListLines(char* at, const std::vector<SummaryEntry>& entries,
+                     const std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end) {
+  for (std::size_t place = begin; place < end; ++place) {
+    if (place + kSummaryReadAhead < order.size()) {
+      __builtin_prefetch(&entries[order[place + kSummaryReadAhead]]);
+    }
+    at = writeVisibleTitle(at, entries[order[place]].line());
+    *at++ = '\n';
+  }
+  return at;
+}
 
 int listCommand(Invocation& call) {
   const std::optional<EvaluationOptions> options =
@@ -46,13 +64,24 @@ int listCommand(Invocation& call) {
     return entries[order[place]];
   };
   if (!json) {
+    // Reading the entries in the list's order is most of the writing's time, each read one
+    // the memory cannot have ready: a large list's lines are made by several threads at once.
+    constexpr std::size_t kLinesPerBlock = 4096;
+    if (const unsigned threads = summaryThreadsFor(order.size());
+        threads > 1 && makeSummaryTextInOrder(
+                           order.size(), kLinesPerBlock, kLineRoom, threads,
+                           [&entries, &order](char* at, std::size_t begin, std::size_t end) {
+                             return writeListLines(at, entries, order, begin, end);
+                           },
+                           [&call](const char* bytes, std::size_t size) {
+                             call.out.write(bytes, static_cast<std::streamsize>(size));
+                           })) {
+      return kSuccess;
+    }
     // A line for every card of the file: written into the piece, not as a string each.
     OutputPiece piece(call.out);
     for (std::size_t place = 0; place < order.size(); ++place) {
-      char* at = piece.room(kSummaryLineWidth * kMostVisibleBytesPerByte + 1);
-      at = writeVisibleTitle(at, inOrder(place).line());
-      *at++ = '\n';
-      piece.done(at);
+      piece.done(writeListLines(piece.room(kLineRoom), entries, order, place, place + 1));
     }
     piece.flush();
     return kSuccess;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
-#include <limits>
 #include <ostream>
 #include <utility>
+
+#include "evaluation/total_value.h"
 
 namespace zarvo::cli {
 namespace {
@@ -23,15 +25,60 @@ std::size_t splitAtTabs(std::string_view text, std::array<std::string_view, 4>& 
   }
 }
 
-} // namespace
+// The lines of a file in turn, read a block at a time: a line is a view into the bytes read,
+// valid until the next call. The unfinished line at a block's end is kept for the next block,
+// so a line longer than a block makes the bytes held grow to hold it.
+class LineReader {
+public:
+  explicit LineReader(std::istream& in) : m_in(in), m_bytes(kBlock, '\0') {}
 
-void Prices::add(std::int32_t card, std::int32_t line, std::string_view price,
-                 std::string_view rate) {
-  m_entries.push_back(Entry{card, line, m_text.size(), static_cast<std::uint32_t>(price.size()),
-                            static_cast<std::uint32_t>(rate.size())});
-  m_text += price;
-  m_text += rate;
-}
+  // The next line without its line feed; nothing at the end of the file or once a read fails.
+  std::optional<std::string_view> next() {
+    for (;;) {
+      const char* start = m_bytes.data() + m_begin;
+      if (const void* feed = std::memchr(start, '\n', m_end - m_begin)) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
+        m_begin += length + 1;
+        return std::string_view(start, length);
+      }
+      if (m_atEnd) {
+        if (m_begin == m_end) {
+          return std::nullopt;
+        }
+        // The last line, without a line feed after it.
+        const std::string_view last(start, m_end - m_begin);
+        m_begin = m_end;
+        return last;
+      }
+      fill();
+    }
+  }
+
+private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  // Moves the unfinished line to the front and reads the next block after it.
+  void fill() {
+    std::memmove(m_bytes.data(), m_bytes.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_begin = 0;
+    if (m_bytes.size() < m_end + kBlock) {
+      m_bytes.resize(m_end + kBlock);
+    }
+    m_in.read(m_bytes.data() + m_end, static_cast<std::streamsize>(kBlock));
+    const std::streamsize got = m_in.gcount();
+    m_end += static_cast<std::size_t>(got);
+    m_atEnd = !m_in || got == 0;
+  }
+
+  std::istream& m_in;
+  std::string m_bytes;
+  std::size_t m_begin = 0;
+  std::size_t m_end = 0;
+  bool m_atEnd = false;
+};
+
+} // namespace
 
 std::optional<const Prices::Entry*> Prices::sortAndFindRepeat() {
   const auto before = [](const Entry& a, const Entry& b) {
@@ -65,21 +112,25 @@ std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
     call.err << "zrvtool: cannot read " << path << "\n";
     return std::nullopt;
   }
+  // Asked once: every answer of the file is read with it.
+  const std::string separator = call.settings.decimalSeparator();
+  const float leftOutRate = readAnswer(kRateProposal, separator);
   Prices prices;
+  LineReader lines(file);
   std::array<std::string_view, 4> fields;
-  std::string text;
   std::string cardText;
   std::optional<std::pair<int, std::string>> fault; // line and why
-  for (int lineNumber = 1; std::getline(file, text); ++lineNumber) {
+  int lineNumber = 1;
+  for (std::optional<std::string_view> line; (line = lines.next()); ++lineNumber) {
+    std::string_view text = *line;
     if (!text.empty() && text.back() == '\r') {
-      text.pop_back();
+      text.remove_suffix(1);
     }
-    if (text.find_first_not_of(" \t") == std::string::npos) {
+    if (text.find_first_not_of(" \t") == std::string_view::npos) {
       continue;
     }
     const std::size_t count = splitAtTabs(text, fields);
-    // The held answers keep their lengths in 32 bits; no price line comes near that.
-    if (count < 2 || count > 3 || text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (count < 2 || count > 3) {
       fault = {lineNumber, "expected CARD<TAB>PRICE[<TAB>RATE]"};
       break;
     }
@@ -93,7 +144,10 @@ std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
       fault = {lineNumber, "no price"};
       break;
     }
-    prices.add(*card, lineNumber, fields[1], count == 3 ? fields[2] : std::string_view());
+    // An empty rate is the proposal, as an empty box would be.
+    const bool rateGiven = count == 3 && !fields[2].empty();
+    prices.add(Prices::Entry{*card, lineNumber, readAnswer(fields[1], separator),
+                             rateGiven ? readAnswer(fields[2], separator) : leftOutRate});
   }
   if (!fault && file.bad()) {
     call.err << "zrvtool: cannot read " << path << "\n";

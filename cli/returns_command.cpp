@@ -148,6 +148,7 @@ int returnsCommand(Invocation& call) {
   }
   setEvaluationPeriod(state, *options, SystemClock());
   const RegionalSettings& settings = call.settings;
+  const std::string separator = settings.decimalSeparator();
   ReturnsOutput output(call.out, settings, options->json);
   output.begin(state);
   // A held card is valued as the total value run values it when its two questions are
@@ -156,10 +157,9 @@ int returnsCommand(Invocation& call) {
       state, settings,
       [&](const Card& card) -> Result<double> {
         const Prices::Entry* line = prices.at(card.cardNumber());
-        const float price = line ? readAnswer(prices.price(*line), settings)
-                                 : readAnswer(priceProposal(card.effAvgPrice, settings), settings);
-        const float rate =
-            readAnswer(line && line->rateLength > 0 ? prices.rate(*line) : kRateProposal, settings);
+        const float price =
+            line ? line->price : proposedPrice(card.effAvgPrice, separator, settings);
+        const float rate = line ? line->rate : readAnswer(kRateProposal, separator);
         return static_cast<double>(stockValue(card.sumanz, price, rate));
       },
       [&](const WalkedCard& walked) {

@@ -2,8 +2,12 @@
 // the window's two boxes, and are handed to the same run as the window's answers: a held card
 // without a line gets the window's proposals, as if Enter had been pressed twice.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,6 +22,7 @@
 #include "cli/prices_file.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
+#include "core/display_columns.h"
 #include "core/format_decimals.h"
 #include "core/shortest_decimal.h"
 #include "core/value_format.h"
@@ -34,61 +39,151 @@ constexpr const char* kValueSynopsis = "value FILE PRICES [--until DATE] [--json
 // numbers whose plain form is long.
 constexpr std::size_t kMostRowText = 512;
 
-template <class Integer> char* putWhole(char* at, Integer value, int width) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  const auto length = static_cast<int>(end - digits);
-  for (int i = length; i < width; ++i) {
+// The two digits of every number below 100.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t value = 0; value < 100; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+  }
+  return pairs;
+}();
+
+int digitCount(std::uint64_t value) {
+  int count = 1;
+  for (std::uint64_t bound = 10; count < 20 && value >= bound; bound *= 10) {
+    ++count;
+  }
+  return count;
+}
+
+// The count digits of value, ending at end, two at a time from the last.
+void putDigitsBefore(char* end, std::uint64_t value) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (value >= 10) {
+    std::memcpy(end - 2, kDigitPairs.data() + 2 * value, 2);
+  } else {
+    end[-1] = static_cast<char>('0' + value);
+  }
+}
+
+char* putBlanks(char* at, std::size_t columns, std::size_t width) {
+  for (std::size_t i = columns; i < width; ++i) {
     *at++ = ' ';
   }
-  return put(at, std::string_view(digits, static_cast<std::size_t>(length)));
+  return at;
+}
+
+// A whole number right-aligned in width columns.
+char* putWhole(char* at, std::int64_t value, std::size_t width) {
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto length = static_cast<std::size_t>(digitCount(magnitude) + (value < 0 ? 1 : 0));
+  at = putBlanks(at, length, width);
+  if (value < 0) {
+    *at = '-';
+  }
+  putDigitsBefore(at + length, magnitude);
+  return at + length;
 }
 
 char* putRight(char* at, std::string_view text, std::size_t width) {
   if (!isPlainAscii(text)) {
     return put(at, alignRight(std::string(text), width));
   }
-  for (std::size_t i = text.size(); i < width; ++i) {
-    *at++ = ' ';
-  }
-  return put(at, text);
+  return put(putBlanks(at, text.size(), width), text);
 }
 
 // The price and the rate as the price box shows them, without the blank before a positive
-// value: "0", "12.5".
+// value: "0", "12.5". The digits are ASCII.
 char* putDecimal(char* at, float value, std::size_t width) {
   char text[kShortestFixedRoom];
   const char* end = value == 0.0f ? text + 1 : writeShortestFixed(text, value);
   if (value == 0.0f) {
     text[0] = '0';
   }
-  return putRight(at, std::string_view(text, static_cast<std::size_t>(end - text)), width);
+  const auto length = static_cast<std::size_t>(end - text);
+  return put(putBlanks(at, length, width), std::string_view(text, length));
 }
 
 // The title without its trailing blanks, left-aligned in 26 columns. Every stored byte is one
 // character of one column in its visible form (a letter, a control picture, the replacement
-// sign), so the blanks after it are counted in bytes of the title.
+// sign), and a blank stays a blank: so a title of at most 26 bytes is its visible form in
+// full, trailing blanks included, and the blanks after it.
 char* putTitle(char* at, const std::string& title) {
+  if (title.size() <= 26) {
+    return putBlanks(writeVisibleTitle(at, title), title.size(), 26);
+  }
   const std::size_t length = title.find_last_not_of(' ') + 1;
   at = writeVisibleTitle(at, std::string_view(title).substr(0, length));
-  for (std::size_t column = length; column < 26; ++column) {
-    *at++ = ' ';
-  }
-  return at;
+  return putBlanks(at, length, 26);
 }
 
-// The value column: the "Fixed" pattern (FormatValue) with the separator asked once.
-char* putFixed(char* at, float value, const RegionalSettings& settings, std::string_view separator,
-               std::size_t width) {
-  char text[kSmallDecimalsRoom];
-  if (const char* end = writeSmallDecimals(text, static_cast<double>(value), 2, separator)) {
-    return putRight(at, std::string_view(text, static_cast<std::size_t>(end - text)), width);
-  }
-  return putRight(at, FormatValue(static_cast<double>(value), Pattern::Fixed, settings), width);
-}
+// The value column: the "Fixed" pattern (FormatValue), the separator asked once.
+class FixedColumn {
+public:
+  explicit FixedColumn(const RegionalSettings& settings)
+      : m_settings(settings), m_separator(settings.decimalSeparator()),
+        m_separatorColumns(displayColumns(m_separator)) {}
 
-void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSettings& settings,
-                 std::string_view separator) {
+  char* put(char* at, float value, std::size_t width) const {
+    if (char* end = putSmall(at, value, width)) {
+      return end;
+    }
+    return putRight(at, FormatValue(static_cast<double>(value), Pattern::Fixed, m_settings), width);
+  }
+
+private:
+  // The common values: the value rounded to cents from its exact binary value, a cent's half
+  // away from zero; nullptr with nothing written for the others (beyond 2^53, not finite,
+  // a separator longer than a few bytes).
+  char* putSmall(char* at, float value, std::size_t width) const {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto biased = static_cast<int>((bits >> 23) & 0xff);
+    if (biased >= 127 + 53 || m_separator.size() > kMostSeparatorBytes) {
+      return nullptr;
+    }
+    const std::uint32_t fraction = bits & 0x7fffff;
+    const std::uint64_t mantissa = biased == 0 ? fraction : fraction | 0x800000;
+    // |value| = mantissa / 2^shift, shift at least 150 - 179 = -29
+    const int shift = biased == 0 ? 149 : 150 - biased;
+    const std::uint64_t scaled = mantissa * 100;
+    std::uint64_t cents = 0;
+    if (shift <= 0) {
+      cents = scaled << -shift;
+    } else if (shift < 64) {
+      cents = scaled >> shift;
+      if ((scaled >> (shift - 1)) & 1) {
+        ++cents;
+      }
+    }
+    const bool minus = (bits >> 31) != 0 && cents != 0;
+    const std::uint64_t whole = cents / 100;
+    const int wholeDigits = digitCount(whole);
+    const std::size_t columns =
+        static_cast<std::size_t>(wholeDigits + 2 + (minus ? 1 : 0)) + m_separatorColumns;
+    at = putBlanks(at, columns, width);
+    if (minus) {
+      *at++ = '-';
+    }
+    at += wholeDigits;
+    putDigitsBefore(at, whole);
+    std::memcpy(at, m_separator.data(), m_separator.size());
+    at += m_separator.size();
+    std::memcpy(at, kDigitPairs.data() + 2 * (cents % 100), 2);
+    return at + 2;
+  }
+
+  const RegionalSettings& m_settings;
+  std::string m_separator;
+  std::size_t m_separatorColumns;
+};
+
+void putValueRow(OutputPiece& out, const ValuedStock& stock, const FixedColumn& fixed) {
   char* at = out.room(kMostRowText);
   at = putWhole(at, stock.card, 9);
   at = put(at, "  ");
@@ -96,7 +191,7 @@ void putValueRow(OutputPiece& out, const ValuedStock& stock, const RegionalSetti
   at = putWhole(at, stock.sumanz, 8);
   at = putDecimal(at, stock.price, 16);
   at = putDecimal(at, stock.rate, 10);
-  at = putFixed(at, stock.value, settings, separator, 14);
+  at = fixed.put(at, stock.value, 14);
   *at++ = '\n';
   out.done(at);
 }
@@ -130,8 +225,7 @@ void putValueJsonRow(OutputPiece& out, const ValuedStock& stock, bool first) {
 class ValueOutput {
 public:
   ValueOutput(std::ostream& out, const RegionalSettings& settings, bool json)
-      : m_piece(out), m_settings(settings), m_separator(settings.decimalSeparator()), m_json(json) {
-  }
+      : m_piece(out), m_fixed(settings), m_json(json) {}
 
   void begin(const TotalValueView& view, Date until) {
     if (m_json) {
@@ -152,7 +246,7 @@ public:
     if (m_json) {
       putValueJsonRow(m_piece, stock, m_rows == 0);
     } else {
-      putValueRow(m_piece, stock, m_settings, m_separator);
+      putValueRow(m_piece, stock, m_fixed);
     }
     ++m_rows;
   }
@@ -172,8 +266,7 @@ public:
 
 private:
   OutputPiece m_piece;
-  const RegionalSettings& m_settings;
-  std::string m_separator; // the "Fixed" pattern's, asked once for every row
+  FixedColumn m_fixed;
   bool m_json;
   std::size_t m_rows = 0;
 };
@@ -209,13 +302,15 @@ int valueCommand(Invocation& call) {
     for (const std::string_view error : run.takeConsistencyErrors()) {
       call.err << error << "\n";
     }
+    // The answers were read with the file of prices; a card without a line takes the
+    // proposals' numbers, as Enter on the untouched boxes gives them.
     const Prices::Entry* line = prices->at(state.card.cardNumber());
     switch (phase.value()) {
     case TotalValuePhase::AskingPrice:
-      phase = run.answer(line ? prices->price(*line) : run.proposal());
+      phase = run.answerNumber(line ? line->price : run.proposalNumber());
       continue;
     case TotalValuePhase::AskingRate:
-      phase = run.answer(line && line->rateLength > 0 ? prices->rate(*line) : run.proposal());
+      phase = run.answerNumber(line ? line->rate : run.proposalNumber());
       if (phase.ok() && phase.value() != TotalValuePhase::AskingRate) {
         output.row(run.stocks().back());
       }

@@ -67,6 +67,12 @@ public:
   // The order of the probe text the parser took; None when it took none.
   enum class Order { None, DMY, MDY, YMD };
 
+  // key() of a maker that reads plain numbers, for a walk that has asked readsPlainNumbers()
+  // once and then dates every slot of the file without asking again.
+  static std::int32_t plainKey(int day, int month, int year) {
+    return plainNumbersKey(day, month, year);
+  }
+
 private:
   // What the parser makes of the three numbers written in the pattern's order with blanks
   // between them: a number with a minus sign separates nothing and reads as no date, a day or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <span>
 
 namespace zarvo {
@@ -124,9 +125,11 @@ LineSlot decodeStoredSlot(std::span<const std::uint8_t, kStoredCardSize> bytes, 
   return slotIsWhole(present, i) ? decodeLineSlot(slotBytesOf(bytes, i)) : LineSlot{};
 }
 
-void decodeStoredCard(std::size_t present, const DateMaker& dates, StoredCard& card) {
+namespace {
+
+// A slot the file does not wholly hold is an empty one, and so are its bytes from here on.
+void blankPartialSlots(std::size_t present, StoredCard& card) {
   if (present < kStoredCardSize) {
-    // A slot the file does not wholly hold is an empty one, and so are its bytes from here on.
     for (std::size_t i = 0; i < kMaxLines; ++i) {
       if (!slotIsWhole(present, i)) {
         const LineSlot empty = decodeStoredSlot(card.bytes, present, i);
@@ -136,6 +139,12 @@ void decodeStoredCard(std::size_t present, const DateMaker& dates, StoredCard& c
       }
     }
   }
+}
+
+} // namespace
+
+void decodeStoredCard(std::size_t present, const DateMaker& dates, StoredCard& card) {
+  blankPartialSlots(present, card);
   const auto slotBytes = [&](std::size_t i) { return slotBytesOf(card.bytes, i); };
   // A blank slot (no number, date or amount, no carry-over code) is dropped in every period;
   // where the maker reads no date from its zeros, the blank ones at the end need no date and
@@ -156,8 +165,7 @@ void decodeStoredCard(std::size_t present, const DateMaker& dates, StoredCard& c
   }
 }
 
-Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
-                            StoredCard& card) {
+Result<bool> readStoredCardBytes(RecordFile& file, std::int32_t satz, StoredCard& card) {
   const Result<std::size_t> got = file.readAt(recordOffset(satz), card.bytes);
   if (!got.ok()) {
     return got.error();
@@ -166,8 +174,50 @@ Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker
   if (present < kRecordSize || isDeletedCard(card.headBytes())) {
     return false;
   }
-  decodeStoredCard(present, dates, card);
+  blankPartialSlots(present, card);
   return true;
+}
+
+Result<bool> readStoredCard(RecordFile& file, std::int32_t satz, const DateMaker& dates,
+                            StoredCard& card) {
+  Result<bool> read = readStoredCardBytes(file, satz, card);
+  if (read.ok() && read.value()) {
+    // Every slot is whole now: the ones the file held only in part are empty ones.
+    decodeStoredCard(kStoredCardSize, dates, card);
+  }
+  return read;
+}
+
+std::size_t slotsOfUsedRecords(const StoredCard& card) {
+  const auto loads = [](const std::uint8_t* at, auto word) {
+    std::memcpy(&word, at, sizeof word);
+    return static_cast<std::uint64_t>(word);
+  };
+  auto records = static_cast<std::size_t>(kLineGroupsPerCard);
+  for (; records > 0; --records) {
+    const std::uint8_t* record = card.bytes.data() + kRecordSize * records;
+    // The numbers, dates and amounts of the three slots, the code bytes between them left out.
+    const std::uint64_t numbers =
+        loads(record + 1, std::uint64_t{}) | loads(record + 9, std::uint32_t{}) |
+        loads(record + 14, std::uint64_t{}) | loads(record + 22, std::uint32_t{}) |
+        loads(record + 27, std::uint64_t{}) | loads(record + 35, std::uint32_t{});
+    if (numbers != 0 || record[file_format_detail::kCodeOffset] == 'U') {
+      break;
+    }
+  }
+  return records * kLineSlotsPerRecord;
+}
+
+SlotSet plainSlotsWithin(const StoredCard& card, std::size_t slots, const SlotPeriod& period) {
+  if (period.untilKey < period.fromKey) {
+    return 0;
+  }
+  const PlainSlotDates dates(period);
+  SlotSet within = 0;
+  for (std::size_t i = 0; i < slots; ++i) {
+    within |= SlotSet{dates.within(card.bytes.data() + kSlotStarts[i])} << i;
+  }
+  return within;
 }
 
 SlotSet slotsWithin(const StoredCard& stored, const SlotPeriod& period) {

@@ -35,6 +35,7 @@
 #include "core/card.h"
 #include "core/carry_over_rule.h"
 #include "core/date.h"
+#include "core/date_maker.h"
 #include "core/file_format.h"
 #include "core/file_system.h"
 #include "core/result.h"
@@ -130,6 +131,44 @@ struct SlotPeriod {
 // The slots dated within the period.
 SlotSet slotsWithin(const StoredCard& stored, const SlotPeriod& period);
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until);
+
+// The read of readStoredCard without the decode: card.bytes hold the card, a slot the file
+// holds only in part made an empty one, and busySlots and dateKeys are left as they were. The
+// walks that show only sums read their cards this way and date the slots as they go.
+Result<bool> readStoredCardBytes(RecordFile& file, std::int32_t satz, StoredCard& card);
+
+// The slots of the line group records up to the last one that may hold a line: the records
+// after it hold only slots that every period drops, their numbers, dates and amounts all zero
+// and no carry-over code in a first slot. Such a slot is no line, whatever its code.
+std::size_t slotsOfUsedRecords(const StoredCard& card);
+
+// The slots among the first slots that are dated within the period, for a date maker that
+// reads plain numbers (DateMaker::readsPlainNumbers): what slotsWithin gives after the
+// decode, with each date made and compared as it is read.
+SlotSet plainSlotsWithin(const StoredCard& card, std::size_t slots, const SlotPeriod& period);
+
+// That comparison for one slot's bytes, for a period that holds a date. Inline: a walk that
+// shows only sums dates every slot of the file through it.
+class PlainSlotDates {
+public:
+  explicit PlainSlotDates(const SlotPeriod& period)
+      : m_first(static_cast<std::uint32_t>(period.fromKey)),
+        m_length(static_cast<std::uint32_t>(period.untilKey) - m_first) {}
+  bool within(const std::uint8_t* slot) const {
+    const std::int32_t key =
+        DateMaker::plainKey(file_format_detail::slotInt16(slot, file_format_detail::kDayOffset),
+                            file_format_detail::slotInt16(slot, file_format_detail::kMonthOffset),
+                            file_format_detail::slotInt16(slot, file_format_detail::kYearOffset));
+    // A key is within when its distance above the period's first key is at most the period's
+    // length, one unsigned comparison: a key below the first one wraps around to far beyond
+    // it, and so does no date's key, which lies below every date's.
+    return static_cast<std::uint32_t>(key) - m_first <= m_length;
+  }
+
+private:
+  std::uint32_t m_first;
+  std::uint32_t m_length;
+};
 
 // Several periods at once, as the one-year development compares every card with each of its
 // thirteen sample dates: one pass over a card's slots gives the slots within each period,

@@ -84,8 +84,11 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
   for (; position <= m_lastPosition; position += kRecordsPerCard) {
     const auto satz = static_cast<std::int32_t>(position);
     m_state.card.satz = satz;
-    // What Sub_peekcard finds, and the card's records with the same read.
-    const Result<bool> read = readStoredCard(*m_state.file, satz, m_dates, *m_stored);
+    // What Sub_peekcard finds, and the card's records with the same read. The sums alone are
+    // taken from slots dated as they are read, where the dates are read from the numbers.
+    const bool plainSums = m_figures == CardFigures::SumsOnly && m_dates.readsPlainNumbers();
+    const Result<bool> read = plainSums ? readStoredCardBytes(*m_state.file, satz, *m_stored)
+                                        : readStoredCard(*m_state.file, satz, m_dates, *m_stored);
     if (!read.ok()) {
       return fail(read.error());
     }
@@ -98,13 +101,27 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
       m_periodFrom = m_state.EvalFrom;
       m_periodUntil = m_state.EvalUntil;
     }
-    m_findings =
-        totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, *m_period), m_state.card, m_figures);
+    if (plainSums) {
+      const std::size_t slots = slotsOfUsedRecords(*m_stored);
+      m_findings = sumPlainCardAsEvaluated(*m_stored, slots, *m_period, m_state.card);
+    } else {
+      m_findings = totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, *m_period), m_state.card,
+                                        m_figures);
+    }
     m_position = position;
     m_stage = Stage::AtCard;
     return WalkOutcome::CardLoaded;
   }
   return finish(WalkOutcome::EndReached);
+}
+
+TotalsFindings EvaluationWalk::totalAgainWithin(Date from, Date until) {
+  const SlotPeriod period(from, until);
+  if (m_figures == CardFigures::SumsOnly && m_dates.readsPlainNumbers()) {
+    // The records as read, not decoded (loadFrom).
+    return sumPlainCardAsEvaluated(*m_stored, slotsOfUsedRecords(*m_stored), period, m_state.card);
+  }
+  return totalCardAsEvaluated(*m_stored, slotsWithin(*m_stored, period), m_state.card, m_figures);
 }
 
 ProgressBar::Placement ProgressBar::place(double innerWidth, double innerHeight, double textWidth,

@@ -84,6 +84,12 @@ public:
   // The walk's dates, for loading the card just loaded again within another period.
   const DateMaker& dates() const { return m_dates; }
 
+  // The card just loaded, totalled again into state.card within another period, from the
+  // records the walk read for it: what loadCardAsEvaluated leaves of the totals (and of the
+  // figures the walk leaves out, as the walk does), without reading the card again. Only after
+  // next() gave CardLoaded.
+  TotalsFindings totalAgainWithin(Date from, Date until);
+
 private:
   enum class Stage { NotStarted, AtCard, Finished };
 

@@ -33,15 +33,12 @@ std::size_t at(int place) {
 // The contribution of the card the walk has just loaded (lines from..until, totals done),
 // or nothing when the chart does not take it. The dividends count within the walk's period;
 // the share count that decides whether the card is held counts from the earliest date, so a
-// card is read a second time unless the period already starts there.
-Result<std::optional<float>> contributionOfLoadedCard(PortfolioState& state, const DateMaker& dates,
-                                                      PieKind kind, Date from, Date until) {
+// card is totalled a second time unless the period already starts there.
+std::optional<float> contributionOfLoadedCard(PortfolioState& state, EvaluationWalk& walk,
+                                              PieKind kind, Date from, Date until) {
   const float periodDividends = state.card.sumDividends;
   if (from != kFirstDate) {
-    const Result<TotalsFindings> loaded = loadCardAsEvaluated(state, dates, kFirstDate, until);
-    if (!loaded.ok()) {
-      return loaded.error();
-    }
+    static_cast<void>(walk.totalAgainWithin(kFirstDate, until));
   }
   const Card& card = state.card;
   if (card.sumanz < 0) {
@@ -351,13 +348,10 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
       walking = false;
       break;
     case WalkOutcome::CardLoaded: {
-      const Result<std::optional<float>> contribution =
-          contributionOfLoadedCard(state, walk.dates(), kind, from, until);
-      if (!contribution.ok()) {
-        return contribution.error();
-      }
-      if (contribution.value()) {
-        table.add(*contribution.value(), state.card.title);
+      const std::optional<float> contribution =
+          contributionOfLoadedCard(state, walk, kind, from, until);
+      if (contribution) {
+        table.add(*contribution, state.card.title);
       }
       if (progress && progress(walk.fraction()) == WalkStep::Stop) {
         walk.cancel();

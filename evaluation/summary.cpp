@@ -1,5 +1,6 @@
 #include "evaluation/summary.h"
 #include "evaluation/summary_sort.h"
+#include "evaluation/summary_threads.h"
 
 #include "card/card_view.h"
 #include "core/display_columns.h"
@@ -217,10 +218,18 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
   if (progress) {
     progress(kProgressAfterReading);
   }
+  // Each line's figures depend on its entry alone, so a large list has them written by
+  // several threads, each in a part of the list.
   const std::string separator = fixedSeparatorBytes(settings);
-  for (SummaryEntry& entry : summary.entries) {
-    writeFigures(entry.bytes, entry.shares, entry.headAmount, entry.cardNumber, separator);
-  }
+  std::vector<SummaryEntry>& entries = summary.entries;
+  forEachSummaryPart(entries.size(), summaryThreadsFor(entries.size()),
+                     [&entries, &separator](unsigned, std::size_t begin, std::size_t end) {
+                       for (std::size_t i = begin; i < end; ++i) {
+                         SummaryEntry& entry = entries[i];
+                         writeFigures(entry.bytes, entry.shares, entry.headAmount, entry.cardNumber,
+                                      separator);
+                       }
+                     });
   return summary;
 }
 

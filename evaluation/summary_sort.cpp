@@ -1,4 +1,5 @@
 #include "evaluation/summary_sort.h"
+#include "evaluation/summary_threads.h"
 
 #include <algorithm>
 #include <array>
@@ -299,8 +300,6 @@ void sortByLeadBytes(SortItem* items, SortItem* spare, std::size_t count, std::s
 template <class Before>
 void sortGroups(SortItem* items, const std::array<std::size_t, 257>& groupStarts,
                 const Before& before) {
-  constexpr std::size_t kThreadedFrom = 50000;
-  constexpr unsigned kMostThreads = 4;
   std::array<std::uint8_t, 256> bySize{};
   std::iota(bySize.begin(), bySize.end(), std::uint8_t{0});
   const auto sizeOf = [&groupStarts](std::size_t byte) {
@@ -319,17 +318,8 @@ void sortGroups(SortItem* items, const std::array<std::size_t, 257>& groupStarts
       }
     }
   };
-  const unsigned threads = groupStarts[256] < kThreadedFrom
-                               ? 1u
-                               : std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads; ++t) {
-    helpers.emplace_back(work);
-  }
-  work();
-  for (std::thread& helper : helpers) {
-    helper.join();
-  }
+  const unsigned threads = summaryThreadsFor(groupStarts[256]);
+  forEachSummaryPart(threads, threads, [&work](unsigned, std::size_t, std::size_t) { work(); });
 }
 
 // The first byte of a line's run: that of its first title byte, or the zero after a title of
@@ -352,20 +342,37 @@ std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
   // each group is then sorted by comparing. The groups of a large list are a small part of it
   // each, which the processor's caches hold while it is sorted, where one sort of the whole
   // list fetched its items from memory at every step.
+  // A large list's items are made by several threads, each from a part of the entries: each
+  // part counts its first bytes, and its items go to the places of its own that those counts
+  // give inside every group, after those of the parts before it.
+  const unsigned parts = summaryThreadsFor(count);
+  std::vector<std::array<std::size_t, 256>> placeOf(parts);
+  forEachSummaryPart(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::array<std::size_t, 256>& sizes = placeOf[part];
+    sizes.fill(0);
+    for (std::size_t i = begin; i < end; ++i) {
+      ++sizes[firstRunByte(entries[i].line())];
+    }
+  });
   std::array<std::size_t, 257> groupStarts{};
-  for (const SummaryEntry& entry : entries) {
-    ++groupStarts[firstRunByte(entry.line()) + 1u];
+  std::size_t at = 0;
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    groupStarts[byte] = at;
+    for (std::array<std::size_t, 256>& sizes : placeOf) {
+      const std::size_t size = sizes[byte];
+      sizes[byte] = at;
+      at += size;
+    }
   }
-  for (std::size_t byte = 1; byte < groupStarts.size(); ++byte) {
-    groupStarts[byte] += groupStarts[byte - 1];
-  }
-  std::array<std::size_t, 256> next{};
-  std::copy_n(groupStarts.begin(), next.size(), next.begin());
-  SortKey key;
-  for (std::size_t i = 0; i < count; ++i) {
-    makeSortKey(key, entries[i].line());
-    fillSortItem(items[next[key[0]]++], key, static_cast<std::uint32_t>(i));
-  }
+  groupStarts[256] = at;
+  forEachSummaryPart(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+    std::array<std::size_t, 256>& next = placeOf[part];
+    SortKey key;
+    for (std::size_t i = begin; i < end; ++i) {
+      makeSortKey(key, entries[i].line());
+      fillSortItem(items[next[key[0]]++], key, static_cast<std::uint32_t>(i));
+    }
+  });
   const auto before = [&entries](const SortItem& a, const SortItem& b) {
     for (std::size_t word = 0; word < a.lead.size(); ++word) {
       if (a.lead[word] != b.lead[word]) {
@@ -395,9 +402,11 @@ std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
   };
   sortGroups(items.get(), groupStarts, before);
   std::vector<std::uint32_t> order(count);
-  for (std::size_t place = 0; place < count; ++place) {
-    order[place] = items[place].index;
-  }
+  forEachSummaryPart(count, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t place = begin; place < end; ++place) {
+      order[place] = items[place].index;
+    }
+  });
   return order;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/format_decimals.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
 #include "core/window_caption.h"
@@ -44,11 +45,30 @@ std::string grandTotalCaption(std::string_view date, std::string_view unit) {
 }
 
 float readAnswer(std::string_view text, const RegionalSettings& settings) {
-  return toSingle(std::fabs(readLeadingNumber(text, settings.decimalSeparator())));
+  return readAnswer(text, settings.decimalSeparator());
+}
+
+float readAnswer(std::string_view text, std::string_view decimalSeparator) {
+  return toSingle(std::fabs(readLeadingNumber(text, decimalSeparator)));
 }
 
 std::string priceProposal(float effAvgPrice, const RegionalSettings& settings) {
   return FormatValue(std::fabs(static_cast<double>(effAvgPrice)), Pattern::Fixed, settings);
+}
+
+float proposedPrice(float effAvgPrice, std::string_view decimalSeparator,
+                    const RegionalSettings& settings) {
+  // The proposal of a common value is digits, the separator and two digits. A decimal comma
+  // reads as the full stop does, so the text is read with the full stop in its place, which
+  // takes the reading's short path.
+  char text[kSmallDecimalsRoom];
+  const double magnitude = std::fabs(static_cast<double>(effAvgPrice));
+  if (decimalSeparator == "." || decimalSeparator == ",") {
+    if (const char* end = writeSmallDecimals(text, magnitude, 2, ".")) {
+      return readAnswer(std::string_view(text, static_cast<std::size_t>(end - text)), ".");
+    }
+  }
+  return readAnswer(priceProposal(effAvgPrice, settings), decimalSeparator);
 }
 
 float stockValue(std::int16_t sumanz, float price, float rate) {
@@ -69,8 +89,8 @@ std::string decimalForm(float value) {
 
 TotalValueRun::TotalValueRun(PortfolioState& state, const RegionalSettings& settings,
                              TotalValueStocks stocks)
-    : m_state(state), m_settings(settings), m_walk(state, settings), m_keptStocks(stocks),
-      m_until(state.EvalUntil) {}
+    : m_state(state), m_settings(settings), m_separator(settings.decimalSeparator()),
+      m_walk(state, settings), m_keptStocks(stocks), m_until(state.EvalUntil) {}
 
 Result<TotalValuePhase> TotalValueRun::start() {
   if (m_phase != TotalValuePhase::NotStarted) {
@@ -84,24 +104,39 @@ Result<TotalValuePhase> TotalValueRun::start() {
   return walkToHeldStock();
 }
 
-Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
+bool TotalValueRun::takesAnswer() {
   if (m_phase != TotalValuePhase::AskingPrice && m_phase != TotalValuePhase::AskingRate) {
-    return m_phase;
+    return false;
   }
   // The cancel signal may also have come straight through satz; the window is then gone.
   if (m_state.card.satz == -1) {
     m_phase = TotalValuePhase::Cancelled;
+    return false;
+  }
+  return true;
+}
+
+Result<TotalValuePhase> TotalValueRun::answer(std::string_view text) {
+  if (!takesAnswer() || text.empty()) {
     return m_phase;
   }
-  if (text.empty()) {
+  return take(readAnswer(text, m_separator));
+}
+
+Result<TotalValuePhase> TotalValueRun::answerNumber(float number) {
+  if (!takesAnswer()) {
     return m_phase;
   }
+  return take(number);
+}
+
+Result<TotalValuePhase> TotalValueRun::take(float number) {
   if (m_phase == TotalValuePhase::AskingPrice) {
-    m_price = readAnswer(text, m_settings);
+    m_price = number;
     askRate();
     return m_phase;
   }
-  m_rate = readAnswer(text, m_settings);
+  m_rate = number;
   valueStock();
   return walkToHeldStock();
 }
@@ -239,6 +274,22 @@ std::string TotalValueRun::proposal() const {
     break;
   }
   return {};
+}
+
+float TotalValueRun::proposalNumber() const {
+  switch (m_phase) {
+  case TotalValuePhase::AskingPrice:
+    return proposedPrice(m_asked.effAvgPrice, m_separator, m_settings);
+  case TotalValuePhase::AskingRate:
+    return readAnswer(kRateProposal, m_separator);
+  case TotalValuePhase::NotStarted:
+  case TotalValuePhase::Ending:
+  case TotalValuePhase::Done:
+  case TotalValuePhase::Cancelled:
+  case TotalValuePhase::Failed:
+    break;
+  }
+  return 0.0f;
 }
 
 void TotalValueRun::askPrice() {

@@ -138,6 +138,9 @@ public:
   // stock and walks on to the next held stock's price or to the end step. An empty text, or a
   // call while no question is open, changes nothing.
   Result<TotalValuePhase> answer(std::string_view text);
+  // The same for a text that is not empty and reads as number (readAnswer): for a caller that
+  // has read its answers before the run, as zrvtool reads a file of prices once.
+  Result<TotalValuePhase> answerNumber(float number);
 
   // The cancel button: satz = -1. A run that has not reached its end stops at once, with the
   // view as it was; the values entered so far are lost.
@@ -153,6 +156,9 @@ public:
   // The text of the open box as the window proposes it, what Enter on the untouched box
   // answers: txt1 while the price is asked, txt2 while the rate is; empty otherwise.
   std::string proposal() const;
+  // The number the proposal reads as, readAnswer(proposal()), without making its text where
+  // the common values allow it; 0 while no question is open.
+  float proposalNumber() const;
   // The stocks valued so far, in file order; with TotalValueStocks::LastOnly the last one.
   const std::vector<ValuedStock>& stocks() const { return m_stocks; }
   float runningTotal() const { return m_runningTotal; }
@@ -161,6 +167,9 @@ public:
   std::vector<std::string_view> takeConsistencyErrors();
 
 private:
+  // Whether a question is open; a run cancelled through satz becomes Cancelled here.
+  bool takesAnswer();
+  Result<TotalValuePhase> take(float number);
   Result<TotalValuePhase> walkToHeldStock();
   void askPrice();
   void askRate();
@@ -173,6 +182,7 @@ private:
 
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
+  std::string m_separator; // the settings' decimal separator, asked once for every proposal
   EvaluationWalk m_walk;
   TotalValueStocks m_keptStocks;
   TotalValuePhase m_phase = TotalValuePhase::NotStarted;
@@ -197,9 +207,15 @@ private:
 
 // The number an answer gives: its leading number, non-negative, as a 32-bit value.
 float readAnswer(std::string_view text, const RegionalSettings& settings);
+// The same with the settings' decimal separator asked before, for a caller that reads many.
+float readAnswer(std::string_view text, std::string_view decimalSeparator);
 
 // The price box's proposal for a held stock: its absolute effective average price in "Fixed".
 std::string priceProposal(float effAvgPrice, const RegionalSettings& settings);
+// The number that proposal reads as, readAnswer(priceProposal(...)), without making the text
+// where the common values allow it.
+float proposedPrice(float effAvgPrice, std::string_view decimalSeparator,
+                    const RegionalSettings& settings);
 // A held stock's value: sumanz x price x rate in double, rounded once when stored.
 float stockValue(std::int16_t sumanz, float price, float rate);
 

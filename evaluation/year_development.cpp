@@ -423,8 +423,7 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
         const std::size_t k = sampleOf[p];
         const SlotSet within = withinEach[p];
         if (within != loadedWithin) {
-          static_cast<void>(
-              totalCardAsEvaluated(stored, within, state.card, CardFigures::SumsOnly));
+          static_cast<void>(sumCardAsEvaluated(stored, stored.busySlots, within, state.card));
           loadedWithin = within;
           figures = SampleFigures(state.card);
         }

@@ -1,5 +1,6 @@
 // The evaluations' walk totals each card straight from its slots, without loading its lines
-// (totalCardAsEvaluated). It must leave bit for bit the figures that loading the card's lines
+// (totalCardAsEvaluated, and for the walks of sums alone sumCardAsEvaluated and
+// sumPlainCardAsEvaluated). It must leave bit for bit the figures that loading the card's lines
 // and totalling them leaves (Sub_readcard, then Sub_totals): on every damaged file, on
 // generated cards of every kind of slot a file can hold, under date forms that read numbers
 // alike and one that is read through its text, and within several periods.
@@ -59,7 +60,8 @@ void compareEveryCard(const Bytes& bytes) {
   const Period periods[] = {{kFirstDate, kLastDate},
                             {kFirstDate, ymd(2010, 6, 30)},
                             {ymd(2005, 1, 1), ymd(2012, 12, 31)},
-                            {ymd(2000, 2, 29), ymd(2000, 2, 29)}};
+                            {ymd(2000, 2, 29), ymd(2000, 2, 29)},
+                            {ymd(2012, 1, 1), ymd(2011, 12, 31)}};
   OpenedPortfolio portfolio(bytes);
   PortfolioState& state = portfolio.state;
   const Result<std::int64_t> last = lastWalkPosition(state);
@@ -70,6 +72,7 @@ void compareEveryCard(const Bytes& bytes) {
       // One stored card read into again and again, as the walk reads into it: nothing of the
       // card before may show in the next, whatever part of it the file holds.
       StoredCard stored;
+      StoredCard asRead;
       for (std::int64_t satz = kRecordsPerCard; satz <= last.value(); satz += kRecordsPerCard) {
         SCOPED_TRACE("card " + std::to_string(satz / kRecordsPerCard) + ", pattern " +
                      settings->shortDatePattern() + ", until " +
@@ -88,15 +91,27 @@ void compareEveryCard(const Bytes& bytes) {
         Card totalled;
         const TotalsFindings findings = totalCardAsEvaluated(stored, within, totalled);
         expectSameFigures(state.card, loaded.value(), totalled, findings);
-        // A walk that makes the sums alone makes them alike.
+        // A walk that makes the sums alone makes them alike, whichever way it totals: from the
+        // decoded slots, in one pass over them, or dating each slot of the bytes as read.
+        const auto expectSameSums = [&](Card sums, const TotalsFindings& sumsFindings) {
+          EXPECT_EQ(sums.effAvgPrice, 0.0f);
+          EXPECT_FALSE(sums.lastPurchaseDate);
+          sums.effAvgPrice = state.card.effAvgPrice;
+          sums.lastPurchaseDate = state.card.lastPurchaseDate;
+          expectSameFigures(state.card, loaded.value(), sums, sumsFindings);
+        };
         Card sums;
-        const TotalsFindings sumsFindings =
-            totalCardAsEvaluated(stored, within, sums, CardFigures::SumsOnly);
-        EXPECT_EQ(sums.effAvgPrice, 0.0f);
-        EXPECT_FALSE(sums.lastPurchaseDate);
-        sums.effAvgPrice = state.card.effAvgPrice;
-        sums.lastPurchaseDate = state.card.lastPurchaseDate;
-        expectSameFigures(state.card, loaded.value(), sums, sumsFindings);
+        expectSameSums(sums, totalCardAsEvaluated(stored, within, sums, CardFigures::SumsOnly));
+        expectSameSums(sums, sumCardAsEvaluated(stored, stored.busySlots, within, sums));
+        if (dates.readsPlainNumbers()) {
+          const Result<bool> bytesRead =
+              readStoredCardBytes(*state.file, static_cast<std::int32_t>(satz), asRead);
+          ASSERT_TRUE(bytesRead.ok() && bytesRead.value());
+          const std::size_t slots = slotsOfUsedRecords(asRead);
+          const SlotPeriod slotPeriod(period.from, period.until);
+          EXPECT_EQ(plainSlotsWithin(asRead, slots, slotPeriod), within);
+          expectSameSums(sums, sumPlainCardAsEvaluated(asRead, slots, slotPeriod, sums));
+        }
       }
     }
   }
@@ -151,6 +166,34 @@ TEST(FastWalk, TotalsGeneratedCardsAsTheirLoadedLines) {
     SCOPED_TRACE("file " + std::to_string(file));
     compareEveryCard(builder.bytes());
   }
+}
+
+// Slots that hold only their code, where the walk of sums passes over whole empty records: a
+// carry-over code in a first slot is a line whatever the period, one in another slot or any
+// other code is not, and a carry-over line left alone is dropped by a later record's second
+// slot, empty or not.
+TEST(FastWalk, TotalsSlotsOfOnlyACodeAsTheirLoadedLines) {
+  const LineSlot empty{};
+  const LineSlot bought = slot('K', 10, 3, 4, 2008, -500.0f);
+  const LineSlot late = slot('V', 4, 3, 4, 2015, 260.0f);
+  const std::vector<std::vector<LineSlot>> cards = {
+      {carryOverSlot(-80.0f)},
+      {carryOverSlot(-80.0f), late},
+      {carryOverSlot(-80.0f), empty, empty, empty, empty, empty, late},
+      {bought, empty, empty, carryOverSlot(0.0f)},
+      {bought, empty, empty, empty, slot('U', 0, 0, 0, 0, 0.0f)},
+      {bought, empty, empty, empty, empty, slot('U', 0, 0, 0, 0, 0.0f)},
+      {bought, empty, empty, empty, slot('K', 0, 0, 0, 0, 0.0f), bought},
+      {empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty,
+       empty, empty, empty, empty, bought},
+      {empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty, empty,
+       empty, empty, carryOverSlot(7.0f)},
+  };
+  FileBuilder builder;
+  for (std::size_t c = 0; c < cards.size(); ++c) {
+    builder.card("Card " + std::to_string(c), cards[c]);
+  }
+  compareEveryCard(builder.bytes());
 }
 
 // A file that ends inside its last card: every slot the file holds only in part, or not at

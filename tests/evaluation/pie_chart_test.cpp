@@ -619,10 +619,11 @@ TEST(Topten, AReadFailureComesBackAsTheError) {
                                 .bytes(),
                             ymd(1995, 6, 15), &faulty);
   const auto settings = FixedRegionalSettings::usStyle();
-  // The second read of the dividends chart's first card (its load from 1 January 100) fails.
+  // The dividends chart totals each card a second time from the records read once; the read
+  // of the second card fails.
   portfolio.state.EvalFrom = pieEvalFrom(PieKind::Dividends, portfolio.state.EvalUntil, settings);
   faulty.clearLog();
-  faulty.failNth(FsCall::Read, 3);
+  faulty.failNth(FsCall::Read, 2);
   const Result<std::optional<PieChart>> chart =
       Sub_topten(portfolio.state, settings, PieKind::Dividends);
   ASSERT_FALSE(chart.ok());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -368,6 +369,45 @@ TEST_F(SummaryFileTest, HeadRecordsBeyondTheEndOfTheFileAreSkipped) {
   const Summary summary = build();
   EXPECT_EQ(cardNumbers(summary), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(summary.highestCardNumber(), 5);
+}
+
+TEST_F(SummaryFileTest, ALargeListHasTheLineOfEveryHeadRecord) {
+  // Enough cards for the lines to be made on several threads; held and complete cards, amounts
+  // of every size and deleted cards among them, so that each part of the list differs.
+  constexpr std::int32_t kCards = 60000;
+  FileBuilder builder;
+  for (std::int32_t card = 1; card <= kCards; ++card) {
+    builder.card("", {});
+  }
+  Bytes bytes = builder.bytes();
+  std::vector<std::optional<CardHeadRecord>> heads(kCards + 1);
+  for (std::int32_t card = 1; card <= kCards; ++card) {
+    const auto at = static_cast<std::ptrdiff_t>(recordOffset(headRecordOfCard(card)));
+    if (card % 97 == 0) {
+      bytes[static_cast<std::size_t>(at)] = kDeletedMark;
+      continue;
+    }
+    const auto shares = static_cast<std::int16_t>(card % 5 == 0 ? 0 : card % 3000 - 1000);
+    heads[card] = head("Title " + std::to_string((card * 7919) % 10007), shares,
+                       static_cast<float>(card) * 37.3f - 1.0e6f);
+    const Record record = encodeCardHeadRecord(*heads[card]);
+    std::copy(record.begin(), record.end(), bytes.begin() + at);
+  }
+  writeWholeFile(state.CurrentFile, bytes);
+  ASSERT_TRUE(Sub_valdatei(state, fs, CreateFlag::Open).ok());
+  const Result<Summary> built = buildSummaryInFileOrder(state, settings);
+  ASSERT_TRUE(built.ok());
+  std::size_t at = 0;
+  for (std::int32_t card = 1; card <= kCards; ++card) {
+    if (!heads[card]) {
+      continue;
+    }
+    ASSERT_LT(at, built.value().entries.size());
+    const SummaryEntry& entry = built.value().entries[at++];
+    ASSERT_EQ(entry.cardNumber, card);
+    ASSERT_EQ(entry.line(), summaryLine(*heads[card], card, settings)) << card;
+  }
+  EXPECT_EQ(at, built.value().entries.size());
 }
 
 TEST_F(SummaryFileTest, SummaryPosIsClampedToTheList) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/number_reading.h"
@@ -322,6 +324,69 @@ TEST(TotalValue, RunningTotalIsRoundedToSingleAfterEachStock) {
   // In double the three would make 16777218; each stored sum drops the 1 again.
   EXPECT_EQ(run.runningTotal(), 16777216.0f);
   EXPECT_EQ(run.view().lbl15, "16777216.00");
+}
+
+// zrvtool reads its answers before the run and hands in numbers, and takes the proposals as
+// numbers where a card has no line: the same values as the texts the window hands in.
+TEST(TotalValue, ProposalNumbersAreWhatTheProposalTextsReadAs) {
+  const auto us = FixedRegionalSettings::usStyle();
+  const auto german = FixedRegionalSettings::germanStyle();
+  // A separator the short way does not take: the proposal's text is made and read.
+  const FixedRegionalSettings arabic("d/M/yy", "\u066b", {"", "", "\u066c", "\u066b", 2});
+  const float averages[] = {97.55f,
+                            -97.55f,
+                            0.125f,
+                            2.675f,
+                            0.005f,
+                            0.004999f,
+                            1e-30f,
+                            0.0f,
+                            -0.0f,
+                            16777217.0f,
+                            123456.789f,
+                            3e15f,
+                            1e17f,
+                            std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+  for (const RegionalSettings* settings :
+       {static_cast<const RegionalSettings*>(&us), static_cast<const RegionalSettings*>(&german),
+        static_cast<const RegionalSettings*>(&arabic)}) {
+    for (const float average : averages) {
+      SCOPED_TRACE(priceProposal(average, *settings));
+      EXPECT_EQ(proposedPrice(average, settings->decimalSeparator(), *settings),
+                readAnswer(priceProposal(average, *settings), *settings));
+    }
+  }
+
+  const auto valueAll = [&](bool numbers) {
+    OpenedPortfolio portfolio(heldStocks());
+    TotalValueRun run(portfolio.state, german);
+    Result<TotalValuePhase> phase = run.start();
+    std::vector<ValuedStock> stocks;
+    while (phase.ok() && (phase.value() == TotalValuePhase::AskingPrice ||
+                          phase.value() == TotalValuePhase::AskingRate)) {
+      const bool rate = phase.value() == TotalValuePhase::AskingRate;
+      phase = numbers ? run.answerNumber(run.proposalNumber()) : run.answer(run.proposal());
+      if (rate) {
+        stocks.push_back(run.stocks().back());
+      }
+    }
+    EXPECT_EQ(phase.value(), TotalValuePhase::Ending);
+    // No question is open: a number changes nothing.
+    EXPECT_EQ(run.answerNumber(5.0f).value(), TotalValuePhase::Ending);
+    return std::make_pair(stocks, run.runningTotal());
+  };
+  const auto [texts, textTotal] = valueAll(false);
+  const auto [numbers, numberTotal] = valueAll(true);
+  ASSERT_EQ(numbers.size(), 3u);
+  ASSERT_EQ(numbers.size(), texts.size());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_EQ(numbers[i].price, texts[i].price);
+    EXPECT_EQ(numbers[i].rate, texts[i].rate);
+    EXPECT_EQ(numbers[i].value, texts[i].value);
+  }
+  EXPECT_EQ(numbers[0].price, 97.55f);
+  EXPECT_EQ(numberTotal, textTotal);
 }
 
 } // namespace
