@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "cli/output_piece.h"
-
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -35,14 +33,16 @@ constexpr std::size_t kFirstTextRoom = ExportBlocks::kBlockCards * 2048;
 ExportBlocks::ExportBlocks(std::ostream& out, std::ostream& err, const DateMaker& dates,
                            CardTextForm form, unsigned helpers)
     : m_out(out), m_err(err), m_dates(dates), m_form(form), m_helperCount(helpers) {
+  if (helpers == 0) {
+    m_piece.emplace(out);
+    return;
+  }
   // While a block is being filled the ones before it are made or written; two for each
   // helper keep every helper busy while the walk fills the next.
-  const std::size_t blocks = helpers == 0 ? 1 : 2 * static_cast<std::size_t>(helpers) + 2;
+  const std::size_t blocks = 2 * static_cast<std::size_t>(helpers) + 2;
   for (std::size_t k = 0; k < blocks; ++k) {
     auto block = std::make_unique<Block>();
-    if (helpers != 0) {
-      block->cards.resize(kBlockCards);
-    }
+    block->cards.resize(kBlockCards);
     block->ends.resize(kBlockCards);
     m_ring.push_back(std::move(block));
   }
@@ -92,6 +92,10 @@ void ExportBlocks::carrySpan() {
 }
 
 void ExportBlocks::append(std::string_view text) {
+  if (m_piece) {
+    m_piece->append(text);
+    return;
+  }
   if (text.size() > OutputPiece::kMostRoom) {
     flush();
     m_out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -105,10 +109,18 @@ void ExportBlocks::append(std::string_view text) {
 }
 
 void ExportBlocks::add(const Card& card, std::optional<std::string> message) {
+  if (m_piece) {
+    // The text goes straight into the piece, as the cards are loaded.
+    if (message) {
+      m_err << "card " << card.cardNumber() << ": " << *message << "\n";
+    }
+    m_piece->done(writeCardText(m_piece->room(mostCardText(card)), card, !m_anyCard));
+    m_anyCard = true;
+    return;
+  }
   Block& block = *m_ring[m_filling % m_ring.size()];
   if (block.count == 0) {
     block.holdsFirstCard = !m_anyCard;
-    block.used = 0;
     block.messageCards.clear();
     block.messages.clear();
   }
@@ -117,32 +129,34 @@ void ExportBlocks::add(const Card& card, std::optional<std::string> message) {
     block.messages.push_back(std::move(*message));
   }
   m_anyCard = true;
-  if (m_helperCount == 0) {
-    // The text goes straight into the block: no copy of the card.
-    appendCardText(block, card, block.count++);
-  } else {
-    block.cards[block.count++] = card;
-  }
+  block.cards[block.count++] = card;
   if (block.count == kBlockCards) {
     submit();
   }
 }
 
+std::size_t ExportBlocks::mostCardText(const Card& card) {
+  // A JSON card's text and its comma, or a CSV card's rows.
+  return kMostCardText + mostCsvCardText(card);
+}
+
+char* ExportBlocks::writeCardText(char* at, const Card& card, bool first) const {
+  if (!m_form.json) {
+    return writeCsvCardRows(at, card, m_dates, m_form.style);
+  }
+  if (!first) {
+    *at++ = ',';
+  }
+  return writeJsonCard(at, card, m_dates);
+}
+
 void ExportBlocks::appendCardText(Block& block, const Card& card, std::size_t place) const {
-  const std::size_t most = kMostCardText + mostCsvCardText(card);
+  const std::size_t most = mostCardText(card);
   if (block.text.size() < block.used + most) {
     block.text.resize(std::max({kFirstTextRoom, 2 * block.text.size(), block.used + most}));
   }
   char* start = block.text.data() + block.used;
-  char* end = start;
-  if (m_form.json) {
-    if (!(block.holdsFirstCard && place == 0)) {
-      *end++ = ',';
-    }
-    end = writeJsonCard(end, card, m_dates);
-  } else {
-    end = writeCsvCardRows(end, card, m_dates, m_form.style);
-  }
+  char* end = writeCardText(start, card, block.holdsFirstCard && place == 0);
   block.used += static_cast<std::size_t>(end - start);
   block.ends[place] = block.used;
 }
@@ -208,10 +222,6 @@ void ExportBlocks::helperLoop() {
 
 void ExportBlocks::submit() {
   Block& block = *m_ring[m_filling % m_ring.size()];
-  if (m_helperCount == 0) {
-    writeBlock(block);
-    return;
-  }
   if (m_helpers.empty()) {
     startHelpers();
   }
@@ -245,6 +255,10 @@ void ExportBlocks::writeReady(bool waitForOldest) {
 }
 
 void ExportBlocks::flush() {
+  if (m_piece) {
+    m_piece->flush();
+    return;
+  }
   Block& filling = *m_ring[m_filling % m_ring.size()];
   if (filling.count != 0) {
     submit();

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "cli/export_text.h"
+#include "cli/output_piece.h"
 #include "core/card.h"
 #include "core/date_maker.h"
 
@@ -47,7 +48,7 @@ public:
                unsigned helpers);
   ExportBlocks(const ExportBlocks&) = delete;
   ExportBlocks& operator=(const ExportBlocks&) = delete;
-  // Ends the helpers; what was added and not finished is dropped.
+  // Ends the helpers; what was added and not flushed is dropped.
   ~ExportBlocks();
 
   // Text outside the cards (the header, the JSON brackets), in its place in the output.
@@ -69,6 +70,8 @@ private:
   void writeReady(bool wait);
   void helperLoop();
   void startHelpers();
+  static std::size_t mostCardText(const Card& card);
+  char* writeCardText(char* at, const Card& card, bool first) const;
   void appendCardText(Block& block, const Card& card, std::size_t place) const;
   void makeText(Block& block) const;
   void writePending();
@@ -79,6 +82,8 @@ private:
   const DateMaker& m_dates;
   CardTextForm m_form;
   unsigned m_helperCount;
+  // Without helpers the cards go straight into one piece.
+  std::optional<OutputPiece> m_piece;
   std::vector<std::unique_ptr<Block>> m_ring;
   std::uint64_t m_filling = 0; // the block being filled, counted from the first
   std::uint64_t m_written = 0; // the first block not yet written

@@ -130,14 +130,19 @@ Writes throughBlocks(const std::vector<Card>& cards, const DateMaker& dates, Car
   RecordingBuffer errBuffer('e', writes);
   std::ostream out(&outBuffer);
   std::ostream err(&errBuffer);
-  ExportBlocks blocks(out, err, dates, form, helpers);
-  blocks.append(form.json ? "{\"cards\":[" : "card,title\r\n");
-  for (std::size_t k = 0; k < cards.size(); ++k) {
-    blocks.add(cards[k], messageOf(static_cast<int>(k)));
+  {
+    ExportBlocks blocks(out, err, dates, form, helpers);
+    blocks.append(form.json ? "{\"cards\":[" : "card,title\r\n");
+    for (std::size_t k = 0; k < cards.size(); ++k) {
+      blocks.add(cards[k], messageOf(static_cast<int>(k)));
+    }
+    blocks.flush();
+    blocks.append("]}\n");
+    blocks.flush();
   }
-  blocks.flush();
-  blocks.append("]}\n");
-  blocks.flush();
+  if (!writes.empty() && writes.back().second.empty()) {
+    writes.pop_back();
+  }
   return writes;
 }
 
