@@ -95,9 +95,22 @@ private:
     const int read = plainNumbersYear(day, month, year);
     return read < 0 ? Date::kNoDayCount : Date::dayCountOf(read, month, day);
   }
+  // What plainNumbersYear and Date::keyOf decide together, in fewer steps, as a walk dates
+  // every slot of the file through it: a day of 1 to 31, a month of 1 to 12 and a year of 0 to
+  // 9999 pass both ranges (a year read through the window lies in 1930 to 2029), and then only
+  // the month's length is left, the leap year asked for 29 February alone.
   static std::int32_t plainNumbersKey(int day, int month, int year) {
-    const int read = plainNumbersYear(day, month, year);
-    return read < 0 ? Date::kNoKey : Date::keyOf(read, month, day);
+    const unsigned dayIndex = static_cast<unsigned>(day) - 1U;
+    const unsigned monthIndex = static_cast<unsigned>(month) - 1U;
+    if (!((dayIndex < 31U) & (monthIndex < 12U) & (static_cast<unsigned>(year) <= 9999U))) {
+      return Date::kNoKey;
+    }
+    const int read = year < 100 ? year + (year < 30 ? 2000 : 1900) : year;
+    if (day > kDaysOfMonth[monthIndex] && !(month == 2 && day == 29 && isLeapYear(read))) {
+      return Date::kNoKey;
+    }
+    return static_cast<std::int32_t>((static_cast<unsigned>(read) << 9) | (monthIndex + 1U) << 5 |
+                                     (dayIndex + 1U));
   }
   static std::optional<Date> plainNumbersDate(int day, int month, int year) {
     const std::int32_t count = plainNumbersDayCount(day, month, year);

@@ -208,6 +208,17 @@ std::size_t slotsOfUsedRecords(const StoredCard& card) {
   return records * kLineSlotsPerRecord;
 }
 
+void datePlainSlots(StoredCard& card) {
+  card.busySlots = slotsOfUsedRecords(card);
+  for (std::size_t i = 0; i < card.busySlots; ++i) {
+    const std::uint8_t* at = card.bytes.data() + kSlotStarts[i];
+    card.dateKeys[i] =
+        DateMaker::plainKey(file_format_detail::slotInt16(at, file_format_detail::kDayOffset),
+                            file_format_detail::slotInt16(at, file_format_detail::kMonthOffset),
+                            file_format_detail::slotInt16(at, file_format_detail::kYearOffset));
+  }
+}
+
 SlotSet plainSlotsWithin(const StoredCard& card, std::size_t slots, const SlotPeriod& period) {
   if (period.untilKey < period.fromKey) {
     return 0;

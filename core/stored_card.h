@@ -147,6 +147,13 @@ std::size_t slotsOfUsedRecords(const StoredCard& card);
 // decode, with each date made and compared as it is read.
 SlotSet plainSlotsWithin(const StoredCard& card, std::size_t slots, const SlotPeriod& period);
 
+// The decode of a card read by readStoredCardBytes, for a date maker that reads plain numbers,
+// as far as the periods compare its slots (slotsWithin, SlotPeriods): busySlots becomes
+// slotsOfUsedRecords, and the keys below it are made. The slots from there on are blank; some
+// just before it may be as well, which the periods and sumCardAsEvaluated take as the decode
+// does.
+void datePlainSlots(StoredCard& card);
+
 // That comparison for one slot's bytes, for a period that holds a date. Inline: a walk that
 // shows only sums dates every slot of the file through it.
 class PlainSlotDates {

@@ -116,7 +116,13 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
 }
 
 TotalsFindings EvaluationWalk::totalAgainWithin(Date from, Date until) {
-  const SlotPeriod period(from, until);
+  // Its keys made again only where the period changed, which for a chart's walk is never.
+  if (!m_againPeriod || m_againFrom != from || m_againUntil != until) {
+    m_againPeriod.emplace(from, until);
+    m_againFrom = from;
+    m_againUntil = until;
+  }
+  const SlotPeriod& period = *m_againPeriod;
   if (m_figures == CardFigures::SumsOnly && m_dates.readsPlainNumbers()) {
     // The records as read, not decoded (loadFrom).
     return sumPlainCardAsEvaluated(*m_stored, slotsOfUsedRecords(*m_stored), period, m_state.card);

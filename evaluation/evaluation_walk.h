@@ -115,6 +115,10 @@ private:
   std::optional<SlotPeriod> m_period;
   Date m_periodFrom = kFirstDate;
   Date m_periodUntil = kFirstDate;
+  // The same for totalAgainWithin.
+  std::optional<SlotPeriod> m_againPeriod;
+  Date m_againFrom = kFirstDate;
+  Date m_againUntil = kFirstDate;
 };
 
 // The progress bar of the evaluation windows: the fraction of the file read, filled from the

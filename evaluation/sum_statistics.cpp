@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/file_format.h"
 #include "core/number_reading.h"
 #include "core/value_format.h"
 #include "core/window_caption.h"
@@ -67,9 +68,10 @@ Result<WalkOutcome> SumStatisticsRun::step() {
   switch (outcome.value()) {
   case WalkOutcome::CardLoaded:
     addCard(m_sums, m_state.card);
-    m_lastTitle = m_state.card.title;
-    m_lastCard = m_state.card.cardNumber();
-    m_fraction = m_walk.fraction();
+    // A title of the stored length is copied into the same buffer; the card number and the
+    // bar's fraction are made from the position when the window asks (view()).
+    m_lastTitle.assign(m_state.card.title);
+    m_lastSatz = m_state.card.satz;
     break;
   case WalkOutcome::EndReached:
     m_done = true;
@@ -88,9 +90,9 @@ SumStatisticsView SumStatisticsRun::view() const {
   view.caption = sumStatisticsCaption(m_state.CurrentFile);
   view.file = m_state.CurrentFile;
   view.evalUntil = formatShortDate(m_state.EvalUntil, m_settings);
-  if (m_lastCard != 0) {
+  if (m_lastSatz != 0) {
     view.cardTitle = windows1252ToUtf8(m_lastTitle);
-    view.cardNumber = std::to_string(m_lastCard);
+    view.cardNumber = std::to_string(m_lastSatz / kRecordsPerCard);
   }
   view.incompleteCount = std::to_string(m_sums.incompleteCount);
   view.sharesTotal = std::to_string(m_sums.sharesTotal);
@@ -102,8 +104,12 @@ SumStatisticsView SumStatisticsRun::view() const {
   view.completeCount = std::to_string(m_sums.completeCount);
   view.completeGrandTotal = fixed(m_sums.completeGrandTotal);
   view.unit = m_state.CurrencyUnit;
-  if (m_fraction) {
-    view.progress = Sub_progress(*m_fraction, m_settings);
+  if (m_lastSatz != 0) {
+    // The walk's fraction after that card (EvaluationWalk::fraction).
+    const double fraction =
+        m_state.lesatz <= 0 ? 0.0
+                            : static_cast<double>(m_lastSatz) / static_cast<double>(m_state.lesatz);
+    view.progress = Sub_progress(fraction, m_settings);
   }
   if (m_done) {
     view.readingShown = false;

@@ -143,9 +143,9 @@ private:
   EvaluationWalk m_walk;
   SumStatistics m_sums;
   std::string m_lastTitle; // stored bytes
-  std::int32_t m_lastCard = 0;
-  // The share of the file walked after the latest card; the bar's text is made in view().
-  std::optional<double> m_fraction;
+  // The head record of the latest card, 0 before the first: its number and the share of the
+  // file walked after it are made in view().
+  std::int32_t m_lastSatz = 0;
   bool m_done = false;
 };
 

@@ -389,6 +389,7 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
     }
     const std::int64_t lastPosition = last.value();
     const DateMaker dates(settings);
+    const bool plainDates = dates.readsPlainNumbers();
     // The periods of the samples that have a date, compared with each card's slots at once,
     // and the sample of each.
     SlotPeriods periods;
@@ -406,12 +407,17 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
          position += kRecordsPerCard) {
       const auto satz = static_cast<std::int32_t>(position);
       state.card.satz = satz;
-      const Result<bool> read = readStoredCard(*state.file, satz, dates, stored);
+      // Dates read from the numbers are made straight from the records as read.
+      const Result<bool> read = plainDates ? readStoredCardBytes(*state.file, satz, stored)
+                                           : readStoredCard(*state.file, satz, dates, stored);
       if (!read.ok()) {
         return read.error();
       }
       if (!read.value()) {
         continue;
+      }
+      if (plainDates) {
+        datePlainSlots(stored);
       }
       // Most cards keep the same lines at every sample date, or change once or twice in the
       // year: the card is loaded and totalled again only where the lines kept change.

@@ -76,24 +76,28 @@ TEST(DateMaker, GivesMakeDatesRuleForEveryPatternAndNumber) {
           ASSERT_EQ(MakeDate(day, month, year, settings), expected);
           ASSERT_EQ(dates.dayCount(day, month, year),
                     expected ? expected->serial() : Date::kNoDayCount);
+          ASSERT_EQ(dates.key(day, month, year), expected ? expected->key() : Date::kNoKey);
         }
       }
     }
   }
 }
 
-// Every day of a leap year and of the years around the century rules, where a wrong month
-// length or leap rule in a shortcut would show.
+// Every day of a leap year and of the years around the century rules, written out or read
+// through the two-digit window, where a wrong month length or leap rule in a shortcut would
+// show.
 TEST(DateMaker, EveryDayOfTheCalendarEdgesUnderTheThreeOrders) {
   for (const char* pattern : {"dd.MM.yyyy", "M/d/yy", "yyyy-MM-dd"}) {
     const FixedRegionalSettings settings(pattern, ".", {"$", "", ",", ".", 2});
     const DateMaker dates(settings);
-    for (const int year : {100, 1900, 1999, 2000, 2024, 2100, 9999}) {
+    for (const int year : {0, 28, 29, 30, 96, 100, 1900, 1999, 2000, 2024, 2100, 9999}) {
       for (int month = 1; month <= 12; ++month) {
         for (int day = 1; day <= 31; ++day) {
           SCOPED_TRACE(testing::Message()
                        << day << '.' << month << '.' << year << " under " << pattern);
-          ASSERT_EQ(dates.make(day, month, year), byTheRule(day, month, year, settings));
+          const std::optional<Date> expected = byTheRule(day, month, year, settings);
+          ASSERT_EQ(dates.make(day, month, year), expected);
+          ASSERT_EQ(dates.key(day, month, year), expected ? expected->key() : Date::kNoKey);
         }
       }
     }

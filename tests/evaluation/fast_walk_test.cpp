@@ -111,6 +111,10 @@ void compareEveryCard(const Bytes& bytes) {
           const SlotPeriod slotPeriod(period.from, period.until);
           EXPECT_EQ(plainSlotsWithin(asRead, slots, slotPeriod), within);
           expectSameSums(sums, sumPlainCardAsEvaluated(asRead, slots, slotPeriod, sums));
+          // The one-year development's decode of the same bytes.
+          datePlainSlots(asRead);
+          EXPECT_EQ(slotsWithin(asRead, slotPeriod), within);
+          expectSameSums(sums, sumCardAsEvaluated(asRead, asRead.busySlots, within, sums));
         }
       }
     }
