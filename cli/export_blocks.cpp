@@ -1,5 +1,8 @@
 #include "cli/export_blocks.h"
 
+#include "card/card_totals.h"
+#include "card/card_view.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -10,13 +13,15 @@
 namespace zarvo::cli {
 
 struct ExportBlocks::Block {
-  // The cards, where helpers make the text; the caller's cards go straight into text.
+  // Each card as the walk read its records, or as it loaded it (loaded[k]); the helper loads
+  // the others into cards.
+  std::vector<StoredCard> stored;
+  std::vector<std::int32_t> satz;
+  std::vector<char> loaded;
   std::vector<Card> cards;
+  std::vector<std::optional<std::string>> messages;
   std::size_t count = 0;
   bool holdsFirstCard = false;
-  // The card (its place in the block and its number) each message goes with, in order.
-  std::vector<std::pair<std::size_t, std::int32_t>> messageCards;
-  std::vector<std::string> messages;
   std::vector<char> text;
   std::size_t used = 0;
   std::vector<std::size_t> ends; // the end of each card's text
@@ -42,7 +47,11 @@ ExportBlocks::ExportBlocks(std::ostream& out, std::ostream& err, const DateMaker
   const std::size_t blocks = 2 * static_cast<std::size_t>(helpers) + 2;
   for (std::size_t k = 0; k < blocks; ++k) {
     auto block = std::make_unique<Block>();
+    block->stored.resize(kBlockCards);
+    block->satz.resize(kBlockCards);
+    block->loaded.resize(kBlockCards);
     block->cards.resize(kBlockCards);
+    block->messages.resize(kBlockCards);
     block->ends.resize(kBlockCards);
     m_ring.push_back(std::move(block));
   }
@@ -118,18 +127,35 @@ void ExportBlocks::add(const Card& card, std::optional<std::string> message) {
     m_anyCard = true;
     return;
   }
+  Block& block = filling();
+  const std::size_t at = block.count++;
+  block.loaded[at] = 1;
+  block.cards[at] = card;
+  block.messages[at] = std::move(message);
+  if (block.count == kBlockCards) {
+    submit();
+  }
+}
+
+ExportBlocks::Block& ExportBlocks::filling() {
   Block& block = *m_ring[m_filling % m_ring.size()];
   if (block.count == 0) {
     block.holdsFirstCard = !m_anyCard;
-    block.messageCards.clear();
-    block.messages.clear();
-  }
-  if (message) {
-    block.messageCards.emplace_back(block.count, card.cardNumber());
-    block.messages.push_back(std::move(*message));
   }
   m_anyCard = true;
-  block.cards[block.count++] = card;
+  return block;
+}
+
+StoredCard& ExportBlocks::nextStored() {
+  Block& block = *m_ring[m_filling % m_ring.size()];
+  return block.stored[block.count];
+}
+
+void ExportBlocks::addStored(std::int32_t satz) {
+  Block& block = filling();
+  const std::size_t at = block.count++;
+  block.loaded[at] = 0;
+  block.satz[at] = satz;
   if (block.count == kBlockCards) {
     submit();
   }
@@ -164,20 +190,26 @@ void ExportBlocks::appendCardText(Block& block, const Card& card, std::size_t pl
 void ExportBlocks::makeText(Block& block) const {
   block.used = 0;
   for (std::size_t k = 0; k < block.count; ++k) {
-    appendCardText(block, block.cards[k], k);
+    Card& card = block.cards[k];
+    if (block.loaded[k] == 0) {
+      card.satz = block.satz[k];
+      const TotalsFindings findings = loadCardAsShown(block.stored[k], m_dates, card);
+      block.messages[k].reset();
+      if (findings.consistencyError) {
+        block.messages[k] = std::string(*findings.consistencyError);
+      }
+    }
+    appendCardText(block, card, k);
   }
 }
 
 void ExportBlocks::writeBlock(Block& block) {
   // Card by card as the piece takes them: the card's message, the piece written where it
   // holds a full block, then the card's text.
-  std::size_t message = 0;
   std::size_t begin = 0;
   for (std::size_t k = 0; k < block.count; ++k) {
-    if (message < block.messageCards.size() && block.messageCards[message].first == k) {
-      m_err << "card " << block.messageCards[message].second << ": " << block.messages[message]
-            << "\n";
-      ++message;
+    if (const std::optional<std::string>& message = block.messages[k]) {
+      m_err << "card " << block.cards[k].cardNumber() << ": " << *message << "\n";
     }
     if (m_carry.size() + m_spanLength >= OutputPiece::kBlock) {
       writePending();

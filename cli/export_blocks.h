@@ -27,6 +27,7 @@
 #include "cli/output_piece.h"
 #include "core/card.h"
 #include "core/date_maker.h"
+#include "core/stored_card.h"
 
 namespace zarvo::cli {
 
@@ -42,8 +43,9 @@ public:
   // The cards whose text is made together.
   static constexpr std::size_t kBlockCards = 256;
 
-  // helpers: the threads that make text (0: the caller makes it). dates must be safe to use
-  // from several threads when helpers is not 0 (a maker that reads plain numbers is).
+  // helpers: the threads that load the cards and make their text (0: the caller does). dates
+  // must be safe to use from several threads when helpers is not 0 (a maker that reads plain
+  // numbers is).
   ExportBlocks(std::ostream& out, std::ostream& err, const DateMaker& dates, CardTextForm form,
                unsigned helpers);
   ExportBlocks(const ExportBlocks&) = delete;
@@ -55,6 +57,14 @@ public:
   void append(std::string_view text);
   // The next card, and the message that goes to the error stream just before its text does.
   void add(const Card& card, std::optional<std::string> message);
+  // Whether the helpers load the cards too, from the records the walk reads into nextStored()
+  // before it adds the card with addStored(); the message of such a card is its consistency
+  // error. Loading is about a quarter of the work: with one or two helpers the walk loads, so
+  // that it has a share like theirs.
+  bool helpersLoad() const { return m_helperCount >= kLoadingHelpers; }
+  static constexpr unsigned kLoadingHelpers = 3;
+  StoredCard& nextStored();
+  void addStored(std::int32_t satz);
   // Writes every card added and the text pending, as the piece's flush().
   void flush();
 
@@ -65,6 +75,7 @@ public:
 private:
   struct Block;
 
+  Block& filling();
   void submit();
   void writeBlock(Block& block);
   void writeReady(bool wait);

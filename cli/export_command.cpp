@@ -44,6 +44,7 @@
 #include "cli/json.h"
 #include "cli/zrvtool.h"
 #include "core/number_reading.h"
+#include "core/stored_card.h"
 #include "core/value_format.h"
 #include "core/windows1252.h"
 
@@ -180,6 +181,20 @@ int exportCommand(Invocation& call) {
   }
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
+    if (blocks.helpersLoad()) {
+      // The walk reads the records, the helpers load the cards.
+      const Result<bool> read = readStoredCardBytes(*state.file, satz, blocks.nextStored());
+      if (!read.ok()) {
+        failure = read.error();
+        return WalkStep::Stop;
+      }
+      if (read.value()) {
+        blocks.addStored(satz);
+        return WalkStep::Continue;
+      }
+      // The position holds no card any more (the file changed since its head record was
+      // read): the load gives its verdict as ever.
+    }
     state.card.satz = satz;
     const Result<TotalsFindings> loaded = loadCardAsShown(state, dates);
     if (!loaded.ok()) {

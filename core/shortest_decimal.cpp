@@ -196,42 +196,36 @@ constexpr std::array<TenPower, kMostTenPower + 1> kTenPowers = [] {
   constexpr int kLimbs = 36; // 32 bits each: 10^324 takes 1077
   std::array<std::uint64_t, kLimbs> limbs{};
   limbs[0] = 1;
+  int top = 0; // the highest limb in use
   for (int m = 0; m <= kMostTenPower; ++m) {
     if (m > 0) {
       std::uint64_t carry = 0;
-      for (std::uint64_t& limb : limbs) {
-        const std::uint64_t product = limb * 10 + carry;
-        limb = product & 0xFFFFFFFFu;
+      for (int i = 0; i <= top; ++i) {
+        const std::uint64_t product = limbs[static_cast<std::size_t>(i)] * 10 + carry;
+        limbs[static_cast<std::size_t>(i)] = product & 0xFFFFFFFFu;
         carry = product >> 32;
       }
-    }
-    int length = 0;
-    for (int i = kLimbs - 1; i >= 0 && length == 0; --i) {
-      for (int b = 31; b >= 0; --b) {
-        if ((limbs[static_cast<std::size_t>(i)] >> b) & 1) {
-          length = 32 * i + b + 1;
-          break;
-        }
+      if (carry != 0) {
+        limbs[static_cast<std::size_t>(++top)] = carry;
       }
     }
-    // The bits from `from` on, count of them, as a number; bits below 0 are zeros.
-    const auto bits = [&limbs](int from, int count) {
-      std::uint64_t value = 0;
-      for (int b = from + count - 1; b >= from; --b) {
-        value <<= 1;
-        if (b >= 0) {
-          value |= (limbs[static_cast<std::size_t>(b / 32)] >> (b % 32)) & 1;
-        }
+    const int length =
+        32 * top + static_cast<int>(std::bit_width(limbs[static_cast<std::size_t>(top)]));
+    // The 126 leading bits: each limb shifted to where its lowest bit lands among them.
+    const int shift = length - 126;
+    Wide leading = 0;
+    for (int i = 0; i <= top; ++i) {
+      const int at = 32 * i - shift;
+      const Wide limb = limbs[static_cast<std::size_t>(i)];
+      if (at >= 0) {
+        leading |= limb << at;
+      } else if (at > -32) {
+        leading |= limb >> -at;
       }
-      return value;
-    };
-    std::uint64_t high = bits(length - 63, 63);
-    std::uint64_t low = bits(length - 126, 63) + 1;
-    if (low > kLow63) {
-      low = 0;
-      ++high;
     }
-    powers[static_cast<std::size_t>(m)] = {high, low};
+    const Wide g = leading + 1;
+    powers[static_cast<std::size_t>(m)] = {static_cast<std::uint64_t>(g >> 63),
+                                           static_cast<std::uint64_t>(g) & kLow63};
   }
   return powers;
 }();

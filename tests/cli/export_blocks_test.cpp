@@ -11,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "card/card_totals.h"
+#include "card/card_view.h"
 #include "cli/output_piece.h"
 #include "core/date.h"
 #include "core/date_maker.h"
+#include "core/stored_card.h"
 #include "testing/fixed_regional_settings.h"
 
 namespace zarvo::cli {
@@ -79,17 +82,24 @@ std::vector<Card> someCards(int count) {
   return cards;
 }
 
-// A card's message on the error stream, as the export writes it.
-std::optional<std::string> messageOf(int place) {
-  if (place == 0 || place % 97 == 5 || place == 256 || place == 257) {
-    return "Card-Error:  zend >= 19";
+using Messages = std::vector<std::optional<std::string>>;
+
+// The cards' messages on the error stream, as the export writes them: on the first card, on
+// some in the middle and on either side of the first block's end.
+Messages someMessages(std::size_t count) {
+  Messages messages(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k == 0 || k % 97 == 5 || k == 255 || k == 256) {
+      messages[k] = "Card-Error:  zend >= 19";
+    }
   }
-  return std::nullopt;
+  return messages;
 }
 
 // What one output piece filled card by card writes: the export before it made its text in
 // blocks.
-Writes throughOnePiece(const std::vector<Card>& cards, const DateMaker& dates, CardTextForm form) {
+Writes throughOnePiece(const std::vector<Card>& cards, const Messages& messages,
+                       const DateMaker& dates, CardTextForm form) {
   Writes writes;
   RecordingBuffer outBuffer('o', writes);
   RecordingBuffer errBuffer('e', writes);
@@ -99,8 +109,8 @@ Writes throughOnePiece(const std::vector<Card>& cards, const DateMaker& dates, C
     OutputPiece piece(out);
     piece.append(form.json ? "{\"cards\":[" : "card,title\r\n");
     for (std::size_t k = 0; k < cards.size(); ++k) {
-      if (const std::optional<std::string> message = messageOf(static_cast<int>(k))) {
-        err << "card " << cards[k].cardNumber() << ": " << *message << "\n";
+      if (messages[k]) {
+        err << "card " << cards[k].cardNumber() << ": " << *messages[k] << "\n";
       }
       char* at = piece.room(kMostCardText + mostCsvCardText(cards[k]));
       if (form.json) {
@@ -123,8 +133,11 @@ Writes throughOnePiece(const std::vector<Card>& cards, const DateMaker& dates, C
   return writes;
 }
 
-Writes throughBlocks(const std::vector<Card>& cards, const DateMaker& dates, CardTextForm form,
-                     unsigned helpers) {
+// The cards added as loaded cards, or, where stored is not empty, every card but each fifth
+// as the records it was loaded from, for the helpers to load.
+Writes throughBlocks(const std::vector<Card>& cards, const Messages& messages,
+                     const std::vector<StoredCard>& stored, const DateMaker& dates,
+                     CardTextForm form, unsigned helpers) {
   Writes writes;
   RecordingBuffer outBuffer('o', writes);
   RecordingBuffer errBuffer('e', writes);
@@ -134,7 +147,12 @@ Writes throughBlocks(const std::vector<Card>& cards, const DateMaker& dates, Car
     ExportBlocks blocks(out, err, dates, form, helpers);
     blocks.append(form.json ? "{\"cards\":[" : "card,title\r\n");
     for (std::size_t k = 0; k < cards.size(); ++k) {
-      blocks.add(cards[k], messageOf(static_cast<int>(k)));
+      if (stored.empty() || k % 5 == 0) {
+        blocks.add(cards[k], messages[k]);
+      } else {
+        blocks.nextStored() = stored[k];
+        blocks.addStored(cards[k].satz);
+      }
     }
     blocks.flush();
     blocks.append("]}\n");
@@ -155,17 +173,49 @@ TEST(ExportBlocks, WritesWhatOnePieceWritesInTheSameWritesAndOrder) {
   // blocks more than once, with pieces that end inside blocks and across them.
   for (const int count : {0, 1, 255, 256, 3000}) {
     const std::vector<Card> cards = someCards(count);
+    const Messages messages = someMessages(cards.size());
     for (const CardTextForm& form : forms) {
-      const Writes expected = throughOnePiece(cards, dates, form);
+      const Writes expected = throughOnePiece(cards, messages, dates, form);
       for (const unsigned helpers : {0u, 1u, 3u}) {
         SCOPED_TRACE(testing::Message()
                      << count << " cards, json " << form.json << ", " << helpers << " helpers");
-        const Writes written = throughBlocks(cards, dates, form, helpers);
+        const Writes written = throughBlocks(cards, messages, {}, dates, form, helpers);
         ASSERT_EQ(written.size(), expected.size());
         for (std::size_t k = 0; k < written.size(); ++k) {
           ASSERT_EQ(written[k], expected[k]) << "write " << k;
         }
       }
+    }
+  }
+}
+
+// Records of any bytes, as a damaged file holds them: the helpers load each into its own
+// place, as loadCardAsShown loads it.
+TEST(ExportBlocks, HelpersLoadTheCardsFromTheirRecordsInCardOrder) {
+  const FixedRegionalSettings settings = FixedRegionalSettings::usStyle();
+  const DateMaker dates(settings);
+  ASSERT_TRUE(dates.readsPlainNumbers());
+  std::mt19937 random(7);
+  std::vector<StoredCard> stored(1500);
+  std::vector<Card> cards(stored.size());
+  Messages messages(stored.size());
+  for (std::size_t k = 0; k < stored.size(); ++k) {
+    for (std::uint8_t& byte : stored[k].bytes) {
+      byte = static_cast<std::uint8_t>(random());
+    }
+    stored[k].bytes[0] = 'A'; // no deleted card
+    cards[k].satz = static_cast<std::int32_t>(7 * (k + 1));
+    StoredCard copy = stored[k];
+    const TotalsFindings findings = loadCardAsShown(copy, dates, cards[k]);
+    if (findings.consistencyError) {
+      messages[k] = std::string(*findings.consistencyError);
+    }
+  }
+  for (const CardTextForm form : {CardTextForm{true, {}}, CardTextForm{false, {}}}) {
+    const Writes expected = throughOnePiece(cards, messages, dates, form);
+    for (const unsigned helpers : {1u, ExportBlocks::kLoadingHelpers}) {
+      SCOPED_TRACE(testing::Message() << "json " << form.json << ", " << helpers << " helpers");
+      EXPECT_EQ(throughBlocks(cards, messages, stored, dates, form, helpers), expected);
     }
   }
 }
