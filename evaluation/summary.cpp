@@ -196,6 +196,15 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
     }
   }
   std::int32_t nextReport = kPositionsPerReport * kRecordsPerCard;
+  // The memory reserved for a large list's entries is made ready by a helper while the walk
+  // reads. The walk never goes beyond what was reserved, so the entries stay where they are.
+  std::optional<SummaryMemoryAhead> ahead;
+  if (summaryThreadsFor(summary.entries.capacity()) > 1) {
+    // The reserved memory holds no entry yet; the helper writes only bytes the walk's entries
+    // will overwrite.
+    ahead.emplace(reinterpret_cast<char*>(summary.entries.data()),
+                  summary.entries.capacity() * sizeof(SummaryEntry));
+  }
   // The head records are read first and the lines made afterwards in one go: the line making
   // and the sort then run without a system call between every two lines, which would push
   // their data out of the processor's caches each time.
@@ -205,6 +214,9 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
                static_cast<double>(lastPosition));
       nextReport = satz + kPositionsPerReport * kRecordsPerCard;
     }
+    if (ahead && summary.entries.size() < summary.entries.capacity()) {
+      ahead->beforeWriting((summary.entries.size() + 1) * sizeof(SummaryEntry));
+    }
     SummaryEntry& entry = summary.entries.emplace_back();
     writeTitle(entry.bytes, head.title);
     entry.cardNumber = cardOfHeadRecord(satz);
@@ -212,6 +224,7 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
     entry.headAmount = head.headAmount;
     return WalkStep::Continue;
   });
+  ahead.reset();
   if (!walked.ok()) {
     return walked.error();
   }
