@@ -118,7 +118,6 @@ std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
   Prices prices;
   LineReader lines(file);
   std::array<std::string_view, 4> fields;
-  std::string cardText;
   std::optional<std::pair<int, std::string>> fault; // line and why
   int lineNumber = 1;
   for (std::optional<std::string_view> line; (line = lines.next()); ++lineNumber) {
@@ -134,10 +133,9 @@ std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
       fault = {lineNumber, "expected CARD<TAB>PRICE[<TAB>RATE]"};
       break;
     }
-    cardText.assign(fields[0]);
-    const std::optional<int> card = parseCardNumber(cardText);
+    const std::optional<int> card = parseCardNumber(fields[0]);
     if (!card) {
-      fault = {lineNumber, "'" + cardText + "' is no card number"};
+      fault = {lineNumber, "'" + std::string(fields[0]) + "' is no card number"};
       break;
     }
     if (fields[1].empty()) {

@@ -123,19 +123,11 @@ SumStatisticsView SumStatisticsRun::view() const {
 
 Result<SumStatistics> Sub_sumstats(PortfolioState& state, const RegionalSettings& settings) {
   SumStatisticsRun run(state, settings);
-  for (;;) {
-    Result<WalkOutcome> outcome = run.step();
-    if (!outcome.ok()) {
-      return outcome.error();
-    }
-    switch (outcome.value()) {
-    case WalkOutcome::CardLoaded:
-      break;
-    case WalkOutcome::EndReached:
-    case WalkOutcome::Cancelled:
-      return run.figures();
-    }
+  const Result<WalkOutcome> outcome = run.runToEnd([](const TotalsFindings&) {});
+  if (!outcome.ok()) {
+    return outcome.error();
   }
+  return run.figures();
 }
 
 ExplanationText Sub_sumexplain() {
