@@ -187,6 +187,15 @@ Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const DateMaker& d
   return Sub_totals(state.card);
 }
 
+TotalsFindings loadCardAsShown(StoredCard& stored, const DateMaker& dates, Card& card) {
+  // readStoredCardBytes leaves every slot whole (one the file held only in part is an empty
+  // one), so the decode takes all the bytes where Sub_readcard's takes what the file held.
+  decodeStoredCard(kStoredCardSize, dates, stored);
+  loadStoredCard(stored, slotsWithin(stored, kFirstDate, kLastDate),
+                 CarryOverRule::KeepSoleCarryOver, card);
+  return Sub_totals(card);
+}
+
 Result<TotalsFindings> loadCardAsEvaluated(PortfolioState& state, const DateMaker& dates, Date from,
                                            Date until) {
   const Status loaded = Sub_readcard(state, dates, from, until, CarryOverRule::AsStored);

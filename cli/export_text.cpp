@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "cli/csv_layout.h"
 #include "cli/output_piece.h"
+#include "core/file_format.h"
 #include "core/number_reading.h"
 #include "core/shortest_decimal.h"
 #include "core/windows1252.h"
@@ -293,6 +295,25 @@ char* writeCsvCard(char* at, const Card& card, std::string_view titleField, cons
     at = put(at, yieldText);
   }
   return at;
+}
+
+std::size_t mostCsvCardText(const Card& card) {
+  return mostCsvTitleField(card.title.size()) * kMaxLines + kMostCardText;
+}
+
+char* writeCsvCardRows(char* at, const Card& card, const DateMaker& dates, CsvStyle style) {
+  // The title field is made once and written on every row, at most 18. A loaded title has its
+  // 26 stored bytes; a longer one gets room of its own.
+  std::array<char, mostCsvTitleField(kTitleSize)> field;
+  std::string longer;
+  char* start = field.data();
+  if (card.title.size() > kTitleSize) {
+    longer.resize(mostCsvTitleField(card.title.size()));
+    start = longer.data();
+  }
+  const std::string_view title(
+      start, static_cast<std::size_t>(writeCsvTitle(start, card.title, style) - start));
+  return writeCsvCard(at, card, title, dates, style);
 }
 
 } // namespace zarvo::cli

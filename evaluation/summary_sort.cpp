@@ -167,23 +167,47 @@ using SortKey = std::array<std::uint8_t, kSortKeySize>;
 // foldTitle written for a line of the list's width and without a branch per byte: each byte
 // writes both bytes of its folding and moves on by as many as it has, so the next byte (or the
 // zero after the title) overwrites a second byte that is not one.
+// Eight title bytes that are all below 0x80 folded at once: the capital letters become small
+// ones, as the table folds them, and every other such byte stays. Each byte's test cannot carry
+// into the next, since none is above 0x7F.
+std::uint64_t foldedAscii(std::uint64_t eight) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x80 * kOnes;
+  const std::uint64_t fromA = eight + (0x80 - 'A') * kOnes; // high bit: the byte is 'A' or above
+  const std::uint64_t pastZ = eight + (0x80 - 'Z' - 1) * kOnes; // high bit: above 'Z'
+  return eight | (((fromA ^ pastZ) & kHighs) >> 2);
+}
+
 void makeSortKey(SortKey& key, std::string_view line) {
   static const std::array<Folding, 256> kFolding = makeFoldingTable();
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   std::size_t length = kTitleSize;
   while (length > 0 && line[length - 1] == ' ') {
     --length;
   }
+  key.fill(0);
   std::size_t at = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const Folding& folding = kFolding[static_cast<unsigned char>(line[i])];
+  std::size_t i = 0;
+  while (i < length) {
+    // Most titles are plain letters, digits and blanks, folded eight bytes at a time.
+    if (i + 8 <= length) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, line.data() + i, sizeof eight);
+      if ((eight & kHighs) == 0) {
+        eight = foldedAscii(eight);
+        std::memcpy(key.data() + at, &eight, sizeof eight);
+        at += sizeof eight;
+        i += sizeof eight;
+        continue;
+      }
+    }
+    const Folding& folding = kFolding[static_cast<unsigned char>(line[i++])];
     key[at] = static_cast<std::uint8_t>(folding.bytes[0]);
     key[at + 1] = static_cast<std::uint8_t>(folding.bytes[1]);
     at += folding.count;
   }
   key[at++] = 0;
   std::memcpy(key.data() + at, line.data() + kTitleSize, kRestSize);
-  at += kRestSize;
-  std::fill(key.begin() + static_cast<std::ptrdiff_t>(at), key.end(), std::uint8_t{0});
 }
 
 bool titleHoldsZeroByte(const SummaryEntry& entry) {
