@@ -254,7 +254,11 @@ TotalsFindings sumSlots(const StoredCard& stored, std::size_t slots, Keeps keeps
       counting = counting && kind != LineKind::None;
       if (counting) {
         const auto bucket = static_cast<std::size_t>(kind);
-        totals_detail::addToSum(sums[bucket], static_cast<double>(lineTotal));
+        // Two floats added in double and rounded to a float give their float sum, bit for bit
+        // (a double holds more than twice a float's digits, and an overflow becomes an
+        // infinity either way): the slots' amounts are floats, so the float addition is
+        // Sub_totals' own.
+        sums[bucket] += lineTotal;
         shares += kShareSign[bucket] *
                   file_format_detail::slotInt16(at, file_format_detail::kNumberOffset);
         ++zend;

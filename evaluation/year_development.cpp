@@ -81,17 +81,18 @@ struct PeriodSums {
 
   // Adds the card to periods from..end - 1: a held card to the investment and the dividends,
   // a complete one to the earnings, a card whose count a damaged file makes negative nowhere.
+  // Each sum and figure is a float, and a float added to or taken from another in double and
+  // rounded to a float gives the float result itself, bit for bit (a double holds more than
+  // twice a float's digits, and an overflow becomes an infinity either way).
   void add(std::size_t from, std::size_t end, const SampleFigures& card) {
-    const double cardTotal = card.cardTotal;
     if (card.sumanz > 0) {
-      const double cardDividends = card.sumDividends;
       for (std::size_t p = from; p < end; ++p) {
-        investment[p] = toSingle(static_cast<double>(investment[p]) - cardTotal);
-        dividends[p] = toSingle(static_cast<double>(dividends[p]) + cardDividends);
+        investment[p] -= card.cardTotal;
+        dividends[p] += card.sumDividends;
       }
     } else if (card.sumanz == 0) {
       for (std::size_t p = from; p < end; ++p) {
-        earnings[p] = toSingle(static_cast<double>(earnings[p]) + cardTotal);
+        earnings[p] += card.cardTotal;
       }
     }
   }
