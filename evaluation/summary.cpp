@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace zarvo {
@@ -91,9 +92,67 @@ void writeTitle(SummaryLineBytes& bytes, std::string_view title) {
   LineColumns(bytes, 0).left(title, kTitleSize);
 }
 
+// The digits of value written backwards, ending just before end; gives where they start.
+char* digitsBefore(char* end, std::uint32_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
+// The columns after the title for the common lines, as writeFigures' general path makes them:
+// the amount's text of at most 10 bytes (so that it fits whole, in parentheses too) and a card
+// number of at most five digits. The fields are put together in blanks and copied in one go,
+// the amount by a copy of fixed size that takes blanks along. Gives false, having written
+// nothing, for any other line.
+bool writeCommonFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount,
+                        std::int32_t cardNumber, std::string_view separatorBytes) {
+  constexpr std::size_t kFiguresSize = kSummaryLineWidth - kTitleSize;
+  constexpr std::size_t kAmountEnd = kSharesWidth + kAmountWidth; // just after the digits
+  constexpr std::size_t kLongestAmount = kAmountWidth - 2;
+  constexpr std::int32_t kLargestCommonCard = 99999;
+  constexpr std::size_t kLead = 16; // blanks before the amount, more than it is ever away
+  static_assert(kLongestAmount <= kLead && kAmountEnd >= kLead);
+  if (cardNumber < 0 || cardNumber > kLargestCommonCard) {
+    return false;
+  }
+  std::array<char, kLead + kSmallDecimalsRoom> amount;
+  std::memset(amount.data(), ' ', kLead);
+  const char* end =
+      writeSmallDecimals(amount.data() + kLead, static_cast<double>(headAmount), 2, separatorBytes);
+  if (end == nullptr) {
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(end - (amount.data() + kLead));
+  if (length > kLongestAmount) {
+    return false;
+  }
+  std::array<char, kFiguresSize> figures;
+  figures.fill(' ');
+  // The amount's digits end in the same column on a held and on a complete card.
+  std::memcpy(figures.data() + kAmountEnd - kLead, amount.data() + length, kLead);
+  if (sumanz != 0) {
+    const auto magnitude = static_cast<std::uint32_t>(sumanz < 0 ? -sumanz : sumanz);
+    char* const start = digitsBefore(figures.data() + kSharesWidth, magnitude);
+    if (sumanz < 0) {
+      start[-1] = '-';
+    }
+  } else {
+    figures[kAmountEnd - length - 1] = '(';
+    figures[kAmountEnd] = ')';
+  }
+  digitsBefore(figures.data() + kFiguresSize, static_cast<std::uint32_t>(cardNumber));
+  std::memcpy(bytes.data() + kTitleSize, figures.data(), kFiguresSize);
+  return true;
+}
+
 // The columns after the title, with the separator bytes given; the title is left as it is.
 void writeFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount,
                   std::int32_t cardNumber, std::string_view separatorBytes) {
+  if (writeCommonFigures(bytes, sumanz, headAmount, cardNumber, separatorBytes)) {
+    return;
+  }
   static_assert(kTitleSize + kSharesWidth + kAmountWidth + 1 + kCardNumberWidth ==
                 kSummaryLineWidth);
   static_assert(kCompleteGap == kSharesWidth + 1);
@@ -218,7 +277,13 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
       ahead->beforeWriting((summary.entries.size() + 1) * sizeof(SummaryEntry));
     }
     SummaryEntry& entry = summary.entries.emplace_back();
-    writeTitle(entry.bytes, head.title);
+    // A decoded title has all its 26 bytes: copied as one block, the rest of the line being
+    // blank until its figures are written.
+    if (head.title.size() == kTitleSize) {
+      std::memcpy(entry.bytes.data(), head.title.data(), kTitleSize);
+    } else {
+      writeTitle(entry.bytes, head.title);
+    }
     entry.cardNumber = cardOfHeadRecord(satz);
     entry.shares = head.sumanz;
     entry.headAmount = head.headAmount;
