@@ -4,6 +4,7 @@
 #include "card/card_view.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #ifdef __linux__
@@ -22,7 +23,10 @@ struct ExportBlocks::Block {
   std::vector<std::optional<std::string>> messages;
   std::size_t count = 0;
   bool holdsFirstCard = false;
-  std::vector<char> text;
+  // Left as allocated: only the bytes written are ever touched, so the memory taken is what
+  // the text takes.
+  std::unique_ptr<char[]> text;
+  std::size_t room = 0;
   std::size_t used = 0;
   std::vector<std::size_t> ends; // the end of each card's text
   bool made = false;             // under m_lock while helpers run
@@ -178,10 +182,16 @@ char* ExportBlocks::writeCardText(char* at, const Card& card, bool first) const 
 
 void ExportBlocks::appendCardText(Block& block, const Card& card, std::size_t place) const {
   const std::size_t most = mostCardText(card);
-  if (block.text.size() < block.used + most) {
-    block.text.resize(std::max({kFirstTextRoom, 2 * block.text.size(), block.used + most}));
+  if (block.room < block.used + most) {
+    const std::size_t room = std::max({kFirstTextRoom, 2 * block.room, block.used + most});
+    auto larger = std::unique_ptr<char[]>(new char[room]);
+    if (block.used != 0) {
+      std::memcpy(larger.get(), block.text.get(), block.used);
+    }
+    block.text = std::move(larger);
+    block.room = room;
   }
-  char* start = block.text.data() + block.used;
+  char* start = block.text.get() + block.used;
   char* end = writeCardText(start, card, block.holdsFirstCard && place == 0);
   block.used += static_cast<std::size_t>(end - start);
   block.ends[place] = block.used;
@@ -215,7 +225,7 @@ void ExportBlocks::writeBlock(Block& block) {
       writePending();
     }
     if (m_span == nullptr) {
-      m_span = block.text.data() + begin;
+      m_span = block.text.get() + begin;
     }
     m_spanLength += block.ends[k] - begin;
     begin = block.ends[k];

@@ -82,11 +82,17 @@ char* writeScaled(char* out, std::uint64_t n, int decimals) {
   }
   out = writeWhole(out, whole);
   *out++ = '.';
-  for (int i = decimals - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
+  if (decimals == 1) {
+    *out = static_cast<char>('0' + fraction);
+    return out + 1;
   }
-  return out + decimals;
+  if (decimals == 2) {
+    std::memcpy(out, kDigitPairs.data() + 2 * fraction, 2);
+    return out + 2;
+  }
+  *out = static_cast<char>('0' + fraction / 100);
+  std::memcpy(out + 1, kDigitPairs.data() + 2 * (fraction % 100), 2);
+  return out + 3;
 }
 
 // The few decimals of a value that has them, or nullptr. Number is float or double; the
