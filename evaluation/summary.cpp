@@ -264,7 +264,7 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
   }
   std::int32_t nextReport = kPositionsPerReport * kRecordsPerCard;
   // The memory reserved for a large list's entries is made ready by a helper while the walk
-  // reads. The walk never goes beyond what was reserved, so the entries stay where they are.
+  // reads.
   std::optional<SummaryMemoryAhead> ahead;
   if (summaryThreadsFor(summary.entries.capacity()) > 1) {
     // The reserved memory holds no entry yet; the helper writes only bytes the walk's entries
@@ -281,8 +281,14 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
                static_cast<double>(lastPosition));
       nextReport = satz + kPositionsPerReport * kRecordsPerCard;
     }
-    if (ahead && summary.entries.size() < summary.entries.capacity()) {
-      ahead->beforeWriting((summary.entries.size() + 1) * sizeof(SummaryEntry));
+    if (ahead) {
+      if (summary.entries.size() == summary.entries.capacity()) {
+        // The file has grown since the count was read: the entries are about to move, so the
+        // helper ends first, never to touch the memory they leave.
+        ahead.reset();
+      } else {
+        ahead->beforeWriting((summary.entries.size() + 1) * sizeof(SummaryEntry));
+      }
     }
     SummaryEntry& entry = summary.entries.emplace_back();
     // A decoded title has all its 26 bytes: copied as one block, the rest of the line being
