@@ -187,6 +187,15 @@ Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const DateMaker& d
   return Sub_totals(state.card);
 }
 
+TotalsFindings loadCardAsShown(StoredCard& stored, const DateMaker& dates, Card& card) {
+  // readStoredCardBytes leaves every slot whole (one the file held only in part is an empty
+  // one), so the decode takes all the bytes where Sub_readcard's takes what the file held.
+  decodeStoredCard(kStoredCardSize, dates, stored);
+  loadStoredCard(stored, slotsWithin(stored, kFirstDate, kLastDate),
+                 CarryOverRule::KeepSoleCarryOver, card);
+  return Sub_totals(card);
+}
+
 Result<TotalsFindings> loadCardAsEvaluated(PortfolioState& state, const DateMaker& dates, Date from,
                                            Date until) {
   const Status loaded = Sub_readcard(state, dates, from, until, CarryOverRule::AsStored);
@@ -245,7 +254,11 @@ TotalsFindings sumSlots(const StoredCard& stored, std::size_t slots, Keeps keeps
       counting = counting && kind != LineKind::None;
       if (counting) {
         const auto bucket = static_cast<std::size_t>(kind);
-        totals_detail::addToSum(sums[bucket], static_cast<double>(lineTotal));
+        // Two floats added in double and rounded to a float give their float sum, bit for bit
+        // (a double holds more than twice a float's digits, and an overflow becomes an
+        // infinity either way): the slots' amounts are floats, so the float addition is
+        // Sub_totals' own.
+        sums[bucket] += lineTotal;
         shares += kShareSign[bucket] *
                   file_format_detail::slotInt16(at, file_format_detail::kNumberOffset);
         ++zend;

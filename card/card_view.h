@@ -105,6 +105,10 @@ Status readCardAsShown(PortfolioState& state, const RegionalSettings& settings);
 // passes the date maker it keeps.
 Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const RegionalSettings& settings);
 Result<TotalsFindings> loadCardAsShown(PortfolioState& state, const DateMaker& dates);
+// The same for a card whose records were read with readStoredCardBytes: decoded, loaded into
+// card and totalled; card.satz is left alone. The export's helper threads load the cards its
+// walk reads this way.
+TotalsFindings loadCardAsShown(StoredCard& stored, const DateMaker& dates, Card& card);
 
 // Loads the card at state.card.satz as every evaluation sees it at a date: the lines dated
 // from..until, the carry-over rule as the program always kept it for evaluations (a card

@@ -24,8 +24,9 @@
 // The output goes out in pieces of about 64 KiB while the cards are read: an export writes
 // some four times the bytes of the file, and holding it whole made the memory of a large
 // portfolio's export grow with the file. A read that fails half-way therefore ends an output
-// that is cut short (a JSON text left open); the exit status and the message say so.
-#include <array>
+// that is cut short (a JSON text left open); the exit status and the message say so. The text
+// of CSV and JSON cards is made in blocks, on helper threads where there are processors to
+// spare (export_blocks.h); what is written, and when, is the same either way.
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -36,13 +37,14 @@
 #include "cli/card_output.h"
 #include "cli/command_registry.h"
 #include "cli/csv_layout.h"
+#include "cli/export_blocks.h"
 #include "cli/export_text.h"
 #include "cli/invocation.h"
 #include "cli/journal_export.h"
 #include "cli/json.h"
-#include "cli/output_piece.h"
 #include "cli/zrvtool.h"
 #include "core/number_reading.h"
+#include "core/stored_card.h"
 #include "core/value_format.h"
 #include "core/windows1252.h"
 
@@ -162,77 +164,57 @@ int exportCommand(Invocation& call) {
     return written.ok() ? kSuccess : reportFailure(call, written.error());
   }
   const CsvStyle style = csvStyle(args->regional, call.settings);
-  OutputPiece piece(call.out);
+  // Helpers make the text only where the dates come from the numbers alone: a date read
+  // through the locale's own parser is left to this thread.
+  ExportBlocks blocks(call.out, call.err, dates, {*format == ExportFormat::Json, style},
+                      dates.readsPlainNumbers() ? ExportBlocks::helpersAvailable() : 0);
   if (*format == ExportFormat::Csv) {
     std::string header;
     CsvStyle headerStyle = style;
     headerStyle.quoteTitles = false;
     appendCsvRow(header, std::vector<std::string>(kCsvHeader.begin(), kCsvHeader.end()),
                  headerStyle);
-    piece.append(header);
+    blocks.append(header);
   }
   if (*format == ExportFormat::Json) {
-    piece.append("{\"cards\":[");
+    blocks.append("{\"cards\":[");
   }
-  bool firstCard = true;
   std::optional<Error> failure;
   const Status walked = walkCards(state, [&](std::int32_t satz, const CardHeadRecord&) {
+    if (blocks.helpersLoad()) {
+      // The walk reads the records, the helpers load the cards.
+      const Result<bool> read = readStoredCardBytes(*state.file, satz, blocks.nextStored());
+      if (!read.ok()) {
+        failure = read.error();
+        return WalkStep::Stop;
+      }
+      if (read.value()) {
+        blocks.addStored(satz);
+        return WalkStep::Continue;
+      }
+      // The position holds no card any more (the file changed since its head record was
+      // read): the load gives its verdict as ever.
+    }
     state.card.satz = satz;
     const Result<TotalsFindings> loaded = loadCardAsShown(state, dates);
     if (!loaded.ok()) {
       failure = loaded.error();
       return WalkStep::Stop;
     }
-    if (const auto& error = loaded.value().consistencyError) {
-      call.err << "card " << state.card.cardNumber() << ": " << *error << "\n";
-    }
-    switch (*format) {
-    case ExportFormat::Csv: {
-      // The title field is made once and written on every row, at most 18. A loaded title
-      // has its 26 stored bytes; a longer one would get room of its own.
-      std::array<char, mostCsvTitleField(kTitleSize)> field;
-      std::string longer;
-      char* start = field.data();
-      if (state.card.title.size() > kTitleSize) {
-        longer.resize(mostCsvTitleField(state.card.title.size()));
-        start = longer.data();
-      }
-      const std::string_view title(
-          start, static_cast<std::size_t>(writeCsvTitle(start, state.card.title, style) - start));
-      char* at = piece.room(title.size() * kMaxLines + kMostCardText);
-      piece.done(writeCsvCard(at, state.card, title, dates, style));
-      break;
-    }
-    case ExportFormat::Json: {
-      char* at = piece.room(kMostCardText + 1);
-      if (!firstCard) {
-        *at++ = ',';
-      }
-      piece.done(writeJsonCard(at, state.card, dates));
-      break;
-    }
-    case ExportFormat::Journal:
-      break;
-    }
-    firstCard = false;
+    const auto& problem = loaded.value().consistencyError;
+    blocks.add(state.card, problem ? std::optional<std::string>(*problem) : std::nullopt);
     return WalkStep::Continue;
   });
-  piece.flush();
+  blocks.flush();
   if (!walked.ok()) {
     return reportFailure(call, walked.error());
   }
   if (failure) {
     return reportFailure(call, *failure);
   }
-  switch (*format) {
-  case ExportFormat::Csv:
-    break;
-  case ExportFormat::Json:
-    piece.append("]}\n");
-    piece.flush();
-    break;
-  case ExportFormat::Journal:
-    break;
+  if (*format == ExportFormat::Json) {
+    blocks.append("]}\n");
+    blocks.flush();
   }
   return kSuccess;
 }

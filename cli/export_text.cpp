@@ -1,13 +1,16 @@
 #include "cli/export_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "cli/csv_layout.h"
 #include "cli/output_piece.h"
+#include "core/file_format.h"
 #include "core/number_reading.h"
 #include "core/shortest_decimal.h"
 #include "core/windows1252.h"
@@ -63,6 +66,52 @@ char* putReal(char* at, double value) {
   return writeShortest(at, value);
 }
 
+// Eight bytes of a title at a time, for the titles that need no byte looked at alone: the
+// usual title is 26 plain letters, digits and blanks. A title's last word is filled up with
+// blanks, which every test below takes as plain.
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+std::uint64_t titleWord(std::string_view title, std::size_t at) {
+  std::uint64_t word = kEachByte * ' ';
+  std::memcpy(&word, title.data() + at, std::min<std::size_t>(8, title.size() - at));
+  return word;
+}
+
+// The high bit of each byte of word that is zero.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+  return (word - kEachByte) & ~word & kHighBits;
+}
+constexpr std::uint64_t bytesEqual(std::uint64_t word, char c) {
+  return zeroBytes(word ^ (kEachByte * static_cast<unsigned char>(c)));
+}
+
+// Whether every byte of the title is ASCII and none is a quote, a CR, an LF or the separator.
+bool plainCsvTitle(std::string_view title, char separator) {
+  for (std::size_t at = 0; at < title.size(); at += 8) {
+    const std::uint64_t word = titleWord(title, at);
+    if (((word & kHighBits) | bytesEqual(word, '"') | bytesEqual(word, '\r') |
+         bytesEqual(word, '\n') | bytesEqual(word, separator)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether every byte of the title is printable ASCII (0x20 to 0x7F) other than a quote and
+// a backslash: a JSON string of its own bytes.
+bool plainJsonTitle(std::string_view title) {
+  for (std::size_t at = 0; at < title.size(); at += 8) {
+    const std::uint64_t word = titleWord(title, at);
+    // A byte below 0x20 borrows into its high bit when 0x20 is taken from it.
+    const std::uint64_t control = (word - kEachByte * 0x20) & ~word & kHighBits;
+    if (((word & kHighBits) | control | bytesEqual(word, '"') | bytesEqual(word, '\\')) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
 char* putUtf8(char* at, char32_t c) {
   if (c < 0x800) {
     *at++ = static_cast<char>(0xC0 | (c >> 6));
@@ -79,6 +128,11 @@ char* putUtf8(char* at, char32_t c) {
 char* writeJsonTitle(char* at, std::string_view title) {
   constexpr char kHex[] = "0123456789abcdef";
   *at++ = '"';
+  if (plainJsonTitle(title)) {
+    at = put(at, title);
+    *at++ = '"';
+    return at;
+  }
   for (const char byte : title) {
     const auto code = static_cast<unsigned char>(byte);
     if (code >= 0x80) {
@@ -221,9 +275,11 @@ char* writeCsvTitle(char* at, std::string_view title, CsvStyle style) {
   // every one, is its own text.
   bool quoted = style.quoteTitles;
   bool ascii = true;
-  for (const char c : title) {
-    ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != '"';
-    quoted = quoted || c == '"' || c == '\r' || c == '\n' || c == style.separator;
+  if (!plainCsvTitle(title, style.separator)) {
+    for (const char c : title) {
+      ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != '"';
+      quoted = quoted || c == '"' || c == '\r' || c == '\n' || c == style.separator;
+    }
   }
   if (quoted) {
     *at++ = '"';
@@ -293,6 +349,25 @@ char* writeCsvCard(char* at, const Card& card, std::string_view titleField, cons
     at = put(at, yieldText);
   }
   return at;
+}
+
+std::size_t mostCsvCardText(const Card& card) {
+  return mostCsvTitleField(card.title.size()) * kMaxLines + kMostCardText;
+}
+
+char* writeCsvCardRows(char* at, const Card& card, const DateMaker& dates, CsvStyle style) {
+  // The title field is made once and written on every row, at most 18. A loaded title has its
+  // 26 stored bytes; a longer one gets room of its own.
+  std::array<char, mostCsvTitleField(kTitleSize)> field;
+  std::string longer;
+  char* start = field.data();
+  if (card.title.size() > kTitleSize) {
+    longer.resize(mostCsvTitleField(card.title.size()));
+    start = longer.data();
+  }
+  const std::string_view title(
+      start, static_cast<std::size_t>(writeCsvTitle(start, card.title, style) - start));
+  return writeCsvCard(at, card, title, dates, style);
 }
 
 } // namespace zarvo::cli

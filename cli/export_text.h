@@ -50,6 +50,12 @@ constexpr std::size_t mostCsvTitleField(std::size_t n) {
 // quotes every title); gives the end.
 char* writeCsvTitle(char* at, std::string_view title, CsvStyle style);
 
+// The most writeCsvCardRows writes for the card.
+std::size_t mostCsvCardText(const Card& card);
+// The card's rows of the CSV export with its title field made here (writeCsvTitle, then
+// writeCsvCard); gives the end.
+char* writeCsvCardRows(char* at, const Card& card, const DateMaker& dates, CsvStyle style);
+
 // A stored title as a JSON string, quotes included: each byte decoded from Windows-1252 and
 // escaped as the JSON writer escapes (quote, backslash, the controls below a blank). At most
 // six bytes a title byte, and two for the quotes.

@@ -17,7 +17,7 @@ int commandUsage(Invocation& call, const std::string& synopsis) {
   return kUsageError;
 }
 
-std::optional<int> parseCardNumber(const std::string& text) {
+std::optional<int> parseCardNumber(std::string_view text) {
   if (text.empty() || text.size() > 9) {
     return std::nullopt;
   }

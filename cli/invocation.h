@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/date.h"
@@ -26,7 +27,7 @@ struct Invocation {
 int commandUsage(Invocation& call, const std::string& synopsis);
 
 // A card number as typed: digits only, 1 or more; nothing for any other text.
-std::optional<int> parseCardNumber(const std::string& text);
+std::optional<int> parseCardNumber(std::string_view text);
 
 // A date argument, YYYY-MM-DD; nothing for any other text or an impossible date.
 std::optional<Date> parseIsoDate(const std::string& text);

@@ -80,22 +80,13 @@ int statsCommand(Invocation& call) {
   setEvaluationPeriod(state, *options, SystemClock());
 
   SumStatisticsRun run(state, call.settings);
-  for (bool walking = true; walking;) {
-    const Result<WalkOutcome> outcome = run.step();
-    if (!outcome.ok()) {
-      return reportFailure(call, outcome.error());
+  const Result<WalkOutcome> outcome = run.runToEnd([&call](const TotalsFindings& findings) {
+    if (findings.consistencyError) {
+      call.err << *findings.consistencyError << "\n";
     }
-    switch (outcome.value()) {
-    case WalkOutcome::CardLoaded:
-      if (run.findings().consistencyError) {
-        call.err << *run.findings().consistencyError << "\n";
-      }
-      break;
-    case WalkOutcome::EndReached:
-    case WalkOutcome::Cancelled:
-      walking = false;
-      break;
-    }
+  });
+  if (!outcome.ok()) {
+    return reportFailure(call, outcome.error());
   }
   if (options->json) {
     printStatsJson(call.out, state.EvalUntil, run.figures());

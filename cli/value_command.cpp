@@ -49,6 +49,10 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
+// Every field of a row is at most this wide: its blanks are written in one go and the text
+// over them, the blanks past the field being overwritten by the next one.
+constexpr std::size_t kWidestField = 32;
+
 int digitCount(std::uint64_t value) {
   int count = 1;
   for (std::uint64_t bound = 10; count < 20 && value >= bound; bound *= 10) {
@@ -57,31 +61,47 @@ int digitCount(std::uint64_t value) {
   return count;
 }
 
-// The count digits of value, ending at end, two at a time from the last.
-void putDigitsBefore(char* end, std::uint64_t value) {
+// The digits of value ending at end, two at a time from the last; gives where they start.
+char* putDigitsBefore(char* end, std::uint64_t value) {
   while (value >= 100) {
     end -= 2;
     std::memcpy(end, kDigitPairs.data() + 2 * (value % 100), 2);
     value /= 100;
   }
   if (value >= 10) {
-    std::memcpy(end - 2, kDigitPairs.data() + 2 * value, 2);
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * value, 2);
   } else {
-    end[-1] = static_cast<char>('0' + value);
+    *--end = static_cast<char>('0' + value);
   }
+  return end;
 }
 
+// Blanks before a text of columns columns, up to width columns.
 char* putBlanks(char* at, std::size_t columns, std::size_t width) {
-  for (std::size_t i = columns; i < width; ++i) {
-    *at++ = ' ';
+  if (columns < width) {
+    std::memset(at, ' ', kWidestField);
+    at += width - columns;
   }
   return at;
 }
 
 // A whole number right-aligned in width columns.
 char* putWhole(char* at, std::int64_t value, std::size_t width) {
+  constexpr std::uint64_t kFits[] = {1,      1,       10,       100,       1000,      10000,
+                                     100000, 1000000, 10000000, 100000000, 1000000000};
   const std::uint64_t magnitude =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  // The card number and the share count fit their columns with a sign: the digits go at the
+  // field's end, blanks before them.
+  if (width < std::size(kFits) && magnitude < kFits[width]) {
+    std::memset(at, ' ', kWidestField);
+    char* const digits = putDigitsBefore(at + width, magnitude);
+    if (value < 0) {
+      digits[-1] = '-';
+    }
+    return at + width;
+  }
   const auto length = static_cast<std::size_t>(digitCount(magnitude) + (value < 0 ? 1 : 0));
   at = putBlanks(at, length, width);
   if (value < 0) {
@@ -101,12 +121,16 @@ char* putRight(char* at, std::string_view text, std::size_t width) {
 // The price and the rate as the price box shows them, without the blank before a positive
 // value: "0", "12.5". The digits are ASCII.
 char* putDecimal(char* at, float value, std::size_t width) {
-  char text[kShortestFixedRoom];
-  const char* end = value == 0.0f ? text + 1 : writeShortestFixed(text, value);
-  if (value == 0.0f) {
-    text[0] = '0';
+  // A whole float below 2^24 is written as its digits, 0 for -0 too: a rate of 1, a round
+  // price.
+  if (std::fabs(value) < 16777216.0f) {
+    const auto whole = static_cast<std::int32_t>(value);
+    if (static_cast<float>(whole) == value) {
+      return putWhole(at, whole, width);
+    }
   }
-  const auto length = static_cast<std::size_t>(end - text);
+  char text[kShortestFixedRoom];
+  const auto length = static_cast<std::size_t>(writeShortestFixed(text, value) - text);
   return put(putBlanks(at, length, width), std::string_view(text, length));
 }
 
@@ -163,6 +187,19 @@ private:
     }
     const bool minus = (bits >> 31) != 0 && cents != 0;
     const std::uint64_t whole = cents / 100;
+    // Below a billion with a one-byte separator the text fits the column: it goes at the
+    // column's end, blanks before it.
+    if (cents < 100000000000 && m_separator.size() == 1 && width >= 13) {
+      std::memset(at, ' ', kWidestField);
+      char* const end = at + width;
+      std::memcpy(end - 2, kDigitPairs.data() + 2 * (cents % 100), 2);
+      end[-3] = m_separator[0];
+      char* const digits = putDigitsBefore(end - 3, whole);
+      if (minus) {
+        digits[-1] = '-';
+      }
+      return end;
+    }
     const int wholeDigits = digitCount(whole);
     const std::size_t columns =
         static_cast<std::size_t>(wholeDigits + 2 + (minus ? 1 : 0)) + m_separatorColumns;

@@ -7,12 +7,13 @@
 // all money, values that 0 to 3 decimals write exactly. So the value is first scaled by 1, 10,
 // 100 and 1000 and rounded to a whole number, and the first of those that reads back to the
 // same number is written with a point; only a value that none of them gives (a third of a
-// cent, an average) takes the general conversion. The text is byte for byte what
-// std::to_chars(first, last, value) writes: the same digits, and the same choice of the plain
-// or the exponent form (1e+05 for 100000, where the exponent form is shorter), which is why
-// whole numbers with five or more trailing zeros also go the general way. A run over every
-// one of the 2^32 floats holds the single-precision form to that (the tool
-// zarvo_shortest_check in bench/), in both forms.
+// cent, an average) takes the general conversion: for a double below 2^53 one of our own (the
+// interval of decimals that read back, scaled once by a power of ten), else to_chars'. The
+// text is byte for byte what std::to_chars(first, last, value) writes: the same digits, and
+// the same choice of the plain or the exponent form (1e+05 for 100000, where the exponent form
+// is shorter), which is why whole numbers with five or more trailing zeros also go the general
+// way. A run over every one of the 2^32 floats and over billions of doubles holds both to that
+// (the tool zarvo_shortest_check in bench/).
 #pragma once
 
 #include <cstddef>

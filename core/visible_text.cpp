@@ -88,19 +88,32 @@ bool allPrintable(std::uint64_t eight) {
 
 char* writeVisibleTitle(char* at, std::string_view windows1252) {
   static const std::array<VisibleByte, 256> kVisible = makeVisibleBytes();
+  const std::size_t size = windows1252.size();
   std::size_t pos = 0;
-  while (pos < windows1252.size()) {
+  bool copied = false; // whether the eight bytes before pos went out as they are
+  while (pos < size) {
     // Nearly every title and figure is printable ASCII, copied eight bytes at a time.
-    if (pos + 8 <= windows1252.size()) {
+    if (pos + 8 <= size) {
       std::uint64_t eight = 0;
       std::memcpy(&eight, windows1252.data() + pos, sizeof eight);
       if (allPrintable(eight)) {
         std::memcpy(at, &eight, sizeof eight);
         at += sizeof eight;
         pos += sizeof eight;
+        copied = true;
         continue;
       }
+    } else if (copied) {
+      // The last few bytes as the end of the last eight, which overlap bytes that went out as
+      // they are: the 26 bytes of a title in four copies.
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, windows1252.data() + size - 8, sizeof eight);
+      if (allPrintable(eight)) {
+        std::memcpy(at - (pos - (size - 8)), &eight, sizeof eight);
+        return at + (size - pos);
+      }
     }
+    copied = false;
     const VisibleByte& entry = kVisible[static_cast<unsigned char>(windows1252[pos++])];
     // All three bytes go in one copy; the next character overwrites what is not this one's.
     std::memcpy(at, entry.bytes.data(), kMostVisibleBytesPerByte);

@@ -41,20 +41,38 @@ Result<WalkOutcome> EvaluationWalk::next() {
       return fail(last.error());
     }
     m_lastPosition = last.value();
-    return loadFrom(kRecordsPerCard);
-  }
-  case Stage::AtCard: {
-    if (m_state.card.satz == -1) {
-      return finish(WalkOutcome::Cancelled);
+    if (loadFrom(kRecordsPerCard)) {
+      return WalkOutcome::CardLoaded;
     }
-    const std::int64_t following = m_position + kRecordsPerCard;
-    if (following > m_state.lesatz) {
-      return finish(WalkOutcome::EndReached);
-    }
-    return loadFrom(following);
+    return ending();
   }
+  case Stage::AtCard:
+    if (loadFollowing()) {
+      return WalkOutcome::CardLoaded;
+    }
+    return ending();
   }
   return finish(WalkOutcome::EndReached);
+}
+
+bool EvaluationWalk::loadFollowing() {
+  if (m_state.card.satz == -1) {
+    static_cast<void>(finish(WalkOutcome::Cancelled));
+    return false;
+  }
+  const std::int64_t following = m_position + kRecordsPerCard;
+  if (following > m_state.lesatz) {
+    static_cast<void>(finish(WalkOutcome::EndReached));
+    return false;
+  }
+  return loadFrom(following);
+}
+
+Result<WalkOutcome> EvaluationWalk::ending() const {
+  if (m_failure) {
+    return *m_failure;
+  }
+  return m_finalOutcome;
 }
 
 void EvaluationWalk::cancel() {
@@ -80,7 +98,7 @@ Result<WalkOutcome> EvaluationWalk::fail(Error error) {
   return error;
 }
 
-Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
+bool EvaluationWalk::loadFrom(std::int64_t position) {
   for (; position <= m_lastPosition; position += kRecordsPerCard) {
     const auto satz = static_cast<std::int32_t>(position);
     m_state.card.satz = satz;
@@ -90,7 +108,8 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
     const Result<bool> read = plainSums ? readStoredCardBytes(*m_state.file, satz, *m_stored)
                                         : readStoredCard(*m_state.file, satz, m_dates, *m_stored);
     if (!read.ok()) {
-      return fail(read.error());
+      static_cast<void>(fail(read.error()));
+      return false;
     }
     if (!read.value()) {
       continue;
@@ -110,9 +129,10 @@ Result<WalkOutcome> EvaluationWalk::loadFrom(std::int64_t position) {
     }
     m_position = position;
     m_stage = Stage::AtCard;
-    return WalkOutcome::CardLoaded;
+    return true;
   }
-  return finish(WalkOutcome::EndReached);
+  static_cast<void>(finish(WalkOutcome::EndReached));
+  return false;
 }
 
 TotalsFindings EvaluationWalk::totalAgainWithin(Date from, Date until) {

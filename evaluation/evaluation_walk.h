@@ -70,6 +70,11 @@ public:
   // and the caller reports it instead of running the end step.
   Result<WalkOutcome> next();
 
+  // next() again and again while it gives CardLoaded, with onCard() called after each card:
+  // the walk of a caller that shows nothing between two cards, without a step's own work for
+  // each. Gives what ended the walk, as next() gives it; onCard() may cancel().
+  template <class OnCard> Result<WalkOutcome> walkToEnd(OnCard onCard);
+
   // The cancel button: satz = -1. Setting state.card.satz to -1 directly does the same.
   void cancel();
 
@@ -84,6 +89,9 @@ public:
   // The walk's dates, for loading the card just loaded again within another period.
   const DateMaker& dates() const { return m_dates; }
 
+  // The head record of the card loaded last (its satz when it was loaded), 0 before the first.
+  std::int64_t loadedPosition() const { return m_position; }
+
   // The card just loaded, totalled again into state.card within another period, from the
   // records the walk read for it: what loadCardAsEvaluated leaves of the totals (and of the
   // figures the walk leaves out, as the walk does), without reading the card again. Only after
@@ -95,7 +103,12 @@ private:
 
   Result<WalkOutcome> finish(WalkOutcome outcome);
   Result<WalkOutcome> fail(Error error);
-  Result<WalkOutcome> loadFrom(std::int64_t position);
+  // What ended the walk, once it has.
+  Result<WalkOutcome> ending() const;
+  // The step after a card: the cancel signal, the end, or the following card loaded (true).
+  bool loadFollowing();
+  // Loads the first card from position on (true), or ends the walk.
+  bool loadFrom(std::int64_t position);
 
   PortfolioState& m_state;
   const RegionalSettings& m_settings;
@@ -120,6 +133,17 @@ private:
   Date m_againFrom = kFirstDate;
   Date m_againUntil = kFirstDate;
 };
+
+template <class OnCard> Result<WalkOutcome> EvaluationWalk::walkToEnd(OnCard onCard) {
+  Result<WalkOutcome> outcome = next();
+  if (!outcome.ok() || outcome.value() != WalkOutcome::CardLoaded) {
+    return outcome;
+  }
+  do {
+    onCard();
+  } while (loadFollowing());
+  return ending();
+}
 
 // The progress bar of the evaluation windows: the fraction of the file read, filled from the
 // left, with the fraction in the "###%" pattern centred on it.

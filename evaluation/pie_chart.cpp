@@ -335,31 +335,22 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
   RankedTable table;
   // The slices take a card's sums alone.
   EvaluationWalk walk(state, settings, CardFigures::SumsOnly);
-  bool walking = true;
-  while (walking) {
-    const Result<WalkOutcome> step = walk.next();
-    if (!step.ok()) {
-      return step.error();
+  const Result<WalkOutcome> walked = walk.walkToEnd([&] {
+    const std::optional<float> contribution =
+        contributionOfLoadedCard(state, walk, kind, from, until);
+    if (contribution) {
+      table.add(*contribution, state.card.title);
     }
-    switch (step.value()) {
-    case WalkOutcome::Cancelled:
-      return std::optional<PieChart>{};
-    case WalkOutcome::EndReached:
-      walking = false;
-      break;
-    case WalkOutcome::CardLoaded: {
-      const std::optional<float> contribution =
-          contributionOfLoadedCard(state, walk, kind, from, until);
-      if (contribution) {
-        table.add(*contribution, state.card.title);
-      }
-      if (progress && progress(walk.fraction()) == WalkStep::Stop) {
-        walk.cancel();
-        return std::optional<PieChart>{};
-      }
-      break;
+    // A stop ends the walk at once, before another card is read.
+    if (progress && progress(walk.fraction()) == WalkStep::Stop) {
+      walk.cancel();
     }
-    }
+  });
+  if (!walked.ok()) {
+    return walked.error();
+  }
+  if (walked.value() == WalkOutcome::Cancelled) {
+    return std::optional<PieChart>{};
   }
   return std::optional<PieChart>{composePieChart(kind, table, from, until, settings, font)};
 }

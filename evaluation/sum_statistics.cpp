@@ -11,9 +11,11 @@
 namespace zarvo {
 namespace {
 
-// One addition to a 32-bit sum: added in double, rounded when stored.
+// One addition to a 32-bit sum: added in double, rounded when stored, which for two floats is
+// their float sum, bit for bit (a double holds more than twice a float's digits, and an
+// overflow becomes an infinity either way).
 void addToSum(float& sum, float amount) {
-  sum = toSingle(static_cast<double>(sum) + static_cast<double>(amount));
+  sum += amount;
 }
 
 constexpr std::array<std::string_view, 15> kSumExplanationLines = {
@@ -123,19 +125,11 @@ SumStatisticsView SumStatisticsRun::view() const {
 
 Result<SumStatistics> Sub_sumstats(PortfolioState& state, const RegionalSettings& settings) {
   SumStatisticsRun run(state, settings);
-  for (;;) {
-    Result<WalkOutcome> outcome = run.step();
-    if (!outcome.ok()) {
-      return outcome.error();
-    }
-    switch (outcome.value()) {
-    case WalkOutcome::CardLoaded:
-      break;
-    case WalkOutcome::EndReached:
-    case WalkOutcome::Cancelled:
-      return run.figures();
-    }
+  const Result<WalkOutcome> outcome = run.runToEnd([](const TotalsFindings&) {});
+  if (!outcome.ok()) {
+    return outcome.error();
   }
+  return run.figures();
 }
 
 ExplanationText Sub_sumexplain() {

@@ -125,6 +125,10 @@ public:
   // window copies view() and lets pending events run before the next step.
   Result<WalkOutcome> step();
 
+  // The steps to the end at once, for a run that shows nothing on the way: onCard(findings())
+  // is called after each card, and the figures and the view are those the steps would leave.
+  template <class OnCard> Result<WalkOutcome> runToEnd(OnCard onCard);
+
   // The cancel button: satz = -1, so that the next step stops.
   void cancel() { m_walk.cancel(); }
 
@@ -148,6 +152,24 @@ private:
   std::int32_t m_lastSatz = 0;
   bool m_done = false;
 };
+
+template <class OnCard> Result<WalkOutcome> SumStatisticsRun::runToEnd(OnCard onCard) {
+  bool loaded = false;
+  Result<WalkOutcome> outcome = m_walk.walkToEnd([&] {
+    addCard(m_sums, m_state.card);
+    loaded = true;
+    onCard(m_walk.findings());
+  });
+  if (loaded) {
+    // What step() keeps of the latest card.
+    m_lastTitle.assign(m_state.card.title);
+    m_lastSatz = static_cast<std::int32_t>(m_walk.loadedPosition());
+  }
+  if (outcome.ok() && outcome.value() == WalkOutcome::EndReached) {
+    m_done = true;
+  }
+  return outcome;
+}
 
 // The whole run without a window, to the end: the figures of every card of the file.
 Result<SumStatistics> Sub_sumstats(PortfolioState& state, const RegionalSettings& settings);

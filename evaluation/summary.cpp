@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace zarvo {
@@ -91,9 +92,75 @@ void writeTitle(SummaryLineBytes& bytes, std::string_view title) {
   LineColumns(bytes, 0).left(title, kTitleSize);
 }
 
+// The digits of value written backwards, ending just before end; gives where they start.
+char* digitsBefore(char* end, std::uint32_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  return end;
+}
+
+// The columns after the title for the common lines, as writeFigures' general path makes them:
+// the amount's text of at most 10 bytes (so that it fits whole, in parentheses too) and a card
+// number that is not negative. The fields are put together in blanks and copied in one go, the
+// amount by a copy of fixed size that takes blanks along. Gives false, having written nothing,
+// for any other line.
+bool writeCommonFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount,
+                        std::int32_t cardNumber, std::string_view separatorBytes) {
+  constexpr std::size_t kFiguresSize = kSummaryLineWidth - kTitleSize;
+  constexpr std::size_t kAmountEnd = kSharesWidth + kAmountWidth; // just after the digits
+  constexpr std::size_t kLongestAmount = kAmountWidth - 2;
+  constexpr std::size_t kLead = 16; // blanks before the amount, more than it is ever away
+  static_assert(kLongestAmount <= kLead && kAmountEnd >= kLead);
+  if (cardNumber < 0) {
+    return false;
+  }
+  std::array<char, kLead + kSmallDecimalsRoom> amount;
+  std::memset(amount.data(), ' ', kLead);
+  const char* end =
+      writeSmallDecimals(amount.data() + kLead, static_cast<double>(headAmount), 2, separatorBytes);
+  if (end == nullptr) {
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(end - (amount.data() + kLead));
+  if (length > kLongestAmount) {
+    return false;
+  }
+  std::array<char, kFiguresSize> figures;
+  figures.fill(' ');
+  // The amount's digits end in the same column on a held and on a complete card.
+  std::memcpy(figures.data() + kAmountEnd - kLead, amount.data() + length, kLead);
+  if (sumanz != 0) {
+    const auto magnitude = static_cast<std::uint32_t>(sumanz < 0 ? -sumanz : sumanz);
+    char* const start = digitsBefore(figures.data() + kSharesWidth, magnitude);
+    if (sumanz < 0) {
+      start[-1] = '-';
+    }
+  } else {
+    figures[kAmountEnd - length - 1] = '(';
+    figures[kAmountEnd] = ')';
+  }
+  // The card number after its blank; one of six digits or more keeps its first five.
+  std::array<char, 10> card;
+  const char* const cardStart =
+      digitsBefore(card.data() + card.size(), static_cast<std::uint32_t>(cardNumber));
+  const auto cardDigits = static_cast<std::size_t>(card.data() + card.size() - cardStart);
+  constexpr std::size_t kCardDigitsKept = kCardNumberWidth - 1;
+  const std::size_t kept = std::min(cardDigits, kCardDigitsKept);
+  for (std::size_t i = 0; i < kept; ++i) {
+    figures[kFiguresSize - kept + i] = cardStart[i];
+  }
+  std::memcpy(bytes.data() + kTitleSize, figures.data(), kFiguresSize);
+  return true;
+}
+
 // The columns after the title, with the separator bytes given; the title is left as it is.
 void writeFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount,
                   std::int32_t cardNumber, std::string_view separatorBytes) {
+  if (writeCommonFigures(bytes, sumanz, headAmount, cardNumber, separatorBytes)) {
+    return;
+  }
   static_assert(kTitleSize + kSharesWidth + kAmountWidth + 1 + kCardNumberWidth ==
                 kSummaryLineWidth);
   static_assert(kCompleteGap == kSharesWidth + 1);
@@ -196,6 +263,15 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
     }
   }
   std::int32_t nextReport = kPositionsPerReport * kRecordsPerCard;
+  // The memory reserved for a large list's entries is made ready by a helper while the walk
+  // reads. The walk never goes beyond what was reserved, so the entries stay where they are.
+  std::optional<SummaryMemoryAhead> ahead;
+  if (summaryThreadsFor(summary.entries.capacity()) > 1) {
+    // The reserved memory holds no entry yet; the helper writes only bytes the walk's entries
+    // will overwrite.
+    ahead.emplace(reinterpret_cast<char*>(summary.entries.data()),
+                  summary.entries.capacity() * sizeof(SummaryEntry));
+  }
   // The head records are read first and the lines made afterwards in one go: the line making
   // and the sort then run without a system call between every two lines, which would push
   // their data out of the processor's caches each time.
@@ -205,13 +281,23 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
                static_cast<double>(lastPosition));
       nextReport = satz + kPositionsPerReport * kRecordsPerCard;
     }
+    if (ahead && summary.entries.size() < summary.entries.capacity()) {
+      ahead->beforeWriting((summary.entries.size() + 1) * sizeof(SummaryEntry));
+    }
     SummaryEntry& entry = summary.entries.emplace_back();
-    writeTitle(entry.bytes, head.title);
+    // A decoded title has all its 26 bytes: copied as one block, the rest of the line being
+    // blank until its figures are written.
+    if (head.title.size() == kTitleSize) {
+      std::memcpy(entry.bytes.data(), head.title.data(), kTitleSize);
+    } else {
+      writeTitle(entry.bytes, head.title);
+    }
     entry.cardNumber = cardOfHeadRecord(satz);
     entry.shares = head.sumanz;
     entry.headAmount = head.headAmount;
     return WalkStep::Continue;
   });
+  ahead.reset();
   if (!walked.ok()) {
     return walked.error();
   }

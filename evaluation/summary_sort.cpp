@@ -167,23 +167,47 @@ using SortKey = std::array<std::uint8_t, kSortKeySize>;
 // foldTitle written for a line of the list's width and without a branch per byte: each byte
 // writes both bytes of its folding and moves on by as many as it has, so the next byte (or the
 // zero after the title) overwrites a second byte that is not one.
+// Eight title bytes that are all below 0x80 folded at once: the capital letters become small
+// ones, as the table folds them, and every other such byte stays. Each byte's test cannot carry
+// into the next, since none is above 0x7F.
+std::uint64_t foldedAscii(std::uint64_t eight) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x80 * kOnes;
+  const std::uint64_t fromA = eight + (0x80 - 'A') * kOnes; // high bit: the byte is 'A' or above
+  const std::uint64_t pastZ = eight + (0x80 - 'Z' - 1) * kOnes; // high bit: above 'Z'
+  return eight | (((fromA ^ pastZ) & kHighs) >> 2);
+}
+
 void makeSortKey(SortKey& key, std::string_view line) {
   static const std::array<Folding, 256> kFolding = makeFoldingTable();
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
   std::size_t length = kTitleSize;
   while (length > 0 && line[length - 1] == ' ') {
     --length;
   }
+  key.fill(0);
   std::size_t at = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const Folding& folding = kFolding[static_cast<unsigned char>(line[i])];
+  std::size_t i = 0;
+  while (i < length) {
+    // Most titles are plain letters, digits and blanks, folded eight bytes at a time.
+    if (i + 8 <= length) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, line.data() + i, sizeof eight);
+      if ((eight & kHighs) == 0) {
+        eight = foldedAscii(eight);
+        std::memcpy(key.data() + at, &eight, sizeof eight);
+        at += sizeof eight;
+        i += sizeof eight;
+        continue;
+      }
+    }
+    const Folding& folding = kFolding[static_cast<unsigned char>(line[i++])];
     key[at] = static_cast<std::uint8_t>(folding.bytes[0]);
     key[at + 1] = static_cast<std::uint8_t>(folding.bytes[1]);
     at += folding.count;
   }
   key[at++] = 0;
   std::memcpy(key.data() + at, line.data() + kTitleSize, kRestSize);
-  at += kRestSize;
-  std::fill(key.begin() + static_cast<std::ptrdiff_t>(at), key.end(), std::uint8_t{0});
 }
 
 bool titleHoldsZeroByte(const SummaryEntry& entry) {
@@ -254,21 +278,24 @@ unsigned leadByte(const SortItem& item, std::size_t depth) {
 }
 
 // Sorts items, whose runs agree in their first depth bytes, by the bytes from there on, one
-// byte at a time: the items are counted by the byte, placed by it into spare and copied back,
-// and each group of one byte is sorted on by the next. A group of a few items is sorted by
-// comparing; so is a group that agrees in the whole lead, whose order is decided by the
-// comparison alone.
+// byte at a time: the items are counted by the byte and placed by it into the other buffer,
+// and each group of one byte is sorted on by the next, from there into the first buffer again;
+// the two trade places at every byte instead of each placing being copied back. A group of a
+// few items is sorted by comparing, where it lies; so is a group that agrees in the whole lead,
+// whose order is decided by the comparison alone. A group that ends up sorted in the buffer
+// that is not its home is copied there, once. from and other are the group's places in the two
+// buffers; home tells which of them the sorted group must end in.
 template <class Before>
-void sortByLeadBytes(SortItem* items, SortItem* spare, std::size_t count, std::size_t depth,
-                     const Before& before) {
+void sortByLeadBytes(SortItem* from, SortItem* other, bool homeIsFrom, std::size_t count,
+                     std::size_t depth, const Before& before) {
   constexpr std::size_t kCompared = 48;
   while (count > kCompared && depth < kSortLeadSize) {
     std::array<std::uint32_t, 256> sizes{};
     for (std::size_t i = 0; i < count; ++i) {
-      ++sizes[leadByte(items[i], depth)];
+      ++sizes[leadByte(from[i], depth)];
     }
     // All items alike in this byte (a title that many cards share): on to the next.
-    if (sizes[leadByte(items[0], depth)] == count) {
+    if (sizes[leadByte(from[0], depth)] == count) {
       ++depth;
       continue;
     }
@@ -280,17 +307,20 @@ void sortByLeadBytes(SortItem* items, SortItem* spare, std::size_t count, std::s
     }
     std::array<std::uint32_t, 256> next = starts;
     for (std::size_t i = 0; i < count; ++i) {
-      spare[next[leadByte(items[i], depth)]++] = items[i];
+      other[next[leadByte(from[i], depth)]++] = from[i];
     }
-    std::copy(spare, spare + count, items);
     for (std::size_t byte = 0; byte < 256; ++byte) {
-      if (sizes[byte] > 1) {
-        sortByLeadBytes(items + starts[byte], spare, sizes[byte], depth + 1, before);
+      if (sizes[byte] > 0) {
+        sortByLeadBytes(other + starts[byte], from + starts[byte], !homeIsFrom, sizes[byte],
+                        depth + 1, before);
       }
     }
     return;
   }
-  std::sort(items, items + count, before);
+  std::sort(from, from + count, before);
+  if (!homeIsFrom) {
+    std::copy(from, from + count, other);
+  }
 }
 
 // Sorts the groups of items between groupStarts, each on its own. A large list's groups are
@@ -314,7 +344,7 @@ void sortGroups(SortItem* items, const std::array<std::size_t, 257>& groupStarts
     for (std::size_t taken = nextGroup++; taken < bySize.size(); taken = nextGroup++) {
       const std::uint8_t byte = bySize[taken];
       if (sizeOf(byte) > 1) {
-        sortByLeadBytes(items + groupStarts[byte], spare.get(), sizeOf(byte), 1, before);
+        sortByLeadBytes(items + groupStarts[byte], spare.get(), true, sizeOf(byte), 1, before);
       }
     }
   };

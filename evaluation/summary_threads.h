@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -54,6 +55,83 @@ template <class Work> void forEachSummaryPart(std::size_t count, unsigned parts,
     helper.join();
   }
 }
+
+// Fresh memory made ready ahead of a writer that fills it from its start, on a thread of its
+// own: the system supplies each page of fresh memory only when it is first touched, and the
+// walk of a file of a million cards would otherwise wait for 16,000 of them while it reads. The
+// memory goes in chunks; the helper touches a chunk only after claiming it, the writer waits
+// for a chunk the helper is at, and once the writer has claimed a chunk the helper has not
+// reached, the helper is behind and stops. The helper has ended when this is destroyed.
+class SummaryMemoryAhead {
+public:
+  static constexpr std::size_t kChunk = 256 * 1024;
+
+  SummaryMemoryAhead(char* bytes, std::size_t size)
+      : m_bytes(bytes), m_size(size), m_chunks((size + kChunk - 1) / kChunk),
+        m_states(std::make_unique<std::atomic<std::uint8_t>[]>(m_chunks)) {
+    if (m_chunks > 1) {
+      try {
+        m_helper = std::thread([this] { touchAhead(); });
+      } catch (const std::system_error&) {
+        // The writer then touches every page itself.
+      }
+    }
+  }
+  SummaryMemoryAhead(const SummaryMemoryAhead&) = delete;
+  SummaryMemoryAhead& operator=(const SummaryMemoryAhead&) = delete;
+  ~SummaryMemoryAhead() {
+    m_stop.store(true, std::memory_order_relaxed);
+    if (m_helper.joinable()) {
+      m_helper.join();
+    }
+  }
+
+  // Called by the writer before it writes any byte below end (counted from the start).
+  void beforeWriting(std::size_t end) {
+    while (m_claimed < m_chunks && m_claimed * kChunk < end) {
+      std::atomic<std::uint8_t>& state = m_states[m_claimed++];
+      std::uint8_t now = kUntouched;
+      if (state.compare_exchange_strong(now, kWriters, std::memory_order_acq_rel)) {
+        continue;
+      }
+      while (now == kTouching) {
+        state.wait(kTouching, std::memory_order_acquire);
+        now = state.load(std::memory_order_acquire);
+      }
+    }
+  }
+
+private:
+  enum : std::uint8_t { kUntouched, kTouching, kReady, kWriters };
+
+  // From the second chunk on, one byte in every page of it, and its last.
+  void touchAhead() {
+    constexpr std::size_t kPage = 4096;
+    for (std::size_t chunk = 1; chunk < m_chunks && !m_stop.load(std::memory_order_relaxed);
+         ++chunk) {
+      std::uint8_t now = kUntouched;
+      if (!m_states[chunk].compare_exchange_strong(now, kTouching, std::memory_order_acq_rel)) {
+        return;
+      }
+      const std::size_t begin = chunk * kChunk;
+      const std::size_t end = std::min(m_size, begin + kChunk);
+      for (std::size_t at = begin; at < end; at += kPage) {
+        m_bytes[at] = 0;
+      }
+      m_bytes[end - 1] = 0;
+      m_states[chunk].store(kReady, std::memory_order_release);
+      m_states[chunk].notify_one();
+    }
+  }
+
+  char* m_bytes;
+  std::size_t m_size;
+  std::size_t m_chunks;
+  std::unique_ptr<std::atomic<std::uint8_t>[]> m_states;
+  std::size_t m_claimed = 0; // the writer's: chunks it has claimed or waited for
+  std::atomic<bool> m_stop{false};
+  std::thread m_helper;
+};
 
 namespace summary_threads_detail {
 // Waits until value holds wanted.

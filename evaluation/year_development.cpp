@@ -71,14 +71,32 @@ struct SampleFigures {
       : sumanz(card.sumanz), cardTotal(card.cardTotal), sumDividends(card.sumDividends) {}
 };
 
-void addCard(YearSample& sample, const SampleFigures& card) {
-  if (card.sumanz > 0) {
-    sample.investment = toSingle(static_cast<double>(sample.investment) - card.cardTotal);
-    sample.dividends = toSingle(static_cast<double>(sample.dividends) + card.sumDividends);
-  } else if (card.sumanz == 0) {
-    sample.earnings = toSingle(static_cast<double>(sample.earnings) + card.cardTotal);
+// The samples' sums during the walk, one place per period (SlotPeriods), given to the samples
+// when it ends: each period's sums in a row of their own, so that adding a card to the periods
+// that keep the same lines is one short loop.
+struct PeriodSums {
+  std::array<float, SlotPeriods::kMaxPeriods> investment{};
+  std::array<float, SlotPeriods::kMaxPeriods> earnings{};
+  std::array<float, SlotPeriods::kMaxPeriods> dividends{};
+
+  // Adds the card to periods from..end - 1: a held card to the investment and the dividends,
+  // a complete one to the earnings, a card whose count a damaged file makes negative nowhere.
+  // Each sum and figure is a float, and a float added to or taken from another in double and
+  // rounded to a float gives the float result itself, bit for bit (a double holds more than
+  // twice a float's digits, and an overflow becomes an infinity either way).
+  void add(std::size_t from, std::size_t end, const SampleFigures& card) {
+    if (card.sumanz > 0) {
+      for (std::size_t p = from; p < end; ++p) {
+        investment[p] -= card.cardTotal;
+        dividends[p] += card.sumDividends;
+      }
+    } else if (card.sumanz == 0) {
+      for (std::size_t p = from; p < end; ++p) {
+        earnings[p] += card.cardTotal;
+      }
+    }
   }
-}
+};
 
 } // namespace
 
@@ -403,6 +421,7 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
     // The walk loads the totals of its cards, not their lines.
     state.card.lines = {};
     StoredCard stored;
+    PeriodSums sums;
     for (std::int64_t position = kRecordsPerCard; position <= lastPosition;
          position += kRecordsPerCard) {
       const auto satz = static_cast<std::int32_t>(position);
@@ -416,32 +435,40 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
       if (!read.value()) {
         continue;
       }
-      if (plainDates) {
-        datePlainSlots(stored);
-      }
       // Most cards keep the same lines at every sample date, or change once or twice in the
-      // year: the card is loaded and totalled again only where the lines kept change.
+      // year: the card is totalled once for each run of periods that keep the same lines.
       std::array<SlotSet, SlotPeriods::kMaxPeriods> withinEach{};
-      periods.slotsWithin(stored, withinEach);
-      std::optional<SlotSet> loadedWithin;
-      SampleFigures figures(state.card);
-      for (std::size_t p = 0; p < periods.size(); ++p) {
-        const std::size_t k = sampleOf[p];
-        const SlotSet within = withinEach[p];
-        if (within != loadedWithin) {
-          static_cast<void>(sumCardAsEvaluated(stored, stored.busySlots, within, state.card));
-          loadedWithin = within;
-          figures = SampleFigures(state.card);
-        }
-        addCard(result.samples[k], figures);
+      std::size_t slots = stored.busySlots;
+      if (plainDates) {
+        slots = slotsOfUsedRecords(stored);
+        periods.plainSlotsWithin(stored, slots, withinEach);
+      } else {
+        periods.slotsWithin(stored, withinEach);
       }
-      const double fraction = static_cast<double>(satz) / static_cast<double>(state.lesatz);
-      if (observer.progress && observer.progress(fraction) == WalkStep::Stop) {
+      for (std::size_t p = 0; p < periods.size();) {
+        const SlotSet within = withinEach[p];
+        static_cast<void>(sumCardAsEvaluated(stored, slots, within, state.card));
+        std::size_t end = p + 1;
+        while (end < periods.size() && withinEach[end] == within) {
+          ++end;
+        }
+        sums.add(p, end, SampleFigures(state.card));
+        p = end;
+      }
+      if (observer.progress &&
+          observer.progress(static_cast<double>(satz) / static_cast<double>(state.lesatz)) ==
+              WalkStep::Stop) {
         state.card.satz = -1;
       }
       if (state.card.satz == -1) {
         return std::optional<YearDevelopment>{};
       }
+    }
+    for (std::size_t p = 0; p < periods.size(); ++p) {
+      YearSample& sample = result.samples[sampleOf[p]];
+      sample.investment = sums.investment[p];
+      sample.earnings = sums.earnings[p];
+      sample.dividends = sums.dividends[p];
     }
   }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,7 +88,21 @@ TEST(LeadingNumber, PlainDecimalsReadAsTheGeneralConversionDoes) {
     SCOPED_TRACE(text);
     const double read = readLeadingNumber(text, next(2) == 0 ? "." : ",");
     ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected));
+    // Without a sign and up to 15 digits, the prefix reading takes the same value and stops
+    // where the text does.
+    if (text[0] != '-') {
+      const std::optional<PlainDecimal> prefix = readPlainDecimalPrefix(text + "\t9");
+      ASSERT_EQ(prefix.has_value(), digits <= 15);
+      if (prefix) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(prefix->value),
+                  std::bit_cast<std::uint64_t>(expected));
+        ASSERT_EQ(prefix->length, text.size());
+      }
+    }
   }
+  EXPECT_FALSE(readPlainDecimalPrefix("."));
+  EXPECT_FALSE(readPlainDecimalPrefix("-1"));
+  EXPECT_EQ(readPlainDecimalPrefix("1.2.3")->length, 3u);
   EXPECT_TRUE(std::signbit(readLeadingNumber("-0")));
   EXPECT_EQ(readLeadingNumber("12.5;", ","), 12.5);
   EXPECT_EQ(readLeadingNumber("12.5,75", ","), 12.5);
@@ -129,6 +144,46 @@ TEST(ToSingle, RoundsToNearestSingle) {
   EXPECT_EQ(toSingle(-1e300), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(toSingle(0x1.fffffefffp127), std::numeric_limits<float>::max());
   EXPECT_TRUE(std::isnan(toSingle(std::nan(""))));
+}
+
+// The walks add float amounts to float sums as floats: that must be toSingle of the double sum,
+// bit for bit, at the overflow's edge, at rounding ties, for tiny, infinite and no numbers.
+TEST(ToSingle, OfTwoFloatsSummedInDoubleIsTheirFloatSum) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  const auto check = [&](float a, float b) {
+    SCOPED_TRACE(testing::Message() << std::hexfloat << a << " and " << b);
+    EXPECT_EQ(bits(a + b), bits(toSingle(static_cast<double>(a) + static_cast<double>(b))));
+    EXPECT_EQ(bits(a - b), bits(toSingle(static_cast<double>(a) - static_cast<double>(b))));
+  };
+  const float max = std::numeric_limits<float>::max();
+  const float cases[][2] = {
+      {max, 0x1p103f},        // half a step above the largest: infinity
+      {max, 0x1.fffffep102f}, // just below half a step: stays the largest
+      {1.0f, 0x1p-24f},       // a tie, to even
+      {1.0f + 0x1p-23f, 0x1p-24f},
+      {0x1p-149f, -0x1p-149f}, // the smallest numbers
+      {0x1p-126f, -0x1p-149f},
+      {0.0f, -0.0f},
+      {-0.0f, -0.0f},
+      {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()},
+      {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+      {1e20f, -12.345f},
+  };
+  for (const auto& pair : cases) {
+    check(pair[0], pair[1]);
+    check(pair[1], pair[0]);
+  }
+  // And pairs of every kind of bits, exponents near each other half of the time.
+  std::uint64_t state = 29;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const auto first = static_cast<std::uint32_t>(state >> 32);
+    auto second = static_cast<std::uint32_t>(state);
+    if (i % 2 == 1) {
+      second = (first & 0xFF800000U) ^ (second & 0x837FFFFFU);
+    }
+    check(std::bit_cast<float>(first), std::bit_cast<float>(second));
+  }
 }
 
 } // namespace

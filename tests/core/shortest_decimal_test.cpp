@@ -61,20 +61,17 @@ TEST(ShortestDecimal, WritesWhatToCharsWritesAtTheEdgesOfTheFewDecimals) {
     SCOPED_TRACE(general(value));
     EXPECT_EQ(shortest(value), general(value));
   }
-  const double doubles[] = {0.0,
-                            -0.0,
-                            0.1,
-                            -100.0,
-                            -123.45 / 3,
-                            100000,
-                            1e15,
-                            8589934591.999,
-                            8589934592.0,
-                            0.001,
-                            1e-4,
-                            -41.15,
-                            static_cast<double>(-1234.56f),
-                            std::numeric_limits<double>::infinity()};
+  const double doubles[] = {
+      0.0, -0.0, 0.1, -100.0, -123.45 / 3, 100000, 1e15, 8589934591.999, 8589934592.0, 0.001, 1e-4,
+      -41.15, static_cast<double>(-1234.56f),
+      // The general path: averages, the plain and the exponent form at
+      // their turning points, powers of two, subnormals, the edge of 2^53.
+      -68.46400096318493, 1.0 / 3, 2.0 / 3e-7, 1e-5, 1.5e-5, 0.000123456789, 1e21, 1.25e20,
+      123456789012345.67, std::ldexp(1.0, -1022), std::ldexp(1.0, -30), std::ldexp(1.0, 52) + 1,
+      std::ldexp(1.0, 53) - 1, std::ldexp(1.0, 53), std::ldexp(1.0, 60),
+      std::numeric_limits<double>::denorm_min(), 3 * std::numeric_limits<double>::denorm_min(),
+      std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
+      std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
   for (const double value : doubles) {
     SCOPED_TRACE(general(value));
     EXPECT_EQ(shortest(value), general(value));
@@ -117,6 +114,10 @@ TEST(ShortestDecimal, WritesWhatToCharsWritesForAmountsAndRandomValues) {
         static_cast<float>(static_cast<std::int32_t>(bits % 200000000) - 100000000) /
         static_cast<float>(i % 2 == 0 ? 100 : 1000);
     ASSERT_EQ(shortest(pattern), general(pattern)) << bits;
+    const std::uint64_t wideBits = (std::uint64_t{random()} << 32) | bits;
+    double widePattern;
+    std::memcpy(&widePattern, &wideBits, sizeof widePattern);
+    ASSERT_EQ(shortest(widePattern), general(widePattern)) << wideBits;
     ASSERT_EQ(shortest(amount), general(amount)) << bits;
     ASSERT_EQ(shortest(static_cast<double>(amount) / (1 + bits % 97)),
               general(static_cast<double>(amount) / (1 + bits % 97)))

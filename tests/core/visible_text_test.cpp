@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace zarvo {
 namespace {
@@ -54,7 +55,18 @@ TEST(VisibleText, TheTitleWriterWritesWhatVisibleTitleMakes) {
   // Runs of eight printable bytes go the short way; a control or a letter beyond ASCII anywhere
   // in eight sends them the long way.
   const std::string runs = "Printable eight\x1B then \xE9t\x7F, more plain ASCII~ \x80";
-  for (const std::string& title : {every, runs, std::string("Siemens AG 1995"), std::string()}) {
+  // The last bytes after eight printable ones go as the end of the last eight where those are
+  // printable too, the long way where one is not.
+  const std::vector<std::string> titles = {every,
+                                           runs,
+                                           "Siemens AG 1995",
+                                           "Deutsche Bank AG Inhaber  ",
+                                           "Deutsche Bank AG Inhaber\x1B ",
+                                           "\xC4rzte AG 12345678 Vz",
+                                           "12345678\x80",
+                                           "AG 1",
+                                           ""};
+  for (const std::string& title : titles) {
     std::string written(title.size() * kMostVisibleBytesPerByte, '#');
     written.resize(
         static_cast<std::size_t>(writeVisibleTitle(written.data(), title) - written.data()));

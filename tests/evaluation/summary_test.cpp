@@ -69,6 +69,7 @@ CardLine carryOver(double total) {
 TEST(SummaryLine, ColumnsOfHeldAndCompleteCards) {
   const auto us = FixedRegionalSettings::usStyle();
   const auto german = FixedRegionalSettings::germanStyle();
+  const FixedRegionalSettings twoByteSeparator("M/d/yy", "::", {"$", "", ",", ".", 2});
   struct Case {
     const char* name;
     CardHeadRecord head;
@@ -101,6 +102,19 @@ TEST(SummaryLine, ColumnsOfHeldAndCompleteCards) {
        alpha + "     1" + "        1.00" + " " + " 12345"},
       {"title of 26 characters", head("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, 1.0f), 1, us,
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ     1        1.00      1"},
+      // The edges of the lines most cards have, and the first lines beyond them.
+      {"longest price and card number that fit whole", head("Alpha", 1, 1234567.5f), 99999, us,
+       alpha + "     1" + "  1234567.50" + " " + " 99999"},
+      {"longest total that fits whole", head("Alpha", 0, -123456.5f), 1, us,
+       alpha + "       " + "(-123456.50)" + "     1"},
+      {"total a character too long", head("Alpha", 0, 12345678.0f), 1, us,
+       alpha + "       " + "(12345678.00" + "     1"},
+      {"price a character longer", head("Alpha", -1, 12345678.0f), 1, us,
+       alpha + "    -1" + " 12345678.00" + " " + "     1"},
+      {"first card number of six digits", head("Alpha", 1, 1.0f), 100000, us,
+       alpha + "     1" + "        1.00" + " " + " 10000"},
+      {"separator of two bytes", head("Alpha", 0, -12.5f), 3, twoByteSeparator,
+       alpha + "       " + "   (-12::50)" + "     3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
