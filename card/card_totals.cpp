@@ -29,36 +29,6 @@ double lineAverage(const CardLine& line) {
 
 } // namespace
 
-namespace totals_detail {
-
-std::int16_t clampToShareCount(std::int32_t shares, bool& clamped) {
-  constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min();
-  constexpr std::int32_t kHighest = std::numeric_limits<std::int16_t>::max();
-  if (shares < kLowest) {
-    clamped = true;
-    return static_cast<std::int16_t>(kLowest);
-  }
-  if (shares > kHighest) {
-    clamped = true;
-    return static_cast<std::int16_t>(kHighest);
-  }
-  return static_cast<std::int16_t>(shares);
-}
-
-void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings, CardFigures figures) {
-  card.cardTotal = toSingle(static_cast<double>(card.sumCarry) + card.sumPurchases + card.sumSales +
-                            card.sumDividends);
-  card.sumanz = clampToShareCount(shares, findings.sharesClamped);
-  if (shares == 0 || figures == CardFigures::SumsOnly) {
-    card.effAvgPrice = 0.0f;
-  } else {
-    const double perShare = 1000.0 * static_cast<double>(card.cardTotal) / shares;
-    card.effAvgPrice = toSingle(std::floor(perShare + 0.5) / 1000.0);
-  }
-}
-
-} // namespace totals_detail
-
 std::optional<std::string_view> Sub_countlines(Card& card) {
   std::int16_t count = 0;
   while (count < kMaxLines && card.line(count + 1).used()) {

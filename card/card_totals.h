@@ -24,8 +24,10 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -80,8 +82,32 @@ namespace totals_detail {
 inline void addToSum(float& sum, double amount) {
   sum = toSingle(static_cast<double>(sum) + amount);
 }
-std::int16_t clampToShareCount(std::int32_t shares, bool& clamped);
-void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings, CardFigures figures);
+inline std::int16_t clampToShareCount(std::int32_t shares, bool& clamped) {
+  constexpr std::int32_t kLowest = std::numeric_limits<std::int16_t>::min();
+  constexpr std::int32_t kHighest = std::numeric_limits<std::int16_t>::max();
+  if (shares < kLowest) {
+    clamped = true;
+    return static_cast<std::int16_t>(kLowest);
+  }
+  if (shares > kHighest) {
+    clamped = true;
+    return static_cast<std::int16_t>(kHighest);
+  }
+  return static_cast<std::int16_t>(shares);
+}
+// Inline: the walks over every card finish the totals of each.
+inline void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findings,
+                         CardFigures figures) {
+  card.cardTotal = toSingle(static_cast<double>(card.sumCarry) + card.sumPurchases + card.sumSales +
+                            card.sumDividends);
+  card.sumanz = clampToShareCount(shares, findings.sharesClamped);
+  if (shares == 0 || figures == CardFigures::SumsOnly) {
+    card.effAvgPrice = 0.0f;
+  } else {
+    const double perShare = 1000.0 * static_cast<double>(card.cardTotal) / shares;
+    card.effAvgPrice = toSingle(std::floor(perShare + 0.5) / 1000.0);
+  }
+}
 } // namespace totals_detail
 
 template <class LineAt>

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <utility>
 
+#include "core/number_reading.h"
 #include "evaluation/total_value.h"
 
 namespace zarvo::cli {
@@ -78,6 +79,45 @@ private:
   bool m_atEnd = false;
 };
 
+// A line of the common form, CARD<TAB>PRICE[<TAB>RATE] with plain decimals (digits and at
+// most one full stop), read in one pass into entry; false for any other line, which goes the
+// general way. A line read here gives what the general way gives: its fields are the same,
+// and a plain decimal alone is what readAnswer reads.
+bool readPlainLine(std::string_view text, float leftOutRate, Prices::Entry& entry) {
+  std::size_t pos = 0;
+  std::int32_t card = 0;
+  for (; pos < text.size() && pos < 9 && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+    card = card * 10 + (text[pos] - '0');
+  }
+  if (card == 0 || pos == text.size() || text[pos] != '\t') {
+    return false;
+  }
+  ++pos;
+  const std::optional<PlainDecimal> price = readPlainDecimalPrefix(text.substr(pos));
+  if (!price) {
+    return false;
+  }
+  pos += price->length;
+  float rate = leftOutRate;
+  if (pos < text.size()) {
+    if (text[pos] != '\t') {
+      return false;
+    }
+    ++pos;
+    if (pos < text.size()) { // an empty rate is left out
+      const std::optional<PlainDecimal> given = readPlainDecimalPrefix(text.substr(pos));
+      if (!given || pos + given->length != text.size()) {
+        return false;
+      }
+      rate = toSingle(given->value);
+    }
+  }
+  entry.card = card;
+  entry.price = toSingle(price->value);
+  entry.rate = rate;
+  return true;
+}
+
 } // namespace
 
 std::optional<const Prices::Entry*> Prices::sortAndFindRepeat() {
@@ -124,6 +164,10 @@ std::optional<Prices> readPrices(Invocation& call, const std::string& path) {
     std::string_view text = *line;
     if (!text.empty() && text.back() == '\r') {
       text.remove_suffix(1);
+    }
+    if (Prices::Entry plain{0, lineNumber}; readPlainLine(text, leftOutRate, plain)) {
+      prices.add(plain);
+      continue;
     }
     if (text.find_first_not_of(" \t") == std::string_view::npos) {
       continue;

@@ -66,25 +66,19 @@ void takeDigits(Cursor& cursor, std::string& out) {
   }
 }
 
-// The leading number of the most common text, an optional sign, digits, and a full stop with
-// more digits (a price of a PRICES file, a typed amount), or nothing when the text is not of
-// that form alone up to its end or to a character that ends the number. At most 15 digits
-// make a whole number below 2^53 and ten to the power of at most 22 is exact, so the one
-// division is the correctly rounded value of the decimal, which is what from_chars gives.
-std::optional<double> readPlainDecimal(std::string_view text, std::string_view localeDecimal) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::size_t pos = 0;
-  bool negative = false;
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
+} // namespace
+
+std::optional<PlainDecimal> readPlainDecimalPrefix(std::string_view text) {
+  // At most 15 digits make a whole number below 2^53 and ten to the power of at most 15 is
+  // exact, so the one division is the correctly rounded value of the decimal, which is what
+  // from_chars gives.
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::uint64_t whole = 0;
   int digits = 0;
   int decimals = 0;
   bool point = false;
+  std::size_t pos = 0;
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
     if (isDigit(c)) {
@@ -97,9 +91,29 @@ std::optional<double> readPlainDecimal(std::string_view text, std::string_view l
       break;
     }
   }
-  if (digits == 0 || digits > 15 || decimals > 22) {
+  if (digits == 0 || digits > 15) {
     return std::nullopt;
   }
+  return PlainDecimal{static_cast<double>(whole) / kPowersOfTen[decimals], pos};
+}
+
+namespace {
+
+// The leading number of the most common text, an optional sign and a plain decimal (a price
+// of a PRICES file, a typed amount), or nothing when the text is not of that form alone up to
+// its end or to a character that ends the number.
+std::optional<double> readPlainDecimal(std::string_view text, std::string_view localeDecimal) {
+  std::size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+  const std::optional<PlainDecimal> plain = readPlainDecimalPrefix(text.substr(pos));
+  if (!plain) {
+    return std::nullopt;
+  }
+  pos += plain->length;
   // What follows may belong to the number the general way: a blank is passed over between its
   // characters, a letter may start an exponent, and the locale's decimal sign may come instead
   // of the full stop.
@@ -110,8 +124,7 @@ std::optional<double> readPlainDecimal(std::string_view text, std::string_view l
       return std::nullopt;
     }
   }
-  const double value = static_cast<double>(whole) / kPowersOfTen[decimals];
-  return negative ? -value : value;
+  return negative ? -plain->value : plain->value;
 }
 
 // The leading number of a text whose digits are ASCII.

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,15 @@ namespace zarvo {
 // empty one or "." means only the full stop. A number too large for a double reads as
 // infinity with its sign; callers that store it check std::isfinite.
 double readLeadingNumber(std::string_view text, std::string_view localeDecimal = ".");
+
+// A plain decimal at the start of text, digits with at most one full stop and no sign (a price
+// of a file of prices): its value and how many characters it takes, or nothing when it has no
+// digit or more than 15. The value is readLeadingNumber's for a text that holds it alone.
+struct PlainDecimal {
+  double value = 0.0;
+  std::size_t length = 0;
+};
+std::optional<PlainDecimal> readPlainDecimalPrefix(std::string_view text);
 
 // A whole number in Str form: a leading blank when it is not negative, a minus sign when it
 // is; no grouping. strForm(5) is " 5", strForm(-5) is "-5".

@@ -73,9 +73,17 @@ bool ReadAheadFile::takeWindowReadAhead(std::int64_t offset, std::size_t count) 
   bool wakeReader = false;
   {
     std::unique_lock lock(m_mutex);
-    m_windowIn.wait(lock, [this] { return m_aheadCount > 0 || !m_readingAhead; });
+    // A window the reader is reading is waited for. One it has not started on is read here:
+    // on a busy machine the reader may not get a processor for a while, and the walk need
+    // not wait for it.
+    m_windowIn.wait(lock, [this] { return m_aheadCount > 0 || !m_readerInFile; });
+    if (m_aheadCount == 0) {
+      // Stopped here, so that the reader does not start on the window the walk reads now.
+      m_readingAhead = false;
+      return false;
+    }
     const std::size_t next = (m_current + 1) % kRingWindows;
-    if (m_aheadCount == 0 || !m_ring[next].serves(offset, count)) {
+    if (!m_ring[next].serves(offset, count)) {
       return false;
     }
     m_current = next;

@@ -208,17 +208,6 @@ std::size_t slotsOfUsedRecords(const StoredCard& card) {
   return records * kLineSlotsPerRecord;
 }
 
-void datePlainSlots(StoredCard& card) {
-  card.busySlots = slotsOfUsedRecords(card);
-  for (std::size_t i = 0; i < card.busySlots; ++i) {
-    const std::uint8_t* at = card.bytes.data() + kSlotStarts[i];
-    card.dateKeys[i] =
-        DateMaker::plainKey(file_format_detail::slotInt16(at, file_format_detail::kDayOffset),
-                            file_format_detail::slotInt16(at, file_format_detail::kMonthOffset),
-                            file_format_detail::slotInt16(at, file_format_detail::kYearOffset));
-  }
-}
-
 SlotSet plainSlotsWithin(const StoredCard& card, std::size_t slots, const SlotPeriod& period) {
   if (period.untilKey < period.fromKey) {
     return 0;
@@ -266,15 +255,16 @@ void SlotPeriods::add(const SlotPeriod& period) {
   ++m_count;
 }
 
-void SlotPeriods::slotsWithin(const StoredCard& stored,
-                              std::span<SlotSet, kMaxPeriods> within) const {
+template <class KeyOf>
+void SlotPeriods::fillWithin(std::size_t slots, KeyOf keyOf,
+                             std::span<SlotSet, kMaxPeriods> within) const {
   std::array<SlotSet, kMaxPeriods> sets{};
   if (m_nested) {
     // Each slot dated on or after the common first day is kept from the first period that
     // ends on or after its date on; sets[k] first holds the slots kept from period k on.
     const auto untilsEnd = m_untilKeys.begin() + static_cast<std::ptrdiff_t>(m_count);
-    for (std::size_t i = 0; i < stored.busySlots; ++i) {
-      const std::int32_t key = stored.dateKeys[i];
+    for (std::size_t i = 0; i < slots; ++i) {
+      const std::int32_t key = keyOf(i);
       if (key < m_fromKey) {
         continue; // before the first day, or no date
       }
@@ -293,8 +283,8 @@ void SlotPeriods::slotsWithin(const StoredCard& stored,
     }
     return;
   }
-  for (std::size_t i = 0; i < stored.busySlots; ++i) {
-    const auto key = static_cast<std::uint32_t>(stored.dateKeys[i]);
+  for (std::size_t i = 0; i < slots; ++i) {
+    const auto key = static_cast<std::uint32_t>(keyOf(i));
     const SlotSet bit = SlotSet{1} << i;
     // The same comparison as slotsWithin's, for every period in one go.
     for (std::size_t k = 0; k < kMaxPeriods; ++k) {
@@ -302,6 +292,26 @@ void SlotPeriods::slotsWithin(const StoredCard& stored,
     }
   }
   std::copy(sets.begin(), sets.end(), within.begin());
+}
+
+void SlotPeriods::slotsWithin(const StoredCard& stored,
+                              std::span<SlotSet, kMaxPeriods> within) const {
+  fillWithin(
+      stored.busySlots, [&stored](std::size_t i) { return stored.dateKeys[i]; }, within);
+}
+
+void SlotPeriods::plainSlotsWithin(const StoredCard& stored, std::size_t slots,
+                                   std::span<SlotSet, kMaxPeriods> within) const {
+  fillWithin(
+      slots,
+      [&stored](std::size_t i) {
+        const std::uint8_t* at = stored.bytes.data() + kSlotStarts[i];
+        return DateMaker::plainKey(
+            file_format_detail::slotInt16(at, file_format_detail::kDayOffset),
+            file_format_detail::slotInt16(at, file_format_detail::kMonthOffset),
+            file_format_detail::slotInt16(at, file_format_detail::kYearOffset));
+      },
+      within);
 }
 
 SlotSet slotsWithin(const StoredCard& stored, Date from, Date until) {

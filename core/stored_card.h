@@ -147,13 +147,6 @@ std::size_t slotsOfUsedRecords(const StoredCard& card);
 // decode, with each date made and compared as it is read.
 SlotSet plainSlotsWithin(const StoredCard& card, std::size_t slots, const SlotPeriod& period);
 
-// The decode of a card read by readStoredCardBytes, for a date maker that reads plain numbers,
-// as far as the periods compare its slots (slotsWithin, SlotPeriods): busySlots becomes
-// slotsOfUsedRecords, and the keys below it are made. The slots from there on are blank; some
-// just before it may be as well, which the periods and sumCardAsEvaluated take as the decode
-// does.
-void datePlainSlots(StoredCard& card);
-
 // That comparison for one slot's bytes, for a period that holds a date. Inline: a walk that
 // shows only sums dates every slot of the file through it.
 class PlainSlotDates {
@@ -193,8 +186,16 @@ public:
 
   // within[k] becomes the slots within period k, for k below size().
   void slotsWithin(const StoredCard& stored, std::span<SlotSet, kMaxPeriods> within) const;
+  // The same for a card read by readStoredCardBytes, for a date maker that reads plain numbers:
+  // the first slots dated as they are read (plainSlotsWithin, for every period at once).
+  void plainSlotsWithin(const StoredCard& stored, std::size_t slots,
+                        std::span<SlotSet, kMaxPeriods> within) const;
 
 private:
+  // Both of them, with keyOf(i) the key of slot i below slots.
+  template <class KeyOf>
+  void fillWithin(std::size_t slots, KeyOf keyOf, std::span<SlotSet, kMaxPeriods> within) const;
+
   // Each period as slotsWithin compares a key with it: its first key, and its length, the
   // most a key may lie above the first one. A period that holds no date, and each place
   // beyond size(), starts at 0 with length 0, which no key is: a date's key is far above, and

@@ -15,6 +15,7 @@ namespace zarvo {
 EvaluationWalk::EvaluationWalk(PortfolioState& state, const RegionalSettings& settings,
                                CardFigures figures)
     : m_state(state), m_settings(settings), m_figures(figures), m_dates(settings),
+      m_plainSums(figures == CardFigures::SumsOnly && m_dates.readsPlainNumbers()),
       m_stored(std::make_unique<StoredCard>()) {}
 
 EvaluationWalk::~EvaluationWalk() = default;
@@ -102,11 +103,9 @@ bool EvaluationWalk::loadFrom(std::int64_t position) {
   for (; position <= m_lastPosition; position += kRecordsPerCard) {
     const auto satz = static_cast<std::int32_t>(position);
     m_state.card.satz = satz;
-    // What Sub_peekcard finds, and the card's records with the same read. The sums alone are
-    // taken from slots dated as they are read, where the dates are read from the numbers.
-    const bool plainSums = m_figures == CardFigures::SumsOnly && m_dates.readsPlainNumbers();
-    const Result<bool> read = plainSums ? readStoredCardBytes(*m_state.file, satz, *m_stored)
-                                        : readStoredCard(*m_state.file, satz, m_dates, *m_stored);
+    // What Sub_peekcard finds, and the card's records with the same read.
+    const Result<bool> read = m_plainSums ? readStoredCardBytes(*m_state.file, satz, *m_stored)
+                                          : readStoredCard(*m_state.file, satz, m_dates, *m_stored);
     if (!read.ok()) {
       static_cast<void>(fail(read.error()));
       return false;
@@ -120,7 +119,7 @@ bool EvaluationWalk::loadFrom(std::int64_t position) {
       m_periodFrom = m_state.EvalFrom;
       m_periodUntil = m_state.EvalUntil;
     }
-    if (plainSums) {
+    if (m_plainSums) {
       const std::size_t slots = slotsOfUsedRecords(*m_stored);
       m_findings = sumPlainCardAsEvaluated(*m_stored, slots, *m_period, m_state.card);
     } else {
@@ -143,7 +142,7 @@ TotalsFindings EvaluationWalk::totalAgainWithin(Date from, Date until) {
     m_againUntil = until;
   }
   const SlotPeriod& period = *m_againPeriod;
-  if (m_figures == CardFigures::SumsOnly && m_dates.readsPlainNumbers()) {
+  if (m_plainSums) {
     // The records as read, not decoded (loadFrom).
     return sumPlainCardAsEvaluated(*m_stored, slotsOfUsedRecords(*m_stored), period, m_state.card);
   }

@@ -114,6 +114,9 @@ private:
   const RegionalSettings& m_settings;
   CardFigures m_figures;
   DateMaker m_dates;
+  // The sums alone, taken from slots dated as they are read, where the dates are read from the
+  // numbers.
+  bool m_plainSums;
   Stage m_stage = Stage::NotStarted;
   WalkOutcome m_finalOutcome = WalkOutcome::EndReached;
   std::optional<Error> m_failure;

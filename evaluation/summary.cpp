@@ -103,18 +103,17 @@ char* digitsBefore(char* end, std::uint32_t value) {
 
 // The columns after the title for the common lines, as writeFigures' general path makes them:
 // the amount's text of at most 10 bytes (so that it fits whole, in parentheses too) and a card
-// number of at most five digits. The fields are put together in blanks and copied in one go,
-// the amount by a copy of fixed size that takes blanks along. Gives false, having written
-// nothing, for any other line.
+// number that is not negative. The fields are put together in blanks and copied in one go, the
+// amount by a copy of fixed size that takes blanks along. Gives false, having written nothing,
+// for any other line.
 bool writeCommonFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float headAmount,
                         std::int32_t cardNumber, std::string_view separatorBytes) {
   constexpr std::size_t kFiguresSize = kSummaryLineWidth - kTitleSize;
   constexpr std::size_t kAmountEnd = kSharesWidth + kAmountWidth; // just after the digits
   constexpr std::size_t kLongestAmount = kAmountWidth - 2;
-  constexpr std::int32_t kLargestCommonCard = 99999;
   constexpr std::size_t kLead = 16; // blanks before the amount, more than it is ever away
   static_assert(kLongestAmount <= kLead && kAmountEnd >= kLead);
-  if (cardNumber < 0 || cardNumber > kLargestCommonCard) {
+  if (cardNumber < 0) {
     return false;
   }
   std::array<char, kLead + kSmallDecimalsRoom> amount;
@@ -142,7 +141,16 @@ bool writeCommonFigures(SummaryLineBytes& bytes, std::int16_t sumanz, float head
     figures[kAmountEnd - length - 1] = '(';
     figures[kAmountEnd] = ')';
   }
-  digitsBefore(figures.data() + kFiguresSize, static_cast<std::uint32_t>(cardNumber));
+  // The card number after its blank; one of six digits or more keeps its first five.
+  std::array<char, 10> card;
+  const char* const cardStart =
+      digitsBefore(card.data() + card.size(), static_cast<std::uint32_t>(cardNumber));
+  const auto cardDigits = static_cast<std::size_t>(card.data() + card.size() - cardStart);
+  constexpr std::size_t kCardDigitsKept = kCardNumberWidth - 1;
+  const std::size_t kept = std::min(cardDigits, kCardDigitsKept);
+  for (std::size_t i = 0; i < kept; ++i) {
+    figures[kFiguresSize - kept + i] = cardStart[i];
+  }
   std::memcpy(bytes.data() + kTitleSize, figures.data(), kFiguresSize);
   return true;
 }
@@ -256,7 +264,7 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
   }
   std::int32_t nextReport = kPositionsPerReport * kRecordsPerCard;
   // The memory reserved for a large list's entries is made ready by a helper while the walk
-  // reads. The walk never goes beyond what was reserved, so the entries stay where they are.
+  // reads.
   std::optional<SummaryMemoryAhead> ahead;
   if (summaryThreadsFor(summary.entries.capacity()) > 1) {
     // The reserved memory holds no entry yet; the helper writes only bytes the walk's entries
@@ -273,8 +281,14 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
                static_cast<double>(lastPosition));
       nextReport = satz + kPositionsPerReport * kRecordsPerCard;
     }
-    if (ahead && summary.entries.size() < summary.entries.capacity()) {
-      ahead->beforeWriting((summary.entries.size() + 1) * sizeof(SummaryEntry));
+    if (ahead) {
+      if (summary.entries.size() == summary.entries.capacity()) {
+        // The file has grown since the count was read: the entries are about to move, so the
+        // helper ends first, never to touch the memory they leave.
+        ahead.reset();
+      } else {
+        ahead->beforeWriting((summary.entries.size() + 1) * sizeof(SummaryEntry));
+      }
     }
     SummaryEntry& entry = summary.entries.emplace_back();
     // A decoded title has all its 26 bytes: copied as one block, the rest of the line being

@@ -88,6 +88,15 @@ public:
 
   // Called by the writer before it writes any byte below end (counted from the start).
   void beforeWriting(std::size_t end) {
+    if (end > m_claimedEnd) {
+      claimUpTo(end);
+    }
+  }
+
+private:
+  enum : std::uint8_t { kUntouched, kTouching, kReady, kWriters };
+
+  void claimUpTo(std::size_t end) {
     while (m_claimed < m_chunks && m_claimed * kChunk < end) {
       std::atomic<std::uint8_t>& state = m_states[m_claimed++];
       std::uint8_t now = kUntouched;
@@ -99,10 +108,8 @@ public:
         now = state.load(std::memory_order_acquire);
       }
     }
+    m_claimedEnd = m_claimed < m_chunks ? m_claimed * kChunk : ~std::size_t{0};
   }
-
-private:
-  enum : std::uint8_t { kUntouched, kTouching, kReady, kWriters };
 
   // From the second chunk on, one byte in every page of it, and its last.
   void touchAhead() {
@@ -128,7 +135,8 @@ private:
   std::size_t m_size;
   std::size_t m_chunks;
   std::unique_ptr<std::atomic<std::uint8_t>[]> m_states;
-  std::size_t m_claimed = 0; // the writer's: chunks it has claimed or waited for
+  std::size_t m_claimed = 0;    // the writer's: chunks it has claimed or waited for
+  std::size_t m_claimedEnd = 0; // the writer's: where the chunks it may write in end
   std::atomic<bool> m_stop{false};
   std::thread m_helper;
 };

@@ -435,16 +435,19 @@ Result<std::optional<YearDevelopment>> Sub_yeardev(PortfolioState& state,
       if (!read.value()) {
         continue;
       }
-      if (plainDates) {
-        datePlainSlots(stored);
-      }
       // Most cards keep the same lines at every sample date, or change once or twice in the
       // year: the card is totalled once for each run of periods that keep the same lines.
       std::array<SlotSet, SlotPeriods::kMaxPeriods> withinEach{};
-      periods.slotsWithin(stored, withinEach);
+      std::size_t slots = stored.busySlots;
+      if (plainDates) {
+        slots = slotsOfUsedRecords(stored);
+        periods.plainSlotsWithin(stored, slots, withinEach);
+      } else {
+        periods.slotsWithin(stored, withinEach);
+      }
       for (std::size_t p = 0; p < periods.size();) {
         const SlotSet within = withinEach[p];
-        static_cast<void>(sumCardAsEvaluated(stored, stored.busySlots, within, state.card));
+        static_cast<void>(sumCardAsEvaluated(stored, slots, within, state.card));
         std::size_t end = p + 1;
         while (end < periods.size() && withinEach[end] == within) {
           ++end;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -87,7 +88,21 @@ TEST(LeadingNumber, PlainDecimalsReadAsTheGeneralConversionDoes) {
     SCOPED_TRACE(text);
     const double read = readLeadingNumber(text, next(2) == 0 ? "." : ",");
     ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(expected));
+    // Without a sign and up to 15 digits, the prefix reading takes the same value and stops
+    // where the text does.
+    if (text[0] != '-') {
+      const std::optional<PlainDecimal> prefix = readPlainDecimalPrefix(text + "\t9");
+      ASSERT_EQ(prefix.has_value(), digits <= 15);
+      if (prefix) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(prefix->value),
+                  std::bit_cast<std::uint64_t>(expected));
+        ASSERT_EQ(prefix->length, text.size());
+      }
+    }
   }
+  EXPECT_FALSE(readPlainDecimalPrefix("."));
+  EXPECT_FALSE(readPlainDecimalPrefix("-1"));
+  EXPECT_EQ(readPlainDecimalPrefix("1.2.3")->length, 3u);
   EXPECT_TRUE(std::signbit(readLeadingNumber("-0")));
   EXPECT_EQ(readLeadingNumber("12.5;", ","), 12.5);
   EXPECT_EQ(readLeadingNumber("12.5,75", ","), 12.5);

@@ -140,18 +140,21 @@ std::size_t readsOnTestThread(const std::vector<MemoryBytes::Read>& log) {
       std::count_if(log.begin(), log.end(), [](const auto& read) { return read.onTestThread; }));
 }
 
-TEST(ReadAheadFile, WalkReadsEachWindowOnceAndMostOfThemAhead) {
+TEST(ReadAheadFile, WalkReadsEachWindowOnce) {
   constexpr std::size_t kCards = 1000;
   Fixture f(240 + 280 * kCards);
   for (std::size_t card = 1; card <= kCards; ++card) {
     f.expectCard(card);
   }
   // 280,240 bytes in windows that start on a 4 KiB boundary at or before the first byte
-  // wanted, a small one first: six windows instead of two thousand reads. The walk's own
-  // thread reads the small one and the first two whole ones; the rest are read ahead.
+  // wanted, a small one first: six windows instead of two thousand reads, whichever thread
+  // read them (the walk reads a window itself when the reader has not started on it yet).
   const std::vector<MemoryBytes::Read> log = f.settledLog();
   EXPECT_EQ(log.size(), 6U);
-  EXPECT_EQ(readsOnTestThread(log), 3U);
+  // The small window and the first two whole ones are the walk's own.
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(log[i].onTestThread);
+  }
 }
 
 TEST(ReadAheadFile, CardsLookedUpOnTheirOwnStartNoReader) {
@@ -203,7 +206,6 @@ TEST(ReadAheadFile, WalkOfLongReads) {
   for (std::int64_t offset = 0; offset < 1'200'000; offset += 5000) {
     f.expectRead(offset, 6000);
   }
-  EXPECT_LT(readsOnTestThread(f.settledLog()), 20U);
 }
 
 TEST(ReadAheadFile, ShortFileIsReadInTwo) {

@@ -6,6 +6,7 @@
 // alike and one that is read through its text, and within several periods.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -111,10 +112,13 @@ void compareEveryCard(const Bytes& bytes) {
           const SlotPeriod slotPeriod(period.from, period.until);
           EXPECT_EQ(plainSlotsWithin(asRead, slots, slotPeriod), within);
           expectSameSums(sums, sumPlainCardAsEvaluated(asRead, slots, slotPeriod, sums));
-          // The one-year development's decode of the same bytes.
-          datePlainSlots(asRead);
-          EXPECT_EQ(slotsWithin(asRead, slotPeriod), within);
-          expectSameSums(sums, sumCardAsEvaluated(asRead, asRead.busySlots, within, sums));
+          // The one-year development's periods, dating the same bytes as they are read.
+          SlotPeriods onePeriod;
+          onePeriod.add(slotPeriod);
+          std::array<SlotSet, SlotPeriods::kMaxPeriods> sets{};
+          onePeriod.plainSlotsWithin(asRead, slots, sets);
+          EXPECT_EQ(sets[0], within);
+          expectSameSums(sums, sumCardAsEvaluated(asRead, slots, within, sums));
         }
       }
     }
