@@ -95,6 +95,15 @@ char* writeScaled(char* out, std::uint64_t n, int decimals) {
   return out + 3;
 }
 
+// x rounded to a whole number, halves to even, for 0 <= x < 2^52: adding 2^52 leaves no
+// bits for a fraction, so the sum is rounded as every sum is, and taking 2^52 off again is
+// exact. The same as std::nearbyint in the default rounding, without the call into the
+// library that the target's instruction set needs for it.
+double roundedWhole(double x) {
+  constexpr double kNoFraction = 4503599627370496.0; // 2^52
+  return (x + kNoFraction) - kNoFraction;
+}
+
 // The few decimals of a value that has them, or nullptr. Number is float or double; the
 // scaled value is exact in double for a float (24 + 10 bits), and for a double a rounding of
 // the product only ever makes a candidate fail its read-back, never pass wrongly.
@@ -105,7 +114,7 @@ char* writeFewDecimals(char* out, Number value, double limit, bool exponentForm)
     return nullptr;
   }
   for (int decimals = 0; decimals <= 3; ++decimals) {
-    const double scaled = std::nearbyint(magnitude * kScales[decimals]);
+    const double scaled = roundedWhole(magnitude * kScales[decimals]);
     // Reading the text back: the decimal n / 10^d rounded to the type. For a double the
     // division is that rounding; for a float the division's double lies on the same side of
     // every halfway point between two floats as the exact quotient (n / 10^d is never within
@@ -137,7 +146,7 @@ char* writeFewDecimals(char* out, Number value, double limit, bool exponentForm)
 // loop's.
 template <class Number> char* writeFewDecimalsAtOnce(char* out, Number value, bool exponentForm) {
   const double magnitude = std::fabs(static_cast<double>(value));
-  const double scaled = std::nearbyint(magnitude * 1000.0);
+  const double scaled = roundedWhole(magnitude * 1000.0);
   if (static_cast<Number>(scaled / 1000.0) != static_cast<Number>(magnitude)) {
     return nullptr;
   }
