@@ -56,7 +56,7 @@ int listCommand(Invocation& call) {
   }
   const Summary& summary = built.value();
   const std::vector<SummaryEntry>& entries = summary.entries;
-  const std::vector<std::uint32_t> order = summaryOrder(entries);
+  const std::vector<std::uint32_t> order = summaryOrder(entries, &summary.groupCounts);
   const auto inOrder = [&entries, &order](std::size_t place) -> const SummaryEntry& {
     if (place + kSummaryReadAhead < order.size()) {
       __builtin_prefetch(&entries[order[place + kSummaryReadAhead]]);

@@ -312,16 +312,25 @@ Result<Summary> buildSummaryInFileOrder(PortfolioState& state, const RegionalSet
   }
   // Each line's figures depend on its entry alone, so a large list has them written by
   // several threads, each in a part of the list.
+  // The same parts count the entries for the sort, a few at a time while they are at hand.
   const std::string separator = fixedSeparatorBytes(settings);
   std::vector<SummaryEntry>& entries = summary.entries;
-  forEachSummaryPart(entries.size(), summaryThreadsFor(entries.size()),
-                     [&entries, &separator](unsigned, std::size_t begin, std::size_t end) {
-                       for (std::size_t i = begin; i < end; ++i) {
-                         SummaryEntry& entry = entries[i];
-                         writeFigures(entry.bytes, entry.shares, entry.headAmount, entry.cardNumber,
-                                      separator);
-                       }
-                     });
+  const unsigned parts = summaryThreadsFor(entries.size());
+  summary.groupCounts = SummaryGroupCounts(entries.size(), parts);
+  SummaryGroupCounts& counts = summary.groupCounts;
+  forEachSummaryPart(
+      entries.size(), parts,
+      [&entries, &separator, &counts](unsigned part, std::size_t begin, std::size_t end) {
+        constexpr std::size_t kCountedTogether = 256;
+        for (std::size_t piece = begin; piece < end; piece += kCountedTogether) {
+          const std::size_t pieceEnd = std::min(end, piece + kCountedTogether);
+          for (std::size_t i = piece; i < pieceEnd; ++i) {
+            SummaryEntry& entry = entries[i];
+            writeFigures(entry.bytes, entry.shares, entry.headAmount, entry.cardNumber, separator);
+          }
+          counts.countPart(part, entries.data() + piece, entries.data() + pieceEnd);
+        }
+      });
   return summary;
 }
 
@@ -335,7 +344,7 @@ Result<Summary> Sub_buildsummary(PortfolioState& state, const RegionalSettings& 
   if (progress) {
     progress(kProgressAfterLines);
   }
-  sortSummaryEntries(summary.entries);
+  sortSummaryEntries(summary.entries, &summary.groupCounts);
 
   const auto count = static_cast<int>(summary.entries.size());
   if (state.summaryPos >= count) {

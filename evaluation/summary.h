@@ -103,9 +103,42 @@ struct SummaryEntry {
 std::string summaryLine(const CardHeadRecord& head, std::int32_t cardNumber,
                         const RegionalSettings& settings);
 
+// The entries of a list counted by the first byte of their run in the list's order (see
+// summary_sort.h), for each part of the list as forEachSummaryPart cuts it, and whether a title
+// holds a zero byte. The sort needs both before it can place any entry; the build writes every
+// entry's figures in those parts anyway and counts them on the way, so that the sort need not
+// read the whole list once more for them. They hold only for the entries they were made of.
+class SummaryGroupCounts {
+public:
+  SummaryGroupCounts() = default;
+  SummaryGroupCounts(std::size_t count, unsigned parts);
+
+  // Counts the entries from begin to end as belonging to part; each part is counted by one
+  // thread at most, in pieces.
+  void countPart(unsigned part, const SummaryEntry* begin, const SummaryEntry* end);
+
+  // Whether these are the counts of count entries cut into parts parts.
+  bool cover(std::size_t count, unsigned parts) const {
+    return m_count == count && m_parts.size() == parts;
+  }
+  bool anyTitleWithZeroByte() const;
+  const std::array<std::size_t, 256>& sizesOf(unsigned part) const { return m_parts[part].sizes; }
+
+private:
+  // A part of its own cache lines, since the parts are counted on threads of their own.
+  struct alignas(64) Part {
+    std::array<std::size_t, 256> sizes{};
+    bool titleWithZeroByte = false;
+  };
+  std::size_t m_count = 0;
+  std::vector<Part> m_parts;
+};
+
 struct Summary {
   std::vector<SummaryEntry> entries; // in list order
-  std::int32_t lesatz = 0;           // as read from record 1 for this build
+  // Made by buildSummaryInFileOrder for the entries in file order.
+  SummaryGroupCounts groupCounts;
+  std::int32_t lesatz = 0; // as read from record 1 for this build
   // The entry to select: summaryPos clamped to the list, or nothing for an empty list.
   std::optional<std::size_t> selected;
 

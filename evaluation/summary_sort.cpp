@@ -363,7 +363,8 @@ std::uint8_t firstRunByte(std::string_view line) {
   return static_cast<std::uint8_t>(kFolding[static_cast<unsigned char>(line[0])].bytes[0]);
 }
 
-std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
+std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries,
+                                     const SummaryGroupCounts* counts) {
   // Written in full before it is read, so it is not cleared first: the lists of a large file
   // are megabytes, and each one is fresh memory the system must supply.
   const std::size_t count = entries.size();
@@ -373,17 +374,24 @@ std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
   // each, which the processor's caches hold while it is sorted, where one sort of the whole
   // list fetched its items from memory at every step.
   // A large list's items are made by several threads, each from a part of the entries: each
-  // part counts its first bytes, and its items go to the places of its own that those counts
-  // give inside every group, after those of the parts before it.
+  // part counts its first bytes (or the build has counted them while it wrote the entries),
+  // and its items go to the places of its own that those counts give inside every group, after
+  // those of the parts before it.
   const unsigned parts = summaryThreadsFor(count);
   std::vector<std::array<std::size_t, 256>> placeOf(parts);
-  forEachSummaryPart(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
-    std::array<std::size_t, 256>& sizes = placeOf[part];
-    sizes.fill(0);
-    for (std::size_t i = begin; i < end; ++i) {
-      ++sizes[firstRunByte(entries[i].line())];
+  if (counts != nullptr && counts->cover(count, parts)) {
+    for (unsigned part = 0; part < parts; ++part) {
+      placeOf[part] = counts->sizesOf(part);
     }
-  });
+  } else {
+    forEachSummaryPart(count, parts, [&](unsigned part, std::size_t begin, std::size_t end) {
+      std::array<std::size_t, 256>& sizes = placeOf[part];
+      sizes.fill(0);
+      for (std::size_t i = begin; i < end; ++i) {
+        ++sizes[firstRunByte(entries[i].line())];
+      }
+    });
+  }
   std::array<std::size_t, 257> groupStarts{};
   std::size_t at = 0;
   for (std::size_t byte = 0; byte < 256; ++byte) {
@@ -442,13 +450,35 @@ std::vector<std::uint32_t> listOrder(const std::vector<SummaryEntry>& entries) {
 
 } // namespace
 
+SummaryGroupCounts::SummaryGroupCounts(std::size_t count, unsigned parts)
+    : m_count(count), m_parts(parts) {}
+
+void SummaryGroupCounts::countPart(unsigned part, const SummaryEntry* begin,
+                                   const SummaryEntry* end) {
+  Part& counted = m_parts[part];
+  for (const SummaryEntry* entry = begin; entry != end; ++entry) {
+    ++counted.sizes[firstRunByte(entry->line())];
+    counted.titleWithZeroByte = counted.titleWithZeroByte || titleHoldsZeroByte(*entry);
+  }
+}
+
+bool SummaryGroupCounts::anyTitleWithZeroByte() const {
+  return std::any_of(m_parts.begin(), m_parts.end(),
+                     [](const Part& part) { return part.titleWithZeroByte; });
+}
+
 bool summaryLineBefore(std::string_view a, std::string_view b) {
   return keyBefore(orderKey(a), orderKey(b));
 }
 
-std::vector<std::uint32_t> summaryOrder(const std::vector<SummaryEntry>& entries) {
-  if (std::none_of(entries.begin(), entries.end(), titleHoldsZeroByte)) {
-    return listOrder(entries);
+std::vector<std::uint32_t> summaryOrder(const std::vector<SummaryEntry>& entries,
+                                        const SummaryGroupCounts* counts) {
+  const bool zeroByte =
+      counts != nullptr && counts->cover(entries.size(), summaryThreadsFor(entries.size()))
+          ? counts->anyTitleWithZeroByte()
+          : std::any_of(entries.begin(), entries.end(), titleHoldsZeroByte);
+  if (!zeroByte) {
+    return listOrder(entries, counts);
   }
   // Each key is made once, not once per comparison.
   std::vector<OrderKey> keys;
@@ -464,8 +494,8 @@ std::vector<std::uint32_t> summaryOrder(const std::vector<SummaryEntry>& entries
   return order;
 }
 
-void sortSummaryEntries(std::vector<SummaryEntry>& entries) {
-  const std::vector<std::uint32_t> order = summaryOrder(entries);
+void sortSummaryEntries(std::vector<SummaryEntry>& entries, const SummaryGroupCounts* counts) {
+  const std::vector<std::uint32_t> order = summaryOrder(entries, counts);
   // The entries are gathered into a list in the new order. Each read is one the memory cannot
   // have ready, but the reads do not wait for each other, and the next few are asked for ahead;
   // moving the entries in place along the cycles of the order made every read wait for the one

@@ -28,9 +28,13 @@ bool summaryLineBefore(std::string_view a, std::string_view b);
 // The list's order of the entries: the place in entries of the first line, of the second,
 // and so on; entries whose lines are equal keep their order. For a reader that goes through
 // the list once, which then need not be copied into that order.
-std::vector<std::uint32_t> summaryOrder(const std::vector<SummaryEntry>& entries);
+// counts, where given, must be those of these entries (Summary::groupCounts, before any entry
+// is changed); they spare a pass over the entries.
+std::vector<std::uint32_t> summaryOrder(const std::vector<SummaryEntry>& entries,
+                                        const SummaryGroupCounts* counts = nullptr);
 // Sorts the entries into the list's order in one pass (summaryOrder).
-void sortSummaryEntries(std::vector<SummaryEntry>& entries);
+void sortSummaryEntries(std::vector<SummaryEntry>& entries,
+                        const SummaryGroupCounts* counts = nullptr);
 // How many entries ahead a reader in summaryOrder asks the memory for: each entry it reads is
 // one the memory cannot have ready, but the reads do not wait for each other.
 inline constexpr std::size_t kSummaryReadAhead = 16;

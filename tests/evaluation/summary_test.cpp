@@ -402,8 +402,13 @@ TEST_F(SummaryFileTest, ALargeListHasTheLineOfEveryHeadRecord) {
       continue;
     }
     const auto shares = static_cast<std::int16_t>(card % 5 == 0 ? 0 : card % 3000 - 1000);
-    heads[card] = head("Title " + std::to_string((card * 7919) % 10007), shares,
-                       static_cast<float>(card) * 37.3f - 1.0e6f);
+    // Titles of several first letters, accented, lower case and blank ones among them, so
+    // that the list falls into groups of every size.
+    static const char* const kStarts[] = {"Title ", "alpha ", "\xC4gypten ", "\xDF", "9 ", "Zeta "};
+    std::string title = card % 1000 == 0
+                            ? std::string()
+                            : kStarts[card % 6] + std::to_string((card * 7919) % 10007);
+    heads[card] = head(std::move(title), shares, static_cast<float>(card) * 37.3f - 1.0e6f);
     const Record record = encodeCardHeadRecord(*heads[card]);
     std::copy(record.begin(), record.end(), bytes.begin() + at);
   }
@@ -422,6 +427,29 @@ TEST_F(SummaryFileTest, ALargeListHasTheLineOfEveryHeadRecord) {
     ASSERT_EQ(entry.line(), summaryLine(*heads[card], card, settings)) << card;
   }
   EXPECT_EQ(at, built.value().entries.size());
+
+  // The counts the build made on the way give the order that counting the entries gives.
+  const std::vector<SummaryEntry>& entries = built.value().entries;
+  EXPECT_FALSE(built.value().groupCounts.anyTitleWithZeroByte());
+  const std::vector<std::uint32_t> order = summaryOrder(entries, &built.value().groupCounts);
+  EXPECT_EQ(order, summaryOrder(entries));
+  EXPECT_TRUE(
+      std::is_sorted(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+        return summaryLineBefore(entries[a].line(), entries[b].line());
+      }));
+
+  // A title holding a zero byte (a damaged file) is seen by the counts, which then send the
+  // list the way of the line comparison.
+  heads[1]->title = padded(std::string("Ze\0ro", 5), kTitleSize);
+  const Record damaged = encodeCardHeadRecord(*heads[1]);
+  std::copy(damaged.begin(), damaged.end(),
+            bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(headRecordOfCard(1))));
+  writeWholeFile(state.CurrentFile, bytes);
+  const Result<Summary> rebuilt = buildSummaryInFileOrder(state, settings);
+  ASSERT_TRUE(rebuilt.ok());
+  EXPECT_TRUE(rebuilt.value().groupCounts.anyTitleWithZeroByte());
+  EXPECT_EQ(summaryOrder(rebuilt.value().entries, &rebuilt.value().groupCounts),
+            summaryOrder(rebuilt.value().entries));
 }
 
 TEST_F(SummaryFileTest, SummaryPosIsClampedToTheList) {
