@@ -113,7 +113,7 @@ const RegisterCommand kCopy({"copy", "FILE CARD",
 const RegisterCommand kPaste({"paste", "FILE",
                               "read clipboard text from standard input and save it as a new "
                               "card; prints its number",
-                              110, pasteCommand});
+                              110, pasteCommand, nullptr, true});
 
 } // namespace
 } // namespace zarvo::cli

@@ -19,6 +19,9 @@ struct Command {
   std::function<int(Invocation&)> handler;
   // What `zrvtool NAME --help` prints; without one, the usage line and the summary.
   const char* help = nullptr;
+  // Whether the command changes the portfolio file: once it has, a report that cannot be
+  // written does not make the change a failure.
+  bool changesFile = false;
 };
 
 struct RegisterCommand {

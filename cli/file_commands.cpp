@@ -218,12 +218,13 @@ int deleteCommand(Invocation& call) {
   return outcome.removed ? kSuccess : kFailure;
 }
 
-const RegisterCommand kNew({"new", "FILE", "create an empty portfolio file", 10, newCommand});
+const RegisterCommand kNew({"new", "FILE", "create an empty portfolio file", 10, newCommand,
+                            nullptr, true});
 const RegisterCommand kCheck({"check", "FILE", "validate a portfolio file; changes nothing", 20,
                               checkCommand});
 const RegisterCommand kDelete({"delete", "FILE CARD",
-                               "remove a card, trimming and shrinking the file", 120,
-                               deleteCommand});
+                               "remove a card, trimming and shrinking the file", 120, deleteCommand,
+                               nullptr, true});
 
 } // namespace
 } // namespace zarvo::cli

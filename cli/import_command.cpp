@@ -900,7 +900,7 @@ int importCommand(Invocation& call) {
 const RegisterCommand kImport({"import", kSynopsis,
                                "bring every card of an export (CSV or JSON, standard input or "
                                "DATA) into FILE as new cards; all or nothing",
-                               135, importCommand, kHelp});
+                               135, importCommand, kHelp, true});
 
 } // namespace
 } // namespace zarvo::cli

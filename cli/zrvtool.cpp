@@ -24,6 +24,23 @@ std::optional<Command> findCommand(const std::string& name) {
   return std::nullopt;
 }
 
+// What a command's output came to. A standard output that refused its bytes (a full disk, a
+// closed pipe whose signal is ignored) lost what the command said: a command that only reads
+// has then failed, and one that changed the file says that the change stands.
+int outputChecked(std::ostream& out, std::ostream& err, int status, bool changedFile) {
+  out.flush();
+  if (out) {
+    return status;
+  }
+  if (changedFile && status == kSuccess) {
+    err << "zrvtool: the file was changed, but its report could not be written to standard "
+           "output\n";
+    return status;
+  }
+  err << "zrvtool: cannot write to standard output\n";
+  return status == kSuccess ? kFailure : status;
+}
+
 int usageError(std::ostream& err, const std::string& message) {
   err << "zrvtool: " << message << "\n"
       << "usage: zrvtool [--locale NAME] COMMAND ARGS...\n"
@@ -93,11 +110,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   for (; i < args.size(); ++i) {
     if (args[i] == "--help" || args[i] == "-h") {
       out << usageText();
-      return kSuccess;
+      return outputChecked(out, err, kSuccess, false);
     }
     if (args[i] == "--version") {
       out << versionText();
-      return kSuccess;
+      return outputChecked(out, err, kSuccess, false);
     }
     if (args[i] == "--locale") {
       if (i + 1 >= args.size()) {
@@ -127,7 +144,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       readCommandWords({args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()});
   if (words.help) {
     out << commandHelp(*command);
-    return kSuccess;
+    return outputChecked(out, err, kSuccess, false);
   }
   // Every word after "--" takes the place of a file name or an argument, never of an option.
   if (words.endOfOptions && words.words.size() > operandCount(*command)) {
@@ -137,7 +154,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   // as long as for the records.
   PosixFileSystem fs(WriterWait::Patient);
   Invocation invocation{words.words, in, out, err, *settings, fs};
-  return command->handler(invocation);
+  return outputChecked(out, err, command->handler(invocation), command->changesFile);
 }
 
 } // namespace zarvo::cli
