@@ -225,6 +225,10 @@ namespace {
 // periods keeps two.
 class SlotTally {
 public:
+  // The sums by kind go into an array of the caller's: kept apart from the tally's counts,
+  // which the compiler then holds in registers however the array is indexed.
+  explicit SlotTally(std::array<float, 5>& sums) : m_sums(sums) {}
+
   // The slot at, in place position of its record; keptByDate says whether the period keeps it
   // by its date.
   void take(bool keptByDate, const std::uint8_t* at, std::size_t position) {
@@ -278,7 +282,7 @@ private:
   static_assert(static_cast<int>(LineKind::None) == 0 &&
                 static_cast<int>(LineKind::CarryOver) == 4);
   static constexpr std::array<std::int32_t, 5> kShareSign = {0, 1, -1, 0, 0};
-  std::array<float, 5> m_sums{};
+  std::array<float, 5>& m_sums;
   std::int32_t m_shares = 0;
   float m_sumCarry = 0.0f;
   int m_kept = 0;
@@ -316,7 +320,8 @@ template <class Visit> void visitSlots(const StoredCard& stored, std::size_t slo
 template <class Keeps>
 TotalsFindings sumSlots(const StoredCard& stored, std::size_t slots, Keeps keeps, Card& card) {
   takeUndatedFigures(stored, card);
-  SlotTally tally;
+  std::array<float, 5> sums{};
+  SlotTally tally(sums);
   visitSlots(stored, slots, [&](std::size_t i, const std::uint8_t* at, std::size_t position) {
     tally.take(keeps(i, at), at, position);
   });
@@ -329,8 +334,10 @@ TotalsFindings sumPlainCardWithinBoth(const StoredCard& stored, std::size_t slot
                                       const SlotPeriod& period, const SlotPeriod& second,
                                       Card& card, SumsWithin& secondSums) {
   takeUndatedFigures(stored, card);
-  SlotTally tally;
-  SlotTally secondTally;
+  std::array<float, 5> kindSums{};
+  std::array<float, 5> secondKindSums{};
+  SlotTally tally(kindSums);
+  SlotTally secondTally(secondKindSums);
   if (period.untilKey < period.fromKey || second.untilKey < second.fromKey) {
     // A period without a date keeps no slot by its date.
     const SlotSet within = plainSlotsWithin(stored, slots, period);
