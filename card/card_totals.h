@@ -110,6 +110,31 @@ inline void finishTotals(std::int32_t shares, Card& card, TotalsFindings& findin
 }
 } // namespace totals_detail
 
+// The figures of a card's totals that depend on the period it is totalled within, as the
+// walks of sums make them, and the shares held before they are clamped to sumanz.
+struct SumsWithin {
+  std::int16_t zend = 0;
+  float sumCarry = 0.0f;
+  float sumPurchases = 0.0f;
+  float sumSales = 0.0f;
+  float sumDividends = 0.0f;
+  std::int32_t shares = 0;
+
+  // Into card, its totals finished from them as sumCardAsEvaluated finishes them: the card
+  // then holds what sumCardAsEvaluated leaves within that period, provided its other figures
+  // are the same card's.
+  TotalsFindings applyTo(Card& card) const {
+    card.zend = zend;
+    card.sumCarry = sumCarry;
+    card.sumPurchases = sumPurchases;
+    card.sumSales = sumSales;
+    card.sumDividends = sumDividends;
+    TotalsFindings findings;
+    totals_detail::finishTotals(shares, card, findings, CardFigures::SumsOnly);
+    return findings;
+  }
+};
+
 template <class LineAt>
 TotalsFindings sumLines(int zend, LineAt line, Card& card, CardFigures figures) {
   TotalsFindings findings;

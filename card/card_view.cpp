@@ -221,83 +221,143 @@ namespace {
 // places fill: a kept slot takes the next place, and the lines are counted and summed from
 // place 1 up to the first kept slot without a kind word. A carry-over line left alone in place
 // 1 when a group's second slot is passed is dropped again, and with it everything summed so
-// far, which is that line. keeps(i, slot) says whether the period keeps slot i by its date.
-template <class Keeps>
-TotalsFindings sumSlots(const StoredCard& stored, std::size_t slots, Keeps keeps, Card& card) {
-  stored.copyTitleInto(card.title);
-  card.changed = 0;
-  card.yieldPa = stored.yieldPa();
-  card.saleDay = card.yieldPa != 0.0f ? -1 : 0;
-  card.lastPurchaseDate.reset();
-  static_assert(static_cast<int>(LineKind::None) == 0 &&
-                static_cast<int>(LineKind::CarryOver) == 4);
-  constexpr std::array<std::int32_t, 5> kShareSign = {0, 1, -1, 0, 0};
-  std::array<float, 5> sums{};
-  std::int32_t shares = 0;
-  float sumCarry = 0.0f;
-  int kept = 0;
-  int zend = 0;
-  bool counting = true;
-  bool carryOverFirst = false;
-  const auto take = [&](std::size_t i, const std::uint8_t* at, std::size_t position) {
+// far, which is that line. One tally follows one period; a pass that totals a card within two
+// periods keeps two.
+class SlotTally {
+public:
+  // The sums by kind go into an array of the caller's: kept apart from the tally's counts,
+  // which the compiler then holds in registers however the array is indexed.
+  explicit SlotTally(std::array<float, 5>& sums) : m_sums(sums) {}
+
+  // The slot at, in place position of its record; keptByDate says whether the period keeps it
+  // by its date.
+  void take(bool keptByDate, const std::uint8_t* at, std::size_t position) {
     const char code = static_cast<char>(at[file_format_detail::kCodeOffset]);
     // A carry-over line in a first slot does not depend on the period.
-    if (keeps(i, at) || (position == 0 && code == 'U')) {
+    if (keptByDate || (position == 0 && code == 'U')) {
       const LineKind kind = kindFromFileCode(code);
       const float lineTotal =
           file_format_detail::slotFloat32(at, file_format_detail::kLineTotalOffset);
-      if (kept == 0) {
-        carryOverFirst = code == 'U';
-        sumCarry = kind == LineKind::CarryOver ? lineTotal : 0.0f;
+      if (m_kept == 0) {
+        m_carryOverFirst = code == 'U';
+        m_sumCarry = kind == LineKind::CarryOver ? lineTotal : 0.0f;
       }
-      ++kept;
-      counting = counting && kind != LineKind::None;
-      if (counting) {
+      ++m_kept;
+      m_counting = m_counting && kind != LineKind::None;
+      if (m_counting) {
         const auto bucket = static_cast<std::size_t>(kind);
         // Two floats added in double and rounded to a float give their float sum, bit for bit
         // (a double holds more than twice a float's digits, and an overflow becomes an
         // infinity either way): the slots' amounts are floats, so the float addition is
         // Sub_totals' own.
-        sums[bucket] += lineTotal;
-        shares += kShareSign[bucket] *
-                  file_format_detail::slotInt16(at, file_format_detail::kNumberOffset);
-        ++zend;
+        m_sums[bucket] += lineTotal;
+        m_shares += kShareSign[bucket] *
+                    file_format_detail::slotInt16(at, file_format_detail::kNumberOffset);
+        ++m_zend;
       }
     }
-    if (position == 1 && kept == 1 && carryOverFirst) {
-      kept = 0;
-      zend = 0;
-      sumCarry = 0.0f;
+    if (position == 1 && m_kept == 1 && m_carryOverFirst) {
+      m_kept = 0;
+      m_zend = 0;
+      m_sumCarry = 0.0f;
     }
-  };
+  }
+
+  // After the first slots: the empty slots after them, of which a group's second slot drops
+  // the carry-over line left alone as well.
+  SumsWithin end(std::size_t slots) {
+    if (slots + 2 <= kMaxLines && m_kept == 1 && m_carryOverFirst) {
+      m_zend = 0;
+      m_sumCarry = 0.0f;
+    }
+    return SumsWithin{static_cast<std::int16_t>(m_zend),
+                      m_sumCarry,
+                      m_sums[static_cast<std::size_t>(LineKind::Purchase)],
+                      m_sums[static_cast<std::size_t>(LineKind::Sale)],
+                      m_sums[static_cast<std::size_t>(LineKind::DividendFee)],
+                      m_shares};
+  }
+
+private:
+  static_assert(static_cast<int>(LineKind::None) == 0 &&
+                static_cast<int>(LineKind::CarryOver) == 4);
+  static constexpr std::array<std::int32_t, 5> kShareSign = {0, 1, -1, 0, 0};
+  std::array<float, 5>& m_sums;
+  std::int32_t m_shares = 0;
+  float m_sumCarry = 0.0f;
+  int m_kept = 0;
+  int m_zend = 0;
+  bool m_counting = true;
+  bool m_carryOverFirst = false;
+};
+
+// The figures of a card that no period changes, as the walks of sums leave them.
+void takeUndatedFigures(const StoredCard& stored, Card& card) {
+  stored.copyTitleInto(card.title);
+  card.changed = 0;
+  card.yieldPa = stored.yieldPa();
+  card.saleDay = card.yieldPa != 0.0f ? -1 : 0;
+  card.lastPurchaseDate.reset();
+}
+
+// Every one of the first slots handed to visit(slot, bytes, place in its record).
+template <class Visit> void visitSlots(const StoredCard& stored, std::size_t slots, Visit visit) {
   std::size_t i = 0;
   // Whole line group records three slots at a time, the slot's place in its record known.
   for (; i + kLineSlotsPerRecord <= slots; i += kLineSlotsPerRecord) {
     const std::uint8_t* record = stored.bytes.data() + kSlotStarts[i];
-    take(i, record, 0);
-    take(i + 1, record + kLineSlotSize, 1);
-    take(i + 2, record + 2 * kLineSlotSize, 2);
+    visit(i, record, 0);
+    visit(i + 1, record + kLineSlotSize, 1);
+    visit(i + 2, record + 2 * kLineSlotSize, 2);
   }
   for (; i < slots; ++i) {
-    take(i, stored.bytes.data() + kSlotStarts[i], i % kLineSlotsPerRecord);
+    visit(i, stored.bytes.data() + kSlotStarts[i], i % kLineSlotsPerRecord);
   }
-  // The empty slots after them: a group's second slot among them drops the carry-over line
-  // left alone as well.
-  if (slots + 2 <= kMaxLines && kept == 1 && carryOverFirst) {
-    zend = 0;
-    sumCarry = 0.0f;
-  }
-  card.zend = static_cast<std::int16_t>(zend);
-  card.sumCarry = sumCarry;
-  card.sumPurchases = sums[static_cast<std::size_t>(LineKind::Purchase)];
-  card.sumSales = sums[static_cast<std::size_t>(LineKind::Sale)];
-  card.sumDividends = sums[static_cast<std::size_t>(LineKind::DividendFee)];
-  TotalsFindings findings;
-  totals_detail::finishTotals(shares, card, findings, CardFigures::SumsOnly);
-  return findings;
+}
+
+// The card totalled within one period; keeps(i, slot) says whether the period keeps slot i by
+// its date.
+template <class Keeps>
+TotalsFindings sumSlots(const StoredCard& stored, std::size_t slots, Keeps keeps, Card& card) {
+  takeUndatedFigures(stored, card);
+  std::array<float, 5> sums{};
+  SlotTally tally(sums);
+  visitSlots(stored, slots, [&](std::size_t i, const std::uint8_t* at, std::size_t position) {
+    tally.take(keeps(i, at), at, position);
+  });
+  return tally.end(slots).applyTo(card);
 }
 
 } // namespace
+
+TotalsFindings sumPlainCardWithinBoth(const StoredCard& stored, std::size_t slots,
+                                      const SlotPeriod& period, const SlotPeriod& second,
+                                      Card& card, SumsWithin& secondSums) {
+  takeUndatedFigures(stored, card);
+  std::array<float, 5> kindSums{};
+  std::array<float, 5> secondKindSums{};
+  SlotTally tally(kindSums);
+  SlotTally secondTally(secondKindSums);
+  if (period.untilKey < period.fromKey || second.untilKey < second.fromKey) {
+    // A period without a date keeps no slot by its date.
+    const SlotSet within = plainSlotsWithin(stored, slots, period);
+    const SlotSet secondWithin = plainSlotsWithin(stored, slots, second);
+    visitSlots(stored, slots, [&](std::size_t i, const std::uint8_t* at, std::size_t position) {
+      tally.take((within >> i & 1U) != 0, at, position);
+      secondTally.take((secondWithin >> i & 1U) != 0, at, position);
+    });
+  } else {
+    const PlainSlotDates dates(period);
+    const PlainSlotDates secondDates(second);
+    visitSlots(stored, slots, [&](std::size_t, const std::uint8_t* at, std::size_t position) {
+      const std::int32_t key = PlainSlotDates::keyOf(at);
+      tally.take(dates.holds(key), at, position);
+      secondTally.take(secondDates.holds(key), at, position);
+    });
+  }
+  secondSums = secondTally.end(slots);
+  return tally.end(slots).applyTo(card);
+}
 
 TotalsFindings sumCardAsEvaluated(const StoredCard& stored, std::size_t slots, SlotSet within,
                                   Card& card) {

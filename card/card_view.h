@@ -141,6 +141,13 @@ TotalsFindings sumCardAsEvaluated(const StoredCard& stored, std::size_t slots, s
 TotalsFindings sumPlainCardAsEvaluated(const StoredCard& stored, std::size_t slots,
                                        const SlotPeriod& period, Card& card);
 
+// sumPlainCardAsEvaluated within period into card and within second into secondSums, in one
+// pass over the slots, each slot's date made once: the dividends chart takes a card's
+// dividends within its year and its shares held from the earliest date on.
+TotalsFindings sumPlainCardWithinBoth(const StoredCard& stored, std::size_t slots,
+                                      const SlotPeriod& period, const SlotPeriod& second,
+                                      Card& card, SumsWithin& secondSums);
+
 // The title as a label shows it literally: every "&" doubled, so none is taken as an access
 // key. The edited title is shown through this too.
 std::string doubleAmpersands(std::string_view title);

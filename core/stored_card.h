@@ -154,11 +154,17 @@ public:
   explicit PlainSlotDates(const SlotPeriod& period)
       : m_first(static_cast<std::uint32_t>(period.fromKey)),
         m_length(static_cast<std::uint32_t>(period.untilKey) - m_first) {}
-  bool within(const std::uint8_t* slot) const {
-    const std::int32_t key =
-        DateMaker::plainKey(file_format_detail::slotInt16(slot, file_format_detail::kDayOffset),
-                            file_format_detail::slotInt16(slot, file_format_detail::kMonthOffset),
-                            file_format_detail::slotInt16(slot, file_format_detail::kYearOffset));
+  bool within(const std::uint8_t* slot) const { return holds(keyOf(slot)); }
+
+  // The two steps of within(), for a slot compared with several periods: its date's key, made
+  // once, and the comparison of a key with this period.
+  static std::int32_t keyOf(const std::uint8_t* slot) {
+    return DateMaker::plainKey(
+        file_format_detail::slotInt16(slot, file_format_detail::kDayOffset),
+        file_format_detail::slotInt16(slot, file_format_detail::kMonthOffset),
+        file_format_detail::slotInt16(slot, file_format_detail::kYearOffset));
+  }
+  bool holds(std::int32_t key) const {
     // A key is within when its distance above the period's first key is at most the period's
     // length, one unsigned comparison: a key below the first one wraps around to far beyond
     // it, and so does no date's key, which lies below every date's.

@@ -119,7 +119,10 @@ bool EvaluationWalk::loadFrom(std::int64_t position) {
       m_periodFrom = m_state.EvalFrom;
       m_periodUntil = m_state.EvalUntil;
     }
-    if (m_plainSums) {
+    if (m_plainSums && m_alsoPeriod) {
+      m_findings = sumPlainCardWithinBoth(*m_stored, slotsOfUsedRecords(*m_stored), *m_period,
+                                          *m_alsoPeriod, m_state.card, m_alsoSums);
+    } else if (m_plainSums) {
       const std::size_t slots = slotsOfUsedRecords(*m_stored);
       m_findings = sumPlainCardAsEvaluated(*m_stored, slots, *m_period, m_state.card);
     } else {
@@ -134,7 +137,17 @@ bool EvaluationWalk::loadFrom(std::int64_t position) {
   return false;
 }
 
+void EvaluationWalk::totalAlsoWithin(Date from, Date until) {
+  m_alsoPeriod.emplace(from, until);
+  m_alsoFrom = from;
+  m_alsoUntil = until;
+}
+
 TotalsFindings EvaluationWalk::totalAgainWithin(Date from, Date until) {
+  if (m_plainSums && m_alsoPeriod && from == m_alsoFrom && until == m_alsoUntil) {
+    // Totalled when the card was loaded.
+    return m_alsoSums.applyTo(m_state.card);
+  }
   // Its keys made again only where the period changed, which for a chart's walk is never.
   if (!m_againPeriod || m_againFrom != from || m_againUntil != until) {
     m_againPeriod.emplace(from, until);

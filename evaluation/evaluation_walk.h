@@ -98,6 +98,12 @@ public:
   // next() gave CardLoaded.
   TotalsFindings totalAgainWithin(Date from, Date until);
 
+  // Every card loaded from here on is totalled within this period as well, where the walk sums
+  // from the records as read: in the same pass over its slots as within the walk's own
+  // period. totalAgainWithin for this period then puts those totals into state.card without a
+  // pass of its own; state.card's other figures must be as the load left them.
+  void totalAlsoWithin(Date from, Date until);
+
 private:
   enum class Stage { NotStarted, AtCard, Finished };
 
@@ -135,6 +141,11 @@ private:
   std::optional<SlotPeriod> m_againPeriod;
   Date m_againFrom = kFirstDate;
   Date m_againUntil = kFirstDate;
+  // The period of totalAlsoWithin, and the loaded card's totals within it.
+  std::optional<SlotPeriod> m_alsoPeriod;
+  Date m_alsoFrom = kFirstDate;
+  Date m_alsoUntil = kFirstDate;
+  SumsWithin m_alsoSums;
 };
 
 template <class OnCard> Result<WalkOutcome> EvaluationWalk::walkToEnd(OnCard onCard) {

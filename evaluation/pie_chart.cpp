@@ -335,6 +335,10 @@ Result<std::optional<PieChart>> Sub_topten(PortfolioState& state, const Regional
   RankedTable table;
   // The slices take a card's sums alone.
   EvaluationWalk walk(state, settings, CardFigures::SumsOnly);
+  if (from != kFirstDate) {
+    // The share count of every card from the earliest date, in the pass of the period's own.
+    walk.totalAlsoWithin(kFirstDate, until);
+  }
   const Result<WalkOutcome> walked = walk.walkToEnd([&] {
     const std::optional<float> contribution =
         contributionOfLoadedCard(state, walk, kind, from, until);

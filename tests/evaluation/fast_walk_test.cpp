@@ -119,6 +119,25 @@ void compareEveryCard(const Bytes& bytes) {
           onePeriod.plainSlotsWithin(asRead, slots, sets);
           EXPECT_EQ(sets[0], within);
           expectSameSums(sums, sumCardAsEvaluated(asRead, slots, within, sums));
+          // The dividends chart's pass: within the period and, from the same pass, within a
+          // second one, the earliest date to the period's end or one that holds no date.
+          const Card withinPeriod = state.card;
+          for (const Period& second :
+               {Period{kFirstDate, period.until}, Period{ymd(2012, 1, 1), ymd(2011, 12, 31)}}) {
+            SumsWithin secondSums;
+            const TotalsFindings bothFindings = sumPlainCardWithinBoth(
+                asRead, slots, slotPeriod, SlotPeriod(second.from, second.until), sums, secondSums);
+            expectSameSums(sums, bothFindings);
+            const Result<TotalsFindings> loadedSecond =
+                loadCardAsEvaluated(state, dates, second.from, second.until);
+            ASSERT_TRUE(loadedSecond.ok());
+            const TotalsFindings secondFindings = secondSums.applyTo(sums);
+            EXPECT_EQ(sums.effAvgPrice, 0.0f);
+            sums.effAvgPrice = state.card.effAvgPrice;
+            sums.lastPurchaseDate = state.card.lastPurchaseDate;
+            expectSameFigures(state.card, loadedSecond.value(), sums, secondFindings);
+            state.card = withinPeriod;
+          }
         }
       }
     }
