@@ -102,8 +102,17 @@ void compareEveryCard(const Bytes& bytes) {
           expectSameFigures(state.card, loaded.value(), sums, sumsFindings);
         };
         Card sums;
-        expectSameSums(sums, totalCardAsEvaluated(stored, within, sums, CardFigures::SumsOnly));
-        expectSameSums(sums, sumCardAsEvaluated(stored, stored.busySlots, within, sums));
+        {
+          // Totalled before the check copies the card: the order in which a call's arguments
+          // are made is the compiler's choice.
+          const TotalsFindings found =
+              totalCardAsEvaluated(stored, within, sums, CardFigures::SumsOnly);
+          expectSameSums(sums, found);
+        }
+        {
+          const TotalsFindings found = sumCardAsEvaluated(stored, stored.busySlots, within, sums);
+          expectSameSums(sums, found);
+        }
         if (dates.readsPlainNumbers()) {
           const Result<bool> bytesRead =
               readStoredCardBytes(*state.file, static_cast<std::int32_t>(satz), asRead);
@@ -111,14 +120,20 @@ void compareEveryCard(const Bytes& bytes) {
           const std::size_t slots = slotsOfUsedRecords(asRead);
           const SlotPeriod slotPeriod(period.from, period.until);
           EXPECT_EQ(plainSlotsWithin(asRead, slots, slotPeriod), within);
-          expectSameSums(sums, sumPlainCardAsEvaluated(asRead, slots, slotPeriod, sums));
+          {
+            const TotalsFindings found = sumPlainCardAsEvaluated(asRead, slots, slotPeriod, sums);
+            expectSameSums(sums, found);
+          }
           // The one-year development's periods, dating the same bytes as they are read.
           SlotPeriods onePeriod;
           onePeriod.add(slotPeriod);
           std::array<SlotSet, SlotPeriods::kMaxPeriods> sets{};
           onePeriod.plainSlotsWithin(asRead, slots, sets);
           EXPECT_EQ(sets[0], within);
-          expectSameSums(sums, sumCardAsEvaluated(asRead, slots, within, sums));
+          {
+            const TotalsFindings found = sumCardAsEvaluated(asRead, slots, within, sums);
+            expectSameSums(sums, found);
+          }
           // The dividends chart's pass: within the period and, from the same pass, within a
           // second one, the earliest date to the period's end or one that holds no date.
           const Card withinPeriod = state.card;
