@@ -10,6 +10,7 @@
 
 #include "cli/csv_layout.h"
 #include "cli/output_piece.h"
+#include "core/digit_pairs.h"
 #include "core/file_format.h"
 #include "core/number_reading.h"
 #include "core/shortest_decimal.h"
@@ -18,19 +19,9 @@
 namespace zarvo::cli {
 namespace {
 
-// The two digits of every number below 100, for the fields of a date.
-constexpr std::array<char, 200> kTwoDigits = [] {
-  std::array<char, 200> digits{};
-  for (std::size_t value = 0; value < 100; ++value) {
-    digits[2 * value] = static_cast<char>('0' + value / 10);
-    digits[2 * value + 1] = static_cast<char>('0' + value % 10);
-  }
-  return digits;
-}();
-
+// The two digits of a date's field below 100.
 char* putTwoDigits(char* at, int value) {
-  std::memcpy(at, kTwoDigits.data() + 2 * value, 2);
-  return at + 2;
+  return putDigitPair(at, static_cast<std::uint64_t>(value));
 }
 
 // Year 0 to 9999, month and day 0 to 99.

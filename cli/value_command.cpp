@@ -22,6 +22,7 @@
 #include "cli/prices_file.h"
 #include "cli/zrvtool.h"
 #include "core/clock.h"
+#include "core/digit_pairs.h"
 #include "core/display_columns.h"
 #include "core/format_decimals.h"
 #include "core/shortest_decimal.h"
@@ -39,16 +40,6 @@ constexpr const char* kValueSynopsis = "value FILE PRICES [--until DATE] [--json
 // numbers whose plain form is long.
 constexpr std::size_t kMostRowText = 512;
 
-// The two digits of every number below 100.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t value = 0; value < 100; ++value) {
-    pairs[2 * value] = static_cast<char>('0' + value / 10);
-    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
-  }
-  return pairs;
-}();
-
 // Every field of a row is at most this wide: its blanks are written in one go and the text
 // over them, the blanks past the field being overwritten by the next one.
 constexpr std::size_t kWidestField = 32;
@@ -59,22 +50,6 @@ int digitCount(std::uint64_t value) {
     ++count;
   }
   return count;
-}
-
-// The digits of value ending at end, two at a time from the last; gives where they start.
-char* putDigitsBefore(char* end, std::uint64_t value) {
-  while (value >= 100) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.data() + 2 * (value % 100), 2);
-    value /= 100;
-  }
-  if (value >= 10) {
-    end -= 2;
-    std::memcpy(end, kDigitPairs.data() + 2 * value, 2);
-  } else {
-    *--end = static_cast<char>('0' + value);
-  }
-  return end;
 }
 
 // Blanks before a text of columns columns, up to width columns.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/digit_pairs.h"
+
 namespace zarvo {
 namespace {
 
@@ -21,16 +23,6 @@ constexpr std::uint64_t kExponentFormStart = 100000;
 // same holds below 2^33 with room to spare.
 constexpr double kFloatThousandths = 8192.0;
 
-// The two digits of every number below 100.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t value = 0; value < 100; ++value) {
-    pairs[2 * value] = static_cast<char>('0' + value / 10);
-    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
-  }
-  return pairs;
-}();
-
 // The decimal digits of a whole number, two at a time from the last: the numbers written here
 // are amounts of a few digits, for which counting the digits first costs as much as writing them.
 char* writeWhole(char* out, std::uint64_t whole) {
@@ -43,18 +35,7 @@ char* writeWhole(char* out, std::uint64_t whole) {
     ++length;
   }
   char* const end = out + length;
-  char* at = end;
-  while (whole >= 100) {
-    at -= 2;
-    std::memcpy(at, kDigitPairs.data() + 2 * (whole % 100), 2);
-    whole /= 100;
-  }
-  if (whole >= 10) {
-    at -= 2;
-    std::memcpy(at, kDigitPairs.data() + 2 * whole, 2);
-  } else {
-    *--at = static_cast<char>('0' + whole);
-  }
+  putDigitsBefore(end, whole);
   return end;
 }
 
